@@ -1,0 +1,36 @@
+# Shared compile settings and helpers for Pasture targets.
+
+add_library(pasture_options INTERFACE)
+target_compile_options(pasture_options INTERFACE -Wall -Wextra -Werror -Wno-unused-parameter)
+if(PASTURE_SANITIZE)
+  target_compile_options(pasture_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(pasture_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(PASTURE_FUZZ)
+  # Coverage instrumentation for everything, so the fuzzers see into the libraries they drive.
+  target_compile_options(pasture_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# pasture_library(NAME DIR [DEPS ...]): one library target per source folder; every .cpp under DIR
+# belongs to it, and the include root is src/ so headers are reached as <engine/core/Object.hpp>.
+function(pasture_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC pasture_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# pasture_test(NAME DIR LIBS...): one GoogleTest program per test folder, registered with CTest.
+function(pasture_test name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} pasture_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "PASTURE_ASSETS=${CMAKE_BINARY_DIR}/bin/assets")
+endfunction()
