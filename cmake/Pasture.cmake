@@ -7,10 +7,10 @@ if(PASTURE_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(pasture_options INTERFACE -fsanitize=address,undefined)
 endif()
-if(PASTURE_FUZZ)
-  # Coverage instrumentation for everything, so the fuzzers see into the libraries they drive.
-  target_compile_options(pasture_options INTERFACE -fsanitize=fuzzer-no-link)
-endif()
+# Folders whose code parses outside input get libFuzzer's coverage instrumentation, so the fuzzers see
+# into the code they drive. Not everything: clang 14 cannot assemble coroutines built with both the
+# sanitizers and coverage instrumentation ("Cannot represent a difference across sections").
+set(PASTURE_FUZZ_INSTRUMENTED_REGEX "/(crypto|store|config|settings|codec|parse|packs)/")
 
 # pasture_library(NAME DIR [DEPS ...]): one library target per source folder; every .cpp under DIR
 # belongs to it, and the include root is src/ so headers are reached as <engine/core/Object.hpp>.
@@ -18,6 +18,13 @@ function(pasture_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_library(${name} STATIC ${srcs})
+  if(PASTURE_FUZZ)
+    foreach(src ${srcs})
+      if(src MATCHES "${PASTURE_FUZZ_INSTRUMENTED_REGEX}")
+        set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC pasture_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

@@ -1,9 +1,70 @@
 #include "framework/resources/ResMgr.hpp"
 
+#include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
+#include "framework/resources/ObjectPool.hpp"
 
 namespace Common::GameCore {
 
+ResMgr::~ResMgr() = default;
+
+Engine::TemplatePtr ResMgr::LoadAsset(const std::string& path, const std::string& suffix) {
+  return Engine::Resources::LoadTemplate(path + suffix);
+}
+
+std::vector<Engine::TemplatePtr> ResMgr::LoadAllTemplates(const std::string& path) {
+  return Engine::Resources::LoadAllTemplates(path);
+}
+
 std::optional<std::string> ResMgr::LoadData(const std::string& path) { return Engine::Assets::LoadText(path); }
+
+ObjectPool* ResMgr::FindPool(const std::string& path) {
+  auto it = itemPool.find(path);
+  return it == itemPool.end() ? nullptr : it->second.get();
+}
+
+ObjectPool* ResMgr::CreatePool(const std::string& path) {
+  Engine::TemplatePtr tmpl = LoadTemplate(path);
+  if (!tmpl) return nullptr;
+  Engine::GameObject* holder = ObjectPool::CreatePoolContainer(container.Get(), "pool_container");
+  auto pool = std::make_unique<ObjectPool>(tmpl, 1, holder, ObjectPool::PoolBehaviour::Deactivate);
+  ObjectPool* raw = pool.get();
+  itemPool[path] = std::move(pool);
+  return raw;
+}
+
+Engine::GameObject* ResMgr::GetObjectFromPool(const std::string& path, Engine::GameObject* parent, float life) {
+  if (!container) {
+    // First use, or the world the pools lived in is gone (a relaunch): start over.
+    itemPool.clear();
+    Engine::GameObject* root = Engine::CreateGameObject("pool");
+    Engine::DontDestroyOnLoad(root);
+    container = Engine::Handle<Engine::GameObject>(root);
+  }
+  ObjectPool* pool = FindPool(path);
+  if (!pool) pool = CreatePool(path);
+  if (!pool) return nullptr;
+  Engine::GameObject* go = pool->GetObject(parent).object;
+  if (go && life > 0) {
+    if (auto* member = go->GetComponent<PoolObject>()) member->StartRoutine(AutoRecycle(go, life));
+  }
+  return go;
+}
+
+void ResMgr::RecycleObject(Engine::GameObject* go) {
+  if (!go) return;
+  auto* member = go->GetComponent<PoolObject>();
+  if (member && member->pool) {
+    member->pool->ReturnObjectToPool(*member);
+  } else {
+    Engine::Destroy(go);
+  }
+}
+
+Engine::Routine ResMgr::AutoRecycle(Engine::GameObject* go, float seconds) {
+  Engine::Handle<Engine::GameObject> h(go);
+  co_await Engine::WaitForSeconds(seconds);
+  if (Engine::GameObject* g = h.Get()) ResMgr::Instance().RecycleObject(g);
+}
 
 }  // namespace Common::GameCore

@@ -1,17 +1,47 @@
 #pragma once
-// Single entry to the packed assets. (Templates, pools and atlases are added with the object model.)
+// Single entry to the packed assets (templates, data files; clips and atlases come with the audio and
+// UI layers), and the pools of template instances.
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/core/Object.hpp"
 #include "engine/core/Singleton.hpp"
+#include "engine/resources/Template.hpp"
+#include "engine/routine/Routine.hpp"
+#include "framework/resources/ObjectPool.hpp"
 
 namespace Common::GameCore {
 
 class ResMgr : public Engine::Singleton<ResMgr> {
  public:
+  // The template at path + suffix, or nullptr (logged by the loader).
+  Engine::TemplatePtr LoadAsset(const std::string& path, const std::string& suffix = "");
+  Engine::TemplatePtr LoadTemplate(const std::string& path) { return LoadAsset(path); }
+  Engine::TemplatePtr LoadUI(const std::string& path) { return LoadAsset(path); }
+  std::vector<Engine::TemplatePtr> LoadAllTemplates(const std::string& path);
   // A text asset (the data files of the tables), or nullopt when missing.
   std::optional<std::string> LoadData(const std::string& path);
+
+  // An active instance of the template at `path` under `parent`, from the path's pool. With life > 0
+  // it goes back to the pool after that many seconds of game time.
+  Engine::GameObject* GetObjectFromPool(const std::string& path, Engine::GameObject* parent = nullptr, float life = 0);
+  ObjectPool* CreatePool(const std::string& path);
+  // Back to its pool if it came from one; any other object is destroyed.
+  void RecycleObject(Engine::GameObject* go);
+  Engine::Routine AutoRecycle(Engine::GameObject* go, float seconds);
+
+  // The root object "pool" (nullptr before the first pooled request).
+  Engine::GameObject* GetContainer() const { return container.Get(); }
+  ObjectPool* FindPool(const std::string& path);
+
+  ~ResMgr();
+
+ private:
+  Engine::Handle<Engine::GameObject> container;
+  std::map<std::string, std::unique_ptr<ObjectPool>> itemPool;
 };
 
 }  // namespace Common::GameCore

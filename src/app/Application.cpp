@@ -1,0 +1,88 @@
+#include "app/Application.hpp"
+
+#include "engine/core/Random.hpp"
+#include "engine/core/Singleton.hpp"
+#include "engine/device/Device.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/resources/Assets.hpp"
+#include "engine/resources/Template.hpp"
+#include "engine/settings/Settings.hpp"
+#include "engine/store/PlayerStore.hpp"
+
+namespace Pasture::App {
+namespace {
+std::vector<Application::Registrar>& Registrars() {
+  static std::vector<Application::Registrar> r;
+  return r;
+}
+}  // namespace
+
+void Application::AddRegistrar(Registrar registrar) { Registrars().push_back(std::move(registrar)); }
+
+Application::Application(Options options) : options_(std::move(options)) {}
+
+Application::~Application() {
+  if (runtime_) Quit();
+}
+
+std::unique_ptr<Engine::Clock> Application::MakeClock() {
+  if (!options_.headless) return std::make_unique<Engine::RealClock>();
+  if (!nextUtc_) {
+    // Headless runs start at the machine's present so stored time stamps look natural.
+    Engine::RealClock real;
+    nextUtc_ = real.UtcNow();
+    utcOffset_ = real.LocalOffsetSeconds();
+  }
+  return std::make_unique<Engine::VirtualClock>(*nextUtc_, utcOffset_);
+}
+
+bool Application::Boot() {
+  if (!options_.dataDir.empty()) Engine::Device::SetDataPath(options_.dataDir);
+  const std::string& data = Engine::Device::DataPath();
+  bool settingsOk = Engine::Settings::Instance().Load(Engine::Assets::Root() + "/settings.json", data + "/settings.json");
+  if (!options_.settingsFile.empty()) {
+    if (auto text = Engine::Assets::ReadFile(options_.settingsFile)) {
+      try {
+        Engine::Settings::Instance().Merge(nlohmann::json::parse(*text));
+      } catch (const nlohmann::json::exception&) {
+        Engine::Log::Error("settings file {} is not valid JSON; ignored", options_.settingsFile);
+      }
+    } else {
+      Engine::Log::Error("settings file {} cannot be read; ignored", options_.settingsFile);
+    }
+  }
+  if (!settingsOk) return false;
+  if (!options_.lang.empty()) Engine::Device::SetLanguage(Engine::Device::LanguageFromCode(options_.lang));
+  if (options_.seed) Engine::Random::InitState(*options_.seed);
+
+  runtime_ = std::make_unique<Engine::Runtime>(MakeClock());
+  Engine::RegisterEngineComponents();
+  for (auto& r : Registrars()) r(runtime_->scenes());
+  if (!options_.scene.empty()) {
+    if (!runtime_->scenes().LoadScene(options_.scene)) return false;
+    runtime_->Frame();
+  }
+  Engine::Log::Info("Pasture started (data: {}, {})", data, options_.headless ? "headless" : "window");
+  return true;
+}
+
+void Application::Quit() {
+  if (!runtime_) return;
+  runtime_->world().BroadcastQuit();
+  if (Engine::VirtualClock* vc = runtime_->virtualClock()) {
+    nextUtc_ = vc->UtcNow();
+    utcOffset_ = vc->LocalOffsetSeconds();
+  }
+  runtime_.reset();
+  Engine::SingletonRegistry::ResetAll();
+  Engine::Resources::ClearCache();
+  Engine::PlayerStore::Close();
+}
+
+bool Application::Relaunch(double advanceSeconds) {
+  Quit();
+  if (nextUtc_) nextUtc_ = nextUtc_->AddSeconds(advanceSeconds);
+  return Boot();
+}
+
+}  // namespace Pasture::App

@@ -1,0 +1,59 @@
+#pragma once
+// Boots Pasture: settings, device, store, engine runtime, registrations and the first scene; quits
+// with the quit hooks and can relaunch on the same store (the automation's restart).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Runtime.hpp"
+
+namespace Pasture::App {
+
+struct Options {
+  bool headless = false;
+  bool drive = false;
+  std::string script;
+  std::string dataDir;
+  std::string scene;
+  std::optional<uint64_t> seed;
+  std::string server = "embedded";
+  std::string lang;
+  std::string settingsFile;
+};
+
+class Application {
+ public:
+  explicit Application(Options options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // False when the installation is unusable (settings missing); the reason is logged.
+  bool Boot();
+  // A normal quit: quit hooks run, then the world, singletons and the store are torn down.
+  void Quit();
+  // Quit, move the device clock `advanceSeconds` forward, and start again on the same store.
+  bool Relaunch(double advanceSeconds);
+  bool running() const { return runtime_ != nullptr; }
+
+  Engine::Runtime& runtime() { return *runtime_; }
+  const Options& options() const { return options_; }
+
+  // Modules add their scenes and components here (called on every boot).
+  using Registrar = std::function<void(Engine::SceneManager&)>;
+  static void AddRegistrar(Registrar registrar);
+
+ private:
+  std::unique_ptr<Engine::Clock> MakeClock();
+
+  Options options_;
+  std::unique_ptr<Engine::Runtime> runtime_;
+  // Date-time the next virtual clock starts at (kept across relaunches).
+  std::optional<Engine::DateTime> nextUtc_;
+  int64_t utcOffset_ = 0;
+};
+
+}  // namespace Pasture::App

@@ -1,0 +1,56 @@
+// pasture: the game. `pasture --headless --drive` runs the automation driver on stdin/stdout.
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include "app/Application.hpp"
+#include "app/Driver.hpp"
+#include "engine/log/Log.hpp"
+
+int main(int argc, char** argv) {
+  Pasture::App::Options opt;
+  CLI::App cli{"Pasture - a merge-and-idle animal game"};
+  cli.add_flag("--headless", opt.headless, "run without a window, on a virtual clock (60 frames per game second)");
+  cli.add_flag("--drive", opt.drive, "read automation commands from standard input, answer JSON lines");
+  cli.add_option("--script", opt.script, "run automation commands from FILE, then exit");
+  cli.add_option("--data", opt.dataDir, "data folder (store, statistics, device id); default: the user's data folder");
+  cli.add_option("--scene", opt.scene, "start in the named scene");
+  cli.add_option("--seed", opt.seed, "seed of the game's random generator");
+  cli.add_option("--server", opt.server, "'embedded' (default) or the base URL of a configuration server");
+  cli.add_option("--lang", opt.lang, "device language code (en, ja, zh_CN, ...)");
+  cli.add_option("--settings", opt.settingsFile, "settings JSON merged over the shipped settings");
+  CLI11_PARSE(cli, argc, argv);
+
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!opt.headless) {
+    std::cerr << "pasture: the desktop window is not built yet; run headless:\n"
+                 "  pasture --headless --drive        (commands on stdin, JSON answers on stdout)\n"
+                 "  pasture --headless --script FILE\n";
+    return 2;
+  }
+  Pasture::App::Application app(opt);
+  if (!app.Boot()) {
+    std::cerr << "pasture: start-up failed (see the log above)\n";
+    return 1;
+  }
+  Pasture::App::Driver driver(app);
+  int failures = 0;
+  if (!opt.script.empty()) {
+    std::ifstream in(opt.script);
+    if (!in) {
+      std::cerr << "pasture: cannot read script " << opt.script << "\n";
+      return 1;
+    }
+    failures = driver.Run(in, std::cout);
+  } else if (opt.drive) {
+    failures = driver.Run(std::cin, std::cout);
+  } else {
+    // Headless without commands: run one game minute so start-up problems show in the log.
+    app.runtime().RunFor(60);
+  }
+  app.Quit();
+  return failures == 0 ? 0 : 3;
+}

@@ -1,0 +1,86 @@
+#include "engine/Runtime.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/log/Log.hpp"
+#include "engine/time/Time.hpp"
+
+namespace Engine {
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime::Runtime(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+  previous_ = g_runtime;
+  g_runtime = this;
+  Time::state_ = TimeState{};
+  Time::state_.clock = clock_.get();
+  Time::state_.startNanos = clock_->MonotonicNanos();
+  world_ = std::make_unique<World>();
+  scheduler_ = std::make_unique<Scheduler>();
+  tweens_ = std::make_unique<TweenManager>();
+  TweenManager::SetCurrent(tweens_.get());
+  scenes_ = std::make_unique<SceneManager>(*world_);
+}
+
+Runtime::~Runtime() {
+  // Routines and tweens refer into the world; they go first, then the world's objects get their
+  // OnDisable/OnDestroy.
+  scheduler_->Clear();
+  tweens_.reset();
+  TweenManager::SetCurrent(nullptr);
+  world_.reset();
+  scheduler_.reset();
+  scenes_.reset();
+  Time::state_ = TimeState{};
+  g_runtime = previous_;
+  if (previous_) {
+    Time::state_.clock = &previous_->clock();
+  }
+}
+
+Runtime& Runtime::Current() {
+  if (!g_runtime) throw std::logic_error("no engine runtime exists");
+  return *g_runtime;
+}
+
+Runtime* Runtime::CurrentOrNull() { return g_runtime; }
+
+void Runtime::Frame() {
+  TimeState& t = Time::state_;
+  int64_t step = clock_->NextFrameStepNanos();
+  float unscaled = static_cast<float>(static_cast<double>(step) * 1e-9);
+  if (unscaled > t.maximumDeltaTime) unscaled = t.maximumDeltaTime;
+  if (unscaled < 0) unscaled = 0;
+  ++t.frameCount;
+  t.unscaledDeltaTime = unscaled;
+  t.unscaledTime += unscaled;
+  t.deltaTime = unscaled * t.timeScale;
+  t.time += t.deltaTime;
+
+  if (onInput) World::Guard(nullptr, "input phase", onInput);
+  world_->RunUpdate();
+  scheduler_->RunDue();
+  tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
+  world_->RunLateUpdate();
+  if (onLayout) World::Guard(nullptr, "layout phase", onLayout);
+  if (onRender) World::Guard(nullptr, "render phase", onRender);
+  scheduler_->RunEndOfFrame();
+  world_->FlushDestroyed();
+  scenes_->OnFrameEnd();
+  if (onFrameEnd) World::Guard(nullptr, "frame end", onFrameEnd);
+}
+
+void Runtime::RunFor(double seconds) {
+  if (VirtualClock* vc = virtualClock()) {
+    double step = static_cast<double>(vc->FrameStepNanos()) * 1e-9;
+    long frames = static_cast<long>(std::ceil(seconds / step - 1e-9));
+    for (long i = 0; i < frames; ++i) Frame();
+    return;
+  }
+  double end = Time::realtimeSinceStartup() + seconds;
+  while (Time::realtimeSinceStartup() < end) Frame();
+}
+
+}  // namespace Engine

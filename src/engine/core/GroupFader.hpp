@@ -1,0 +1,34 @@
+#pragma once
+// Opacity, interactivity and touch blocking for an object and all its children (what pools use to hide
+// members without deactivating them). Renderers multiply their alpha by EffectiveAlpha(); the event
+// system skips objects whose chain is not interactable or does not block touches.
+
+#include "engine/core/Object.hpp"
+
+namespace Engine {
+
+class GroupFader : public Component {
+ public:
+  float alpha() const { return alpha_; }
+  void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool v) { interactable_ = v; }
+  bool blocksRaycasts() const { return blocksRaycasts_; }
+  void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+  // A fader with this set does not inherit its parents' faders.
+  bool ignoreParentGroups() const { return ignoreParentGroups_; }
+  void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+
+  // Products/conjunctions over the enabled faders from `object` up to the root.
+  static float EffectiveAlpha(const GameObject& object);
+  static bool EffectiveInteractable(const GameObject& object);
+  static bool EffectiveBlocksRaycasts(const GameObject& object);
+
+ private:
+  float alpha_ = 1;
+  bool interactable_ = true;
+  bool blocksRaycasts_ = true;
+  bool ignoreParentGroups_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+#include "engine/core/Handle.hpp"
+
+namespace Engine::detail {
+namespace {
+std::vector<uint32_t>& FreeList() {
+  static std::vector<uint32_t> free;
+  return free;
+}
+size_t& Live() {
+  static size_t live = 0;
+  return live;
+}
+}  // namespace
+
+std::vector<HandleSlot>& HandleTable::Slots() {
+  // Slot 0 is the null handle.
+  static std::vector<HandleSlot> slots(1);
+  return slots;
+}
+
+uint32_t HandleTable::Acquire(Object* object) {
+  auto& slots = Slots();
+  auto& free = FreeList();
+  ++Live();
+  if (!free.empty()) {
+    uint32_t s = free.back();
+    free.pop_back();
+    slots[s].object = object;
+    return s;
+  }
+  slots.push_back({object, 1});
+  return static_cast<uint32_t>(slots.size() - 1);
+}
+
+void HandleTable::Invalidate(uint32_t slot) {
+  auto& s = Slots()[slot];
+  s.object = nullptr;
+  ++s.generation;
+}
+
+void HandleTable::Release(uint32_t slot) {
+  auto& s = Slots()[slot];
+  if (s.object) Invalidate(slot);
+  --Live();
+  FreeList().push_back(slot);
+}
+
+size_t HandleTable::LiveCount() { return Live(); }
+
+}  // namespace Engine::detail

@@ -1,0 +1,264 @@
+#pragma once
+// The object model: GameObjects in a tree, each with a Transform and an ordered list of Components.
+// The scene owns its roots, parents own children, objects own components; everything else refers to
+// them through Handle<T>. Destroy() marks at once (handles turn empty, updates stop) and frees at the
+// end of the frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.hpp"
+#include "engine/core/Math.hpp"
+
+namespace Engine {
+
+class GameObject;
+class Scene;
+class Scheduler;
+class World;
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // Stable for the object's life; never reused while the process runs.
+  uint64_t InstanceId() const { return instanceId_; }
+  // True from the moment Destroy() was called on it or on one of its ancestors.
+  bool IsDestroyed() const { return destroyed_; }
+
+ private:
+  template <typename T>
+  friend class Handle;
+  friend class World;
+  uint32_t slot_;
+  uint32_t generation_;
+  uint64_t instanceId_;
+  bool destroyed_ = false;
+};
+
+template <typename T>
+Handle<T>::Handle(T* object) {
+  if (object && !object->IsDestroyed()) {
+    slot_ = static_cast<const Object*>(object)->slot_;
+    generation_ = static_cast<const Object*>(object)->generation_;
+  }
+}
+
+template <typename T>
+Handle<T> MakeHandle(T* object) {
+  return Handle<T>(object);
+}
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  virtual ~Transform() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const;
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+  // World space.
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  Vec3 lossyScale() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Hierarchy shortcuts (the tree itself lives on GameObject).
+  int childCount() const;
+  Transform* GetChild(int index) const;
+  Transform* Find(std::string_view path) const;
+  void SetParent(Transform* parent, bool worldPositionStays = false);
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+
+ private:
+  GameObject* owner_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+// Base of everything attached to a GameObject. The lifecycle hooks run in the frame loop:
+// Awake (first activation), OnEnable, Start (before the first Update), Update, LateUpdate, OnDisable,
+// OnDestroy. An exception thrown by a hook is caught, logged with its source and ends only that call.
+class Component : public Object {
+ public:
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Readable type name for logs ("Common::GameCore::PoolObject").
+  std::string TypeName() const;
+
+ protected:
+  Component() = default;
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // The app goes to the background (true) or comes back (false); the app is about to quit.
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class Scheduler;
+  GameObject* gameObject_ = nullptr;
+  // Bumped when the object is deactivated or StopAllRoutines runs: routines started under an older
+  // epoch are over.
+  uint32_t routineEpoch_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;
+};
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  // Replaces the plain transform with a derived one (the UI toolkit's rect transform), keeping the
+  // local placement. Returns the new transform.
+  template <typename T>
+  T& ReplaceTransform() {
+    auto t = std::make_unique<T>(*this);
+    t->SetLocalPosition(transform_->localPosition());
+    t->SetLocalRotation(transform_->localRotation());
+    t->SetLocalScale(transform_->localScale());
+    T& ref = *t;
+    transform_ = std::move(t);
+    return ref;
+  }
+
+  GameObject* parent() const { return parent_; }
+  Scene* scene() const { return scene_; }
+  size_t childCount() const { return children_.size(); }
+  GameObject* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+  // Live (not destroyed) children in order; a copy, safe to iterate while the tree changes.
+  std::vector<GameObject*> Children() const;
+  // Child path "a/b/c" below this object; nullptr when any step is missing.
+  GameObject* Find(std::string_view path) const;
+  // Moves under `parent` (nullptr: a root of the same scene). Keeps local placement unless
+  // worldPositionStays. Refuses (logs) to parent under itself or a descendant.
+  void SetParent(GameObject* parent, bool worldPositionStays = false);
+  int siblingIndex() const;
+  void SetSiblingIndex(int index);
+  // "Root/Child/Leaf" for logs and automation.
+  std::string Path() const;
+
+  template <typename T, typename... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  Component& AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
+
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->IsDestroyed()) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (includeInactive || activeInHierarchy_) {
+      if (T* t = GetComponent<T>()) return t;
+    }
+    for (const auto& ch : children_) {
+      if (ch->IsDestroyed()) continue;
+      if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  std::vector<Component*> Components() const;
+
+ private:
+  friend class World;
+  friend class Scene;
+  explicit GameObject(std::string name);
+  Component& Attach(std::unique_ptr<Component> c);
+  void RefreshActivation();
+  void Activate();
+  void Deactivate();
+  std::unique_ptr<GameObject> DetachFromOwner();
+  template <typename T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (includeInactive || activeInHierarchy_) {
+      for (const auto& c : components_) {
+        if (c->IsDestroyed()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      }
+    }
+    for (const auto& ch : children_) {
+      if (!ch->IsDestroyed()) ch->CollectInChildren<T>(out, includeInactive);
+    }
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  std::unique_ptr<Transform> transform_;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Creating and destroying objects (in the current runtime's world).
+GameObject* CreateGameObject(std::string name = "GameObject", GameObject* parent = nullptr);
+void Destroy(Object* object);
+void Destroy(GameObject& object);
+// Moves a root (or the root of the given object) into the scene that survives scene changes.
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace Engine
