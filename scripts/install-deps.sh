@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-thai-tlwg
-  xvfb xauth
+  xvfb xauth sqlite3
 )
 
 missing=()

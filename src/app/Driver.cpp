@@ -124,6 +124,11 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
     return Ok();
   }
   if (name == "stats") return Ok({{"events", Host::Statistics::Instance().ToJson()}});
+  if (name == "help") {
+    nlohmann::json names = nlohmann::json::array({"frames", "wait", "prefs", "prefs-set", "clock", "restart", "stats", "help", "quit"});
+    for (auto& [n, c] : Commands()) names.push_back(n);
+    return Ok({{"commands", names}});
+  }
   handled = false;
   return {};
 }

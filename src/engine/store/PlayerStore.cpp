@@ -1,0 +1,26 @@
+#include "engine/store/PlayerStore.hpp"
+
+#include "engine/device/Device.hpp"
+#include "engine/store/SqliteStore.hpp"
+
+namespace Engine::PlayerStore {
+namespace {
+
+std::unique_ptr<KeyValueStore>& Current() {
+  static std::unique_ptr<KeyValueStore> store;
+  return store;
+}
+
+}  // namespace
+
+KeyValueStore& Instance() {
+  auto& store = Current();
+  if (!store) store = std::make_unique<SqliteStore>(Device::DataPath() + "/prefs.db");
+  return *store;
+}
+
+void Close() { Current().reset(); }
+
+void UseForTests(std::unique_ptr<KeyValueStore> store) { Current() = std::move(store); }
+
+}  // namespace Engine::PlayerStore

@@ -1,0 +1,281 @@
+#include "engine/store/SqliteStore.hpp"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/log/Log.hpp"
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only matters while another process still holds the file (a relaunch racing the old process).
+constexpr int kBusyTimeoutMs = 1000;
+
+bool IsDamage(int rc) {
+  int primary = rc & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Resets a statement when the operation using it ends, however it ends, and drops the bindings:
+// they point into the caller's string views.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+bool BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+  // SQLITE_STATIC is safe: StatementUse clears the bindings before the view can go away.
+  return sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                           SQLITE_STATIC) == SQLITE_OK;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  int size = sqlite3_column_bytes(statement, column);
+  if (!text || size <= 0) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Runs SQL and collects the first column of every row (PRAGMA answers).
+int Exec(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
+  auto collect = [](void* out, int columns, char** values, char**) -> int {
+    if (out && columns > 0) static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "");
+    return 0;
+  };
+  return sqlite3_exec(db, sql, collect, rows, nullptr);
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+  std::string reason;
+  OpenResult result = TryOpen(reason);
+  if (result == OpenResult::Damaged) {
+    CloseDatabase();
+    if (MoveDamagedFileAside()) {
+      Log::Error("store: {} is damaged ({}); moved it aside as {} and started an empty store", path_, reason,
+                 movedAsideTo_);
+      result = TryOpen(reason);
+    } else {
+      // Never open a fresh database over a file we could not keep.
+      result = OpenResult::Failed;
+    }
+  }
+  if (result != OpenResult::Ok) {
+    CloseDatabase();
+    Log::Error("store: cannot open {} ({}); nothing will be stored in this run", path_, reason);
+  }
+}
+
+SqliteStore::~SqliteStore() { CloseDatabase(); }
+
+SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return OpenResult::Failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  auto fail = [&](int code) {
+    reason = sqlite3_errmsg(db_);
+    return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+  };
+
+  // One process owns the data folder. Holding the file lock for the connection's whole life saves the
+  // lock and unlock calls of every transaction (most of a write's cost), keeps the WAL index in
+  // private memory instead of a -shm file, and makes a second process on the same folder fail to
+  // open (logged) instead of interleaving its writes with ours. Must precede the first access.
+  if (rc = Exec(db_, "PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) return fail(rc);
+
+  // For a new file only (ignored once the database exists): a write dirties one page, and every page
+  // goes to the WAL and, at each checkpoint, through an fsync; preferences rows are small, so small
+  // pages cut both (measured: 4096 -> 1024 halves the cost of a write).
+  if (rc = Exec(db_, "PRAGMA page_size=1024"); rc != SQLITE_OK) return fail(rc);
+
+  // The first statement that reads the header; a file that is no database fails here.
+  std::vector<std::string> mode;
+  if (rc = Exec(db_, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return fail(rc);
+  if (mode.empty() || mode.front() != "wal") {
+    Log::Warn("store: {} could not switch to WAL (journal mode {}); writes are slower", path_,
+              mode.empty() ? "unknown" : mode.front());
+  }
+  if (rc = Exec(db_, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return fail(rc);
+
+  // Damage inside the pages shows only when they are read; the preferences are small, so check all
+  // of them now rather than fail on some key later in the run.
+  std::vector<std::string> check;
+  if (rc = Exec(db_, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
+  if (check.size() != 1 || check.front() != "ok") {
+    reason = check.empty() ? "quick_check gave no answer" : "quick_check: " + check.front();
+    return OpenResult::Damaged;
+  }
+
+  // WITHOUT ROWID: the key's b-tree holds the rows, so an update touches one b-tree instead of a table
+  // and its separate key index.
+  if (rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID");
+      rc != SQLITE_OK) {
+    return fail(rc);
+  }
+
+  struct {
+    sqlite3_stmt** slot;
+    const char* sql;
+  } statements[] = {
+      {&get_, "SELECT value FROM prefs WHERE key = ?1"},
+      {&set_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
+      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+      {&deleteAll_, "DELETE FROM prefs"},
+      {&keys_, "SELECT key FROM prefs ORDER BY key"},
+  };
+  for (auto& s : statements) {
+    if (rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr); rc != SQLITE_OK) {
+      return fail(rc);
+    }
+  }
+  if (sqlite3_db_readonly(db_, "main") == 1) Log::Warn("store: {} is read-only; writes will fail", path_);
+  return OpenResult::Ok;
+}
+
+bool SqliteStore::MoveDamagedFileAside() {
+  std::string target = path_ + ".corrupt-" + UtcStamp();
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec); ++n) target = path_ + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+  fs::rename(path_, target, ec);
+  if (ec) {
+    Log::Error("store: {} is damaged and cannot be moved aside ({})", path_, ec.message());
+    return false;
+  }
+  // The WAL and the rollback journal belong to the damaged file; keep them next to it under the names
+  // SQLite looks for, so the copy can still be examined. The shared-memory index is rebuilt anyway.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, target + suffix, ec);
+  }
+  fs::remove(path_ + "-shm", ec);
+  movedAsideTo_ = target;
+  return true;
+}
+
+void SqliteStore::CloseDatabase() {
+  for (sqlite3_stmt** s : {&get_, &set_, &has_, &delete_, &deleteAll_, &keys_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  if (db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+bool SqliteStore::Usable(const char* operation) {
+  if (db_) return true;
+  if (!reportedClosed_) {
+    reportedClosed_ = true;
+    Log::Error("store: {} is not open; {} and every later access are ignored", path_, operation);
+  }
+  return false;
+}
+
+void SqliteStore::ReportFailure(const char* operation, int rc) {
+  if (IsDamage(rc)) {
+    Log::Error("store: {} of {} failed, the database is damaged ({}); it is checked again at the next start", operation,
+               path_, sqlite3_errmsg(db_));
+  } else {
+    Log::Error("store: {} of {} failed ({})", operation, path_, sqlite3_errmsg(db_));
+  }
+}
+
+bool SqliteStore::RunWrite(sqlite3_stmt* statement, const char* operation) {
+  int rc = sqlite3_step(statement);
+  if (rc == SQLITE_DONE) return true;
+  ReportFailure(operation, rc);
+  return false;
+}
+
+std::optional<std::string> SqliteStore::Get(std::string_view key) {
+  if (!Usable("a read")) return std::nullopt;
+  StatementUse use(get_);
+  if (!BindText(get_, 1, key)) return std::nullopt;
+  int rc = sqlite3_step(get_);
+  if (rc == SQLITE_ROW) return ColumnText(get_, 0);
+  if (rc != SQLITE_DONE) ReportFailure("a read", rc);
+  return std::nullopt;
+}
+
+bool SqliteStore::Set(std::string_view key, std::string_view value) {
+  if (!Usable("a write")) return false;
+  StatementUse use(set_);
+  if (!BindText(set_, 1, key) || !BindText(set_, 2, value)) return false;
+  return RunWrite(set_, "a write");
+}
+
+bool SqliteStore::Has(std::string_view key) {
+  if (!Usable("a read")) return false;
+  StatementUse use(has_);
+  if (!BindText(has_, 1, key)) return false;
+  int rc = sqlite3_step(has_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) ReportFailure("a read", rc);
+  return false;
+}
+
+bool SqliteStore::Delete(std::string_view key) {
+  if (!Usable("a delete")) return false;
+  StatementUse use(delete_);
+  if (!BindText(delete_, 1, key)) return false;
+  return RunWrite(delete_, "a delete");
+}
+
+bool SqliteStore::DeleteAll() {
+  if (!Usable("a delete")) return false;
+  StatementUse use(deleteAll_);
+  return RunWrite(deleteAll_, "deleting everything");
+}
+
+bool SqliteStore::Save() {
+  if (!Usable("a save")) return false;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  ReportFailure("a checkpoint", rc);
+  return false;
+}
+
+std::vector<std::string> SqliteStore::Keys() {
+  std::vector<std::string> keys;
+  if (!Usable("a read")) return keys;
+  StatementUse use(keys_);
+  int rc;
+  while ((rc = sqlite3_step(keys_)) == SQLITE_ROW) keys.push_back(ColumnText(keys_, 0));
+  if (rc != SQLITE_DONE) ReportFailure("listing the keys", rc);
+  return keys;
+}
+
+}  // namespace Engine

@@ -1,0 +1,64 @@
+#pragma once
+// The key-value store on one SQLite file: table prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID,
+// 1 KiB pages, WAL journal, synchronous=NORMAL, exclusive locking (the file stays locked while the
+// store is open; another process cannot open it meanwhile). Every Set is its own committed
+// transaction: a write that returned true is in the WAL and survives a kill of the process (a power
+// cut can still lose writes since the last checkpoint; Save forces one).
+//
+// Failures never throw. A file that cannot be opened leaves the store closed: reads find nothing,
+// writes return false, and both are logged. A damaged database (not a database, or failing SQLite's
+// quick check) is moved aside as "<file>.corrupt-<UTC yyyyMMdd-HHmmss>" (its WAL along with it) and a
+// fresh, empty store is started in its place.
+
+#include <string>
+
+#include "engine/store/KeyValueStore.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+class SqliteStore : public KeyValueStore {
+ public:
+  explicit SqliteStore(std::string path);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  std::optional<std::string> Get(std::string_view key) override;
+  bool Set(std::string_view key, std::string_view value) override;
+  bool Has(std::string_view key) override;
+  bool Delete(std::string_view key) override;
+  bool DeleteAll() override;
+  bool Save() override;
+  std::vector<std::string> Keys() override;
+
+  bool IsOpen() const { return db_ != nullptr; }
+  const std::string& Path() const { return path_; }
+  // Where a damaged database found at open was moved to (empty when none was).
+  const std::string& MovedAsideTo() const { return movedAsideTo_; }
+
+ private:
+  enum class OpenResult { Ok, Damaged, Failed };
+  OpenResult TryOpen(std::string& reason);
+  bool MoveDamagedFileAside();
+  void CloseDatabase();
+  bool Usable(const char* operation);
+  // Runs a prepared statement that returns no rows; logs failures.
+  bool RunWrite(sqlite3_stmt* statement, const char* operation);
+  void ReportFailure(const char* operation, int rc);
+
+  std::string path_;
+  std::string movedAsideTo_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* has_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* keys_ = nullptr;
+  bool reportedClosed_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,280 @@
+#include "framework/store/CommonPrefsMgr.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/crypto/Crypto.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/settings/Settings.hpp"
+#include "engine/store/PlayerStore.hpp"
+
+namespace Common::GameCore {
+namespace {
+
+namespace Crypto = Engine::Crypto;
+
+constexpr std::string_view kVersionCodeForFirstInstall = "version_code_for_first_install";
+constexpr std::string_view kDeviceUniqueIdentifier = "device_unique_identifier";
+constexpr std::string_view kFirstRunLocalTimestamp = "first_run_local_timestamp";
+constexpr std::string_view kLotteryServiceUserId = "lottery_service_user_id";
+constexpr std::string_view kWebConfigsCache = "web_configs_cache";
+constexpr std::string_view kDemoA = "_DemoA";
+constexpr std::string_view kDemoBPrefix = "_DemoB";
+
+Engine::KeyValueStore& Store() { return Engine::PlayerStore::Instance(); }
+
+// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  auto cont = [&](size_t k) { return k < n && (at(k) & 0xC0) == 0x80; };
+  while (i < n) {
+    unsigned char c = at(i);
+    if (c < 0x80) {
+      ++i;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (!cont(i + 1)) return false;
+      i += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      if (!cont(i + 1) || !cont(i + 2)) return false;
+      unsigned char c1 = at(i + 1);
+      if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F)) return false;
+      i += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return false;
+      unsigned char c1 = at(i + 1);
+      if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+template <typename T>
+std::string IntegerText(T value) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, end);
+}
+
+template <typename T>
+std::string GeneralText(T value, int digits) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  std::string text(buf, end);
+  // The general format writes its exponent with a capital E ("1.5E+10").
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
+  return text;
+}
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  const char* first = text.data();
+  const char* last = first + text.size();
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>) {
+    r = std::from_chars(first, last, value, std::chars_format::general);
+  } else {
+    r = std::from_chars(first, last, value);
+  }
+  if (text.empty() || r.ec != std::errc{} || r.ptr != last) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+CommonPrefsMgr::CommonPrefsMgr() { Init(); }
+
+void CommonPrefsMgr::Init() {
+  const auto& settings = Engine::Settings::Instance();
+  m_KEY = settings.String("prefs.aesKey").value_or("");
+  m_IV = settings.String("prefs.aesIv").value_or("");
+  InitCrypto();
+}
+
+void CommonPrefsMgr::InitCrypto() {
+  m_Bytes.clear();
+  m_RgbIV.clear();
+  bool keyOk = m_KEY.size() == 32;
+  for (char c : m_KEY) keyOk = keyOk && static_cast<unsigned char>(c) < 0x80;
+  std::optional<std::string> iv = m_IV.size() == 24 ? Crypto::Base64Decode(m_IV) : std::nullopt;
+  bool ivOk = iv && iv->size() == 16;
+  // Without MD5 (an OpenSSL limited to FIPS algorithms) every key would hash to the same empty text.
+  if (GetHash("").size() != 32) {
+    Engine::Log::Error("prefs: MD5 is unavailable; stored preferences are neither read nor written in this run");
+    return;
+  }
+  if (!keyOk || !ivOk) {
+    Engine::Log::Error("prefs: {}{}{}; stored preferences are neither read nor written in this run",
+                       keyOk ? "" : "setting \"prefs.aesKey\" is missing or not 32 ASCII characters",
+                       keyOk || ivOk ? "" : ", ",
+                       ivOk ? "" : "setting \"prefs.aesIv\" is missing or not 24 Base64 characters of 16 bytes");
+    return;
+  }
+  m_Bytes = m_KEY;
+  m_RgbIV = std::move(*iv);
+  reported_.clear();
+}
+
+std::optional<std::string> CommonPrefsMgr::Encrypt(std::string_view rawString) const {
+  if (!CryptoReady()) return std::nullopt;
+  auto cipher = Crypto::AesCbcZeroEncrypt(m_Bytes, m_RgbIV, rawString);
+  if (!cipher) return std::nullopt;
+  return Crypto::Base64Encode(*cipher);
+}
+
+std::optional<std::string> CommonPrefsMgr::Decrypt(std::string_view encString) const {
+  if (!CryptoReady()) return std::nullopt;
+  auto cipher = Crypto::Base64Decode(encString);
+  if (!cipher) return std::nullopt;
+  auto plain = Crypto::AesCbcZeroDecrypt(m_Bytes, m_RgbIV, *cipher);
+  if (!plain) return std::nullopt;
+  size_t end = plain->find_last_not_of('\0');
+  plain->resize(end == std::string::npos ? 0 : end + 1);
+  // Text decrypted under the wrong key, or bytes that were never ours, are almost never UTF-8.
+  if (!IsUtf8(*plain)) return std::nullopt;
+  return plain;
+}
+
+std::string CommonPrefsMgr::GetHash(std::string_view key) { return Crypto::Md5Hex(key); }
+
+bool CommonPrefsMgr::FirstReport(std::string_view what, std::string_view key) {
+  std::string entry = std::string(what) + '\n' + std::string(key);
+  return reported_.insert(std::move(entry)).second;
+}
+
+bool CommonPrefsMgr::RefuseWrite(std::string_view key, std::string_view operation) {
+  if (FirstReport(operation, key)) {
+    Engine::Log::Error("prefs: {} of \"{}\" refused: no valid key material in the settings", operation, key);
+  }
+  return false;
+}
+
+bool CommonPrefsMgr::SetString(std::string_view key, std::string_view value) {
+  if (!IsUtf8(value)) {
+    Engine::Log::Error("prefs: the value for \"{}\" is not UTF-8 text; not stored", key);
+    return false;
+  }
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) {
+    it->second.assign(value);
+  } else {
+    _prefDict.emplace(std::string(key), std::string(value));
+  }
+  auto encrypted = Encrypt(value);
+  if (!encrypted) return RefuseWrite(key, "writing");
+  if (!Store().Set(GetHash(key), *encrypted)) {
+    // The store logs its own failures; name the key once, not on every write to a dead store.
+    if (FirstReport("store", key)) Engine::Log::Error("prefs: the store did not take the value of \"{}\"", key);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> CommonPrefsMgr::ReadStored(std::string_view key) {
+  if (!CryptoReady()) return std::nullopt;
+  auto stored = Store().Get(GetHash(key));
+  if (!stored) return std::nullopt;
+  auto plain = Decrypt(*stored);
+  if (!plain) {
+    // The entry stays as it is: a later write replaces it, and nothing is lost by waiting.
+    Engine::Log::Error(
+        "prefs: the stored value of \"{}\" cannot be read (not Base64, not decryptable or "
+        "not UTF-8); it reads as absent",
+        key);
+  }
+  return plain;
+}
+
+std::string CommonPrefsMgr::GetString(std::string_view key, std::string_view defaultValue) {
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) return it->second;
+  std::string result = ReadStored(key).value_or(std::string(defaultValue));
+  return _prefDict.emplace(std::string(key), std::move(result)).first->second;
+}
+
+std::optional<std::string> CommonPrefsMgr::PeekString(std::string_view key) {
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) return it->second;
+  return ReadStored(key);
+}
+
+bool CommonPrefsMgr::SetInt(std::string_view key, int32_t value) { return SetString(key, IntegerText(value)); }
+int32_t CommonPrefsMgr::GetInt(std::string_view key, int32_t defaultValue) {
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseInt(it->second).value_or(defaultValue);
+  return ParseInt(GetString(key, IntegerText(defaultValue))).value_or(defaultValue);
+}
+
+bool CommonPrefsMgr::SetLong(std::string_view key, int64_t value) { return SetString(key, IntegerText(value)); }
+int64_t CommonPrefsMgr::GetLong(std::string_view key, int64_t defaultValue) {
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseLong(it->second).value_or(defaultValue);
+  return ParseLong(GetString(key, IntegerText(defaultValue))).value_or(defaultValue);
+}
+
+bool CommonPrefsMgr::SetFloat(std::string_view key, float value) { return SetString(key, FloatText(value)); }
+float CommonPrefsMgr::GetFloat(std::string_view key, float defaultValue) {
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseFloat(it->second).value_or(defaultValue);
+  return ParseFloat(GetString(key, FloatText(defaultValue))).value_or(defaultValue);
+}
+
+bool CommonPrefsMgr::SetDouble(std::string_view key, double value) { return SetString(key, DoubleText(value)); }
+double CommonPrefsMgr::GetDouble(std::string_view key, double defaultValue) {
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseDouble(it->second).value_or(defaultValue);
+  return ParseDouble(GetString(key, DoubleText(defaultValue))).value_or(defaultValue);
+}
+
+bool CommonPrefsMgr::SetBool(std::string_view key, bool value) { return SetInt(key, value ? 1 : 0); }
+bool CommonPrefsMgr::GetBool(std::string_view key, bool defaultValue) { return GetInt(key, defaultValue ? 1 : 0) != 0; }
+
+bool CommonPrefsMgr::HasKey(std::string_view key) { return Store().Has(GetHash(key)); }
+
+void CommonPrefsMgr::DeleteKey(std::string_view key) {
+  // Without key material a run cannot tell its own data from another's; deleting is refused like
+  // writing, so a misconfigured build leaves the stored progress alone.
+  if (!CryptoReady()) {
+    RefuseWrite(key, "deleting");
+    return;
+  }
+  Store().Delete(GetHash(key));
+}
+
+void CommonPrefsMgr::CleanRecord() {
+  if (!CryptoReady()) {
+    Engine::Log::Error("prefs: wiping the store refused: no valid key material in the settings");
+    return;
+  }
+  Store().DeleteAll();
+}
+
+void CommonPrefsMgr::SaveRecord() { Store().Save(); }
+
+int32_t CommonPrefsMgr::VersionCodeForFirstInstall() { return GetInt(kVersionCodeForFirstInstall, -1); }
+void CommonPrefsMgr::SetVersionCodeForFirstInstall(int32_t value) { SetInt(kVersionCodeForFirstInstall, value); }
+std::string CommonPrefsMgr::DeviceUniqueIdentifier() { return GetString(kDeviceUniqueIdentifier, ""); }
+void CommonPrefsMgr::SetDeviceUniqueIdentifier(std::string_view value) { SetString(kDeviceUniqueIdentifier, value); }
+int64_t CommonPrefsMgr::FirstRunLocalTimestamp() { return GetLong(kFirstRunLocalTimestamp, -1); }
+void CommonPrefsMgr::SetFirstRunLocalTimestamp(int64_t value) { SetLong(kFirstRunLocalTimestamp, value); }
+std::string CommonPrefsMgr::LotteryServiceUserId() { return GetString(kLotteryServiceUserId, ""); }
+void CommonPrefsMgr::SetLotteryServiceUserId(std::string_view value) { SetString(kLotteryServiceUserId, value); }
+std::string CommonPrefsMgr::WebConfigsCache() { return GetString(kWebConfigsCache, ""); }
+void CommonPrefsMgr::SetWebConfigsCache(std::string_view value) { SetString(kWebConfigsCache, value); }
+bool CommonPrefsMgr::DemoA() { return GetBool(kDemoA, true); }
+void CommonPrefsMgr::SetDemoA(bool value) { SetBool(kDemoA, value); }
+int32_t CommonPrefsMgr::GetDemoB(int index) { return GetInt(std::string(kDemoBPrefix) + std::to_string(index), 0); }
+void CommonPrefsMgr::SetDemoB(int index, int32_t value) {
+  SetInt(std::string(kDemoBPrefix) + std::to_string(index), value);
+}
+
+std::string CommonPrefsMgr::FloatText(float value) { return GeneralText(value, 7); }
+std::string CommonPrefsMgr::DoubleText(double value) { return GeneralText(value, 15); }
+std::optional<int32_t> CommonPrefsMgr::ParseInt(std::string_view text) { return ParseNumber<int32_t>(text); }
+std::optional<int64_t> CommonPrefsMgr::ParseLong(std::string_view text) { return ParseNumber<int64_t>(text); }
+std::optional<float> CommonPrefsMgr::ParseFloat(std::string_view text) { return ParseNumber<float>(text); }
+std::optional<double> CommonPrefsMgr::ParseDouble(std::string_view text) { return ParseNumber<double>(text); }
+
+}  // namespace Common::GameCore

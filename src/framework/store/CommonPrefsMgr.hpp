@@ -1,0 +1,123 @@
+#pragma once
+// The preference store: typed values by logical key over the engine's persistent key-value store,
+// never in the clear. Store key = MD5 of the logical key (32 lowercase hex digits); store value =
+// Base64(AES-256-CBC(value text, zero padded)) with the key and IV of the settings "prefs.aesKey"
+// (32 ASCII characters, used as the 32 key bytes) and "prefs.aesIv" (Base64 of the 16 IV bytes).
+// Every value read or written is kept in memory for the rest of the run.
+//
+// Text forms (independent of the C locale): int32/int64 in decimal; bool as the int 1 or 0; float in
+// general format with up to 7 significant digits and double with up to 15 ("0.1", "1.5E+10",
+// "NaN", "Infinity", "-Infinity"). Reading is strict: the whole text must be the number, with no
+// surrounding whitespace and no leading '+'; otherwise the default applies.
+//
+// Failures are never raised. A stored value that is not valid Base64, does not decrypt, or does not
+// decrypt to UTF-8 reads as absent (the default), is logged by its logical key, and stays in the store
+// until it is written again. Without a valid key and IV in the settings (logged once per Init), reads
+// give the defaults and every write, delete and wipe is refused, so nothing stored is damaged; values
+// set in such a run are still remembered in memory for the run.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Singleton.hpp"
+
+namespace Common::GameCore {
+
+class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
+ public:
+  // Reads the key and IV texts from the settings again and derives the cipher bytes from them.
+  void Init();
+
+  // The stored form of a value text; nullopt without valid key material.
+  std::optional<std::string> Encrypt(std::string_view rawString) const;
+  // The inverse, trailing NUL characters removed; nullopt when `encString` is not strict Base64, not a
+  // whole number of cipher blocks, not UTF-8 once decrypted, or there is no valid key material.
+  std::optional<std::string> Decrypt(std::string_view encString) const;
+  // The store key of a logical key.
+  static std::string GetHash(std::string_view key);
+
+  // Each setter returns whether the store took the write (the memory copy is updated either way,
+  // except for a string that is not UTF-8, which is refused entirely).
+  bool SetString(std::string_view key, std::string_view value);
+  std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  // What GetString would return, without a default: the memory copy, else the decrypted store entry,
+  // else nullopt. Remembers nothing, so looking (automation, tools) never changes what the run sees.
+  std::optional<std::string> PeekString(std::string_view key);
+  bool SetInt(std::string_view key, int32_t value);
+  int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  bool SetLong(std::string_view key, int64_t value);
+  int64_t GetLong(std::string_view key, int64_t defaultValue = 0);
+  bool SetFloat(std::string_view key, float value);
+  float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  bool SetDouble(std::string_view key, double value);
+  double GetDouble(std::string_view key, double defaultValue = 0.0);
+  bool SetBool(std::string_view key, bool value);
+  bool GetBool(std::string_view key, bool defaultValue = false);
+
+  // Whether the store holds the entry (the memory copy is not consulted).
+  bool HasKey(std::string_view key);
+  // Removes the entry from the store only: a value read or written earlier in this run is still
+  // returned from memory until the next start.
+  void DeleteKey(std::string_view key);
+  // Removes every entry of the store (of every module); the memory copy stays, as with DeleteKey.
+  void CleanRecord();
+  // Asks the store to write its data to disk now.
+  void SaveRecord();
+
+  // The framework's own keys.
+  int32_t VersionCodeForFirstInstall();
+  void SetVersionCodeForFirstInstall(int32_t value);
+  std::string DeviceUniqueIdentifier();
+  void SetDeviceUniqueIdentifier(std::string_view value);
+  int64_t FirstRunLocalTimestamp();
+  void SetFirstRunLocalTimestamp(int64_t value);
+  std::string LotteryServiceUserId();
+  void SetLotteryServiceUserId(std::string_view value);
+  std::string WebConfigsCache();
+  void SetWebConfigsCache(std::string_view value);
+  bool DemoA();
+  void SetDemoA(bool value);
+  int32_t GetDemoB(int index);
+  void SetDemoB(int index, int32_t value);
+
+  // Text forms, shared with tools and tests that read or write stores directly.
+  static std::string FloatText(float value);
+  static std::string DoubleText(double value);
+  static std::optional<int32_t> ParseInt(std::string_view text);
+  static std::optional<int64_t> ParseLong(std::string_view text);
+  static std::optional<float> ParseFloat(std::string_view text);
+  static std::optional<double> ParseDouble(std::string_view text);
+
+ private:
+  friend class Engine::Singleton<CommonPrefsMgr>;
+  CommonPrefsMgr();
+
+  void InitCrypto();
+  bool CryptoReady() const { return m_Bytes.size() == 32 && m_RgbIV.size() == 16; }
+  // True the first time `what` is reported for `key` since the key material was set up.
+  bool FirstReport(std::string_view what, std::string_view key);
+  // Logs (once per key and operation) that an operation on `key` was refused, and returns false.
+  bool RefuseWrite(std::string_view key, std::string_view operation);
+  // The decrypted store entry of `key`; nullopt when absent or unreadable (logged).
+  std::optional<std::string> ReadStored(std::string_view key);
+
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  std::string m_KEY;
+  std::string m_IV;
+  std::string m_Bytes;
+  std::string m_RgbIV;
+  std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> _prefDict;
+  std::unordered_set<std::string> reported_;
+};
+
+}  // namespace Common::GameCore

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+
+#include "engine/device/Device.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/store/MemoryStore.hpp"
+#include "engine/store/PlayerStore.hpp"
+#include "engine/store/SqliteStore.hpp"
+#include "support/TempDir.hpp"
+
+namespace fs = std::filesystem;
+using Engine::KeyValueStore;
+using Engine::LogCapture;
+using Engine::LogLevel;
+using Engine::SqliteStore;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Files in `dir` whose names start with `prefix`.
+std::vector<std::string> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A second, independent connection to look at the file as SQLite sees it.
+std::string Pragma(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string answer;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, sql,
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+          return 0;
+        },
+        &answer, nullptr);
+  }
+  sqlite3_close(db);
+  return answer;
+}
+
+// ---- The contract both implementations keep ----
+
+struct StoreKind {
+  const char* name;
+  std::function<std::unique_ptr<KeyValueStore>(const PastureTest::TempDir&)> make;
+};
+
+void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
+
+class StoreContract : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  PastureTest::TempDir dir_;
+  std::unique_ptr<KeyValueStore> store_ = GetParam().make(dir_);
+};
+
+TEST_P(StoreContract, SetGetOverwriteDelete) {
+  KeyValueStore& s = *store_;
+  EXPECT_FALSE(s.Get("a"));
+  EXPECT_FALSE(s.Has("a"));
+  EXPECT_TRUE(s.Set("a", "1"));
+  EXPECT_TRUE(s.Set("b", "2"));
+  EXPECT_TRUE(s.Set("a", "one"));
+  EXPECT_EQ(s.Get("a"), "one");
+  EXPECT_TRUE(s.Has("b"));
+  EXPECT_EQ(s.Keys(), (std::vector<std::string>{"a", "b"}));
+
+  EXPECT_TRUE(s.Delete("a"));
+  EXPECT_TRUE(s.Delete("never-there"));
+  EXPECT_FALSE(s.Has("a"));
+  EXPECT_FALSE(s.Get("a"));
+  EXPECT_EQ(s.Get("b"), "2");
+
+  EXPECT_TRUE(s.DeleteAll());
+  EXPECT_TRUE(s.Keys().empty());
+  EXPECT_TRUE(s.Save());
+}
+
+TEST_P(StoreContract, ValuesAreKeptByteForByte) {
+  KeyValueStore& s = *store_;
+  const std::string values[] = {"", std::string("a\0b", 3), "\xE4\xBD\xA0\xE5\xA5\xBD", std::string(100000, 'x'),
+                                "'; DROP TABLE prefs; --"};
+  for (size_t i = 0; i < std::size(values); ++i) ASSERT_TRUE(s.Set("k" + std::to_string(i), values[i]));
+  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(s.Get("k" + std::to_string(i)), values[i]) << i;
+  EXPECT_TRUE(s.Set("", "empty key"));
+  EXPECT_EQ(s.Get(""), "empty key");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StoreContract,
+    ::testing::Values(StoreKind{"Memory", [](const auto&) { return std::make_unique<Engine::MemoryStore>(); }},
+                      StoreKind{"Sqlite",
+                                [](const PastureTest::TempDir& d) {
+                                  return std::make_unique<SqliteStore>(d.File("prefs.db"));
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- SQLite only ----
+
+TEST(SqliteStore, ReopenedFileHoldsCommittedWritesInWalMode) {
+  PastureTest::TempDir dir;
+  std::string file = dir.File("prefs.db");
+  {
+    SqliteStore store(file);
+    ASSERT_TRUE(store.IsOpen());
+    ASSERT_TRUE(store.Set("kept", "yes"));
+    ASSERT_TRUE(store.Set("gone", "soon"));
+    ASSERT_TRUE(store.Delete("gone"));
+    // Committed, not yet checkpointed: the writes sit in the WAL; exclusive locking needs no -shm.
+    EXPECT_GT(fs::file_size(file + "-wal"), 0u);
+    EXPECT_FALSE(fs::exists(file + "-shm"));
+  }
+  EXPECT_EQ(Pragma(file, "PRAGMA journal_mode"), "wal");
+  SqliteStore again(file);
+  EXPECT_EQ(again.Get("kept"), "yes");
+  EXPECT_FALSE(again.Has("gone"));
+}
+
+TEST(SqliteStore, SecondOpenerOfAnOpenFileFailsSoftlyAndTheFirstKeepsWorking) {
+  PastureTest::TempDir dir;
+  std::string file = dir.File("prefs.db");
+  auto first = std::make_unique<SqliteStore>(file);
+  ASSERT_TRUE(first->Set("a", "1"));
+  {
+    LogCapture log;
+    SqliteStore second(file);
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(log.Contains("cannot open", LogLevel::Error));
+    EXPECT_FALSE(log.Contains("damaged"));
+    EXPECT_FALSE(second.Set("a", "2"));
+  }
+  EXPECT_TRUE(first->Set("b", "2"));
+  first.reset();
+  SqliteStore third(file);
+  EXPECT_EQ(third.Get("a"), "1");
+  EXPECT_EQ(third.Get("b"), "2");
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.corrupt").empty());
+}
+
+TEST(SqliteStore, SaveCheckpointsTheWalIntoTheFile) {
+  PastureTest::TempDir dir;
+  std::string file = dir.File("prefs.db");
+  SqliteStore store(file);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(store.Set("key" + std::to_string(i), std::string(200, 'v')));
+  ASSERT_GT(fs::file_size(file + "-wal"), 0u);
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(fs::file_size(file + "-wal"), 0u);
+  // Everything is now in the main file alone.
+  PastureTest::TempDir copyDir;
+  fs::copy_file(file, copyDir.File("copy.db"));
+  EXPECT_EQ(SqliteStore(copyDir.File("copy.db")).Keys().size(), 50u);
+}
+
+struct Damage {
+  const char* name;
+  // Damages the database file at `file` (a valid one with many entries is there when called).
+  std::function<void(const std::string& file)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
+class SqliteDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(SqliteDamage, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  PastureTest::TempDir dir;
+  std::string file = dir.File("prefs.db");
+  {
+    SqliteStore store(file);
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(store.Set("key" + std::to_string(i), std::string(100, 'a' + i % 26)));
+    ASSERT_TRUE(store.Save());
+  }
+  GetParam().apply(file);
+  std::string damaged = ReadAll(file);
+
+  LogCapture log;
+  auto store = std::make_unique<SqliteStore>(file);
+  ASSERT_TRUE(store->IsOpen());
+  EXPECT_TRUE(log.Contains("is damaged", LogLevel::Error)) << log.Joined();
+  EXPECT_TRUE(store->Keys().empty());
+  EXPECT_TRUE(store->Set("new", "1"));
+
+  auto aside = FilesStartingWith(dir.Path(), "prefs.db.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(prefs\.db\.corrupt-\d{8}-\d{6})"))) << aside[0];
+  EXPECT_EQ(fs::path(store->MovedAsideTo()).filename(), aside[0]);
+  EXPECT_EQ(ReadAll(dir.Path() / aside[0]), damaged);
+  EXPECT_TRUE(log.Contains(aside[0]));
+  store.reset();
+
+  // The fresh store is a normal one from now on.
+  LogCapture later;
+  SqliteStore reopened(file);
+  EXPECT_EQ(reopened.Get("new"), "1");
+  EXPECT_FALSE(later.Contains("damaged"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SqliteDamage,
+                         ::testing::Values(Damage{"NotADatabase",
+                                                  [](const std::string& file) {
+                                                    std::ofstream(file, std::ios::binary | std::ios::trunc)
+                                                        << std::string(8192, 'Z');
+                                                  }},
+                                           Damage{"BrokenPage",
+                                                  [](const std::string& file) {
+                                                    // Keep the header (page 1) intact so only the page check can tell.
+                                                    std::fstream f(file,
+                                                                   std::ios::binary | std::ios::in | std::ios::out);
+                                                    f.seekp(4096 * 3);
+                                                    std::string junk(4096, '\xA5');
+                                                    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStore, UnopenableFileIsReportedAndEveryAccessFailsSoftly) {
+  PastureTest::TempDir dir;
+  PastureTest::WriteFile(dir.Path() / "plain-file", "x");
+  LogCapture log;
+  SqliteStore store(dir.File("plain-file/prefs.db"));
+  EXPECT_FALSE(store.IsOpen());
+  EXPECT_EQ(log.Count("cannot open", LogLevel::Error), 1);
+  EXPECT_FALSE(store.Set("a", "1"));
+  EXPECT_FALSE(store.Get("a"));
+  EXPECT_FALSE(store.Has("a"));
+  EXPECT_FALSE(store.Delete("a"));
+  EXPECT_FALSE(store.DeleteAll());
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(store.Keys().empty());
+  // One line says the store is unusable; the following accesses do not repeat it.
+  EXPECT_EQ(log.Count("is not open", LogLevel::Error), 1);
+  EXPECT_TRUE(store.MovedAsideTo().empty());
+  EXPECT_EQ(ReadAll(dir.Path() / "plain-file"), "x");
+}
+
+// ---- The process-wide store ----
+
+class PlayerStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Device::SetDataPath(dir_.Path().string()); }
+  void TearDown() override {
+    Engine::PlayerStore::Close();
+    Engine::Device::Reset();
+  }
+  PastureTest::TempDir dir_;
+};
+
+TEST_F(PlayerStoreTest, OpensPrefsDbInTheDataFolderAndReopensAfterClose) {
+  ASSERT_TRUE(Engine::PlayerStore::Instance().Set("k", "v"));
+  EXPECT_EQ(&Engine::PlayerStore::Instance(), &Engine::PlayerStore::Instance());
+  EXPECT_TRUE(fs::exists(dir_.Path() / "prefs.db"));
+  Engine::PlayerStore::Close();
+  EXPECT_EQ(Engine::PlayerStore::Instance().Get("k"), "v");
+}
+
+TEST_F(PlayerStoreTest, TestStoreReplacesTheFileUntilClose) {
+  auto memory = std::make_unique<Engine::MemoryStore>();
+  Engine::MemoryStore* raw = memory.get();
+  Engine::PlayerStore::UseForTests(std::move(memory));
+  EXPECT_EQ(&Engine::PlayerStore::Instance(), raw);
+  Engine::PlayerStore::Instance().Set("k", "v");
+  EXPECT_FALSE(fs::exists(dir_.Path() / "prefs.db"));
+  Engine::PlayerStore::Close();
+  EXPECT_FALSE(Engine::PlayerStore::Instance().Get("k"));
+  EXPECT_TRUE(fs::exists(dir_.Path() / "prefs.db"));
+}
+
+}  // namespace
