@@ -14,3 +14,14 @@ endif()
 if(PASTURE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Procedural art (artgen) draws with cairo.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+# The engine's window, renderer, PNG images, fonts and sound.
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+# cpp-httplib: the local server, and the loopback servers of the network tests and benchmarks.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()

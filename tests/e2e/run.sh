@@ -9,8 +9,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 out="$data/answers.jsonl"
-"$bin" --headless --data "$data" --script "$here/$name.cmds" >"$out" 2>"$data/log.txt" || {
-  echo "pasture exited with $? ; log:"; cat "$data/log.txt"; cat "$out"; exit 1; }
+# Exit 3 only says that some commands answered ok:false; the expectations decide which may.
+status=0
+"$bin" --headless --data "$data" --script "$here/$name.cmds" >"$out" 2>"$data/log.txt" || status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+  echo "pasture exited with $status; log:"; cat "$data/log.txt"; cat "$out"; exit 1
+fi
 n=0
 while IFS= read -r pattern || [ -n "$pattern" ]; do
   n=$((n + 1))

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GroupFader.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
+#include "engine/world/WorldComponents.hpp"
 
 namespace Engine {
 namespace {
@@ -160,6 +162,8 @@ void RegisterEngineComponents() {
     f.SetBlocksRaycasts(j.value("blocksRaycasts", true));
     f.SetIgnoreParentGroups(j.value("ignoreParentGroups", false));
   });
+  RegisterWorldComponents();
+  RegisterAudioComponents();
 }
 
 namespace Resources {

@@ -1,0 +1,150 @@
+// Runs the built `artgen` and checks the atlases it writes the way the engine will read them.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "ToolRun.hpp"
+#include "support/TempDir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PngSize {
+  int width = 0, height = 0;
+};
+
+// Width and height from the PNG signature and IHDR chunk; 0 x 0 when the file is not a PNG.
+PngSize ReadPngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return {};
+  auto be32 = [&](size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(bytes[at]) << 24 | static_cast<uint8_t>(bytes[at + 1]) << 16 |
+                            static_cast<uint8_t>(bytes[at + 2]) << 8 | static_cast<uint8_t>(bytes[at + 3]));
+  };
+  return {be32(16), be32(20)};
+}
+
+class Artgen : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fs::exists(ToolTest::Beside("artgen"))) << "artgen is built beside the tests"; }
+  PastureTest::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
+  ToolTest::Run run = ToolTest::Start("artgen", {"--out", dir_.Path().string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  std::map<std::string, nlohmann::json> sprites;  // atlas tag -> its sprite table
+  for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string tag = entry.path().stem().string();
+    SCOPED_TRACE(tag);
+    nlohmann::json doc = nlohmann::json::parse(ToolTest::Read(entry.path()));
+    ASSERT_EQ(doc["texture"], tag + ".png");
+    PngSize png = ReadPngSize(ToolTest::Read(dir_.Path() / (tag + ".png")));
+    ASSERT_GT(png.width, 0) << "texture is a PNG";
+    std::vector<std::array<int, 4>> rects;
+    for (const auto& [name, s] : doc["sprites"].items()) {
+      SCOPED_TRACE(name);
+      int x = s["x"], y = s["y"], w = s["w"], h = s["h"];
+      EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= png.width && y + h <= png.height);
+      const auto& b = s["border"];
+      EXPECT_LE(b[0].get<int>() + b[2].get<int>(), w) << "left + right border";
+      EXPECT_LE(b[1].get<int>() + b[3].get<int>(), h) << "bottom + top border";
+      for (double p : s["pivot"]) EXPECT_TRUE(p >= 0 && p <= 1);
+      for (const auto& r : rects) {
+        bool apart = x + w <= r[0] || r[0] + r[2] <= x || y + h <= r[1] || r[1] + r[3] <= y;
+        EXPECT_TRUE(apart) << "overlaps another sprite";
+      }
+      rects.push_back({x, y, w, h});
+    }
+    sprites[tag] = doc["sprites"];
+  }
+
+  struct Need {
+    const char* atlas;
+    const char* sprite;
+  };
+  const Need needs[] = {
+      {"Main", "base_green"},
+      {"Main", "base_grey"},
+      {"Main", "base_Blue"},
+      {"Main", "gift"},
+      {"Main", "btn_box_open"},
+      {"Main", "btn_box_close"},
+      {"Main", "Gift pack_open_Diamond"},
+      {"Main", "Gift pack_open_coins"},
+      {"Shop", "btn_ing_blue"},
+      {"Shop", "btn_no"},
+      {"Shop", "btn_inactivated"},
+      {"Shop", "pic_yes"},
+      {"Shop", "pic_no"},
+      {"Shop", "pic_inactivated"},
+      {"Goods", "coins_gold"},
+      {"Goods", "Diamond"},
+      {"Goods", "Diamond_big"},
+      {"Chips", "S"},
+      {"Chips", "A"},
+      {"Chips", "B"},
+      {"GameExchange", "icon_gem"},
+      {"GameExchange", "icon_coin"},
+      {"GameExchange", "icon_level"},
+      {"GameExchange", "Fragments"},
+      {"GameExchange", "ad"},
+      {"GameExchange", "btn_exchange_gray"},
+      {"GameExchange", "btn_exchange_blue"},
+      {"GameExchange", "btn_exchange_red"},
+      {"GameExchange", "icon_S"},
+      {"GameExchange", "icon_A"},
+      {"GameExchange", "icon_B"},
+  };
+  for (const Need& n : needs) {
+    EXPECT_TRUE(sprites[n.atlas].contains(n.sprite)) << n.atlas << "/" << n.sprite;
+  }
+  for (int level = 1; level <= 50; ++level) {
+    const std::string name = "animal_" + std::to_string(level);
+    ASSERT_TRUE(sprites["AnimlIcon"].contains(name)) << name;
+    EXPECT_EQ(sprites["AnimlIcon"][name]["w"], 256);
+    EXPECT_EQ(sprites["AnimlIcon"][name]["h"], 256);
+  }
+  // Buttons and panels are drawn sliced: their borders must be set.
+  for (const char* sliced : {"btn_green", "btn_grey", "panel_dialog", "progress_fill", "ribbon_title"}) {
+    const auto& b = sprites["Main"][sliced]["border"];
+    EXPECT_GT(b[0].get<int>() + b[2].get<int>(), 0) << sliced;
+  }
+}
+
+TEST_F(Artgen, TheSameRecipesGiveTheSameFiles) {
+  for (const char* out : {"a", "b"}) {
+    ToolTest::Run run =
+        ToolTest::Start("artgen", {"--out", (dir_.Path() / out).string(), "--only", "Chips", "--only", "Goods"});
+    ASSERT_EQ(run.status, 0) << run.output;
+  }
+  for (const char* file : {"Chips.png", "Chips.json", "Goods.png", "Goods.json"}) {
+    std::string a = ToolTest::Read(dir_.Path() / "a" / file);
+    EXPECT_FALSE(a.empty()) << file;
+    EXPECT_EQ(a, ToolTest::Read(dir_.Path() / "b" / file)) << file;
+  }
+}
+
+TEST_F(Artgen, CommandLine) {
+  ToolTest::Run unknown = ToolTest::Start("artgen", {"--out", dir_.Path().string(), "--only", "Nope"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.output.find("no atlas named \"Nope\""), std::string::npos) << unknown.output;
+  EXPECT_TRUE(fs::is_empty(dir_.Path()));
+
+  ToolTest::Run nothing = ToolTest::Start("artgen", {});
+  EXPECT_EQ(nothing.status, 2) << "neither --out nor --contact-sheet";
+
+  const std::string sheet = dir_.File("sheet.png");
+  ToolTest::Run review = ToolTest::Start("artgen", {"--only", "Chips", "--contact-sheet", sheet});
+  ASSERT_EQ(review.status, 0) << review.output;
+  EXPECT_GT(ReadPngSize(ToolTest::Read(sheet)).width, 0);
+  EXPECT_FALSE(fs::exists(dir_.Path() / "Chips.png")) << "a contact sheet alone writes no atlas";
+}
