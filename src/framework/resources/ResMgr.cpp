@@ -18,6 +18,10 @@ std::vector<Engine::TemplatePtr> ResMgr::LoadAllTemplates(const std::string& pat
 
 std::optional<std::string> ResMgr::LoadData(const std::string& path) { return Engine::Assets::LoadText(path); }
 
+std::shared_ptr<const Engine::AudioClip> ResMgr::LoadClip(const std::string& path) {
+  return Engine::AudioClip::Load(path);
+}
+
 ObjectPool* ResMgr::FindPool(const std::string& path) {
   auto it = itemPool.find(path);
   return it == itemPool.end() ? nullptr : it->second.get();

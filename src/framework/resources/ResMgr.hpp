@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/resources/Template.hpp"
@@ -24,6 +25,8 @@ class ResMgr : public Engine::Singleton<ResMgr> {
   std::vector<Engine::TemplatePtr> LoadAllTemplates(const std::string& path);
   // A text asset (the data files of the tables), or nullopt when missing.
   std::optional<std::string> LoadData(const std::string& path);
+  // A sound clip ("Audio/click"), or nullptr (logged by the clip loader).
+  std::shared_ptr<const Engine::AudioClip> LoadClip(const std::string& path);
 
   // An active instance of the template at `path` under `parent`, from the path's pool. With life > 0
   // it goes back to the pool after that many seconds of game time.
