@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/http/Http.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/time/Time.hpp"
 
@@ -59,6 +60,7 @@ void Runtime::Frame() {
   t.deltaTime = unscaled * t.timeScale;
   t.time += t.deltaTime;
 
+  Http::Poll();
   if (onInput) World::Guard(nullptr, "input phase", onInput);
   world_->RunUpdate();
   scheduler_->RunDue();
