@@ -107,6 +107,17 @@ void CheckRows(std::string_view tableName, const nlohmann::json& doc, CheckResul
     return;
   }
   const bool byString = tableName == kMessageTable;
+  // The key member is "key" unless the table names its rows' keys otherwise ("id", or "nameId" for
+  // the animal levels); the first row decides and every row must then use the same member.
+  std::string keyName = "key";
+  if (!doc.empty() && doc.front().is_object() && !doc.front().contains("key")) {
+    for (const char* alt : {"id", "nameId"}) {
+      if (doc.front().contains(alt)) {
+        keyName = alt;
+        break;
+      }
+    }
+  }
   std::unordered_map<std::string, std::size_t> firstRow;  // key text -> 1-based row
   std::size_t number = 0;
   for (const nlohmann::json& row : doc) {
@@ -115,14 +126,14 @@ void CheckRows(std::string_view tableName, const nlohmann::json& doc, CheckResul
       result.problems.push_back(fmt::format("row {} is not an object", number));
       continue;
     }
-    auto key = row.find("key");
+    auto key = row.find(keyName);
     if (key == row.end()) {
-      result.problems.push_back(fmt::format("row {} has no \"key\"", number));
+      result.problems.push_back(fmt::format("row {} has no \"{}\"", number, keyName));
       continue;
     }
     if (byString) {
       if (!key->is_string() || key->get_ref<const std::string&>().empty()) {
-        result.problems.push_back(fmt::format("row {}: \"key\" must be a non-empty string", number));
+        result.problems.push_back(fmt::format("row {}: \"{}\" must be a non-empty string", number, keyName));
         continue;
       }
     } else {
@@ -131,7 +142,8 @@ void CheckRows(std::string_view tableName, const nlohmann::json& doc, CheckResul
                          key->get<std::int64_t>() <= std::numeric_limits<int>::max()) ||
                         (key->is_number_unsigned() && key->get<std::uint64_t>() <= std::numeric_limits<int>::max());
       if (!fits) {
-        result.problems.push_back(fmt::format("row {}: \"key\" must be a 32-bit integer, not {}", number, key->dump()));
+        result.problems.push_back(
+            fmt::format("row {}: \"{}\" must be a 32-bit integer, not {}", number, keyName, key->dump()));
         continue;
       }
     }

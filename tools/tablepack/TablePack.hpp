@@ -25,7 +25,8 @@ struct CheckResult {
 };
 
 // Checks one table file's bytes. The file's stem names the table: "MessageCfg" rows are keyed by a
-// string "key", every other table by an integer "key"; the framework's own tables are also mapped
+// string "key", every other table by an integer "key" (or "id" / "nameId" when the first row has no
+// "key" but one of those); the framework's own tables are also mapped
 // onto their row types. The text may be plain JSON or scrambled with `key`.
 CheckResult CheckTable(std::string_view tableName, std::string_view bytes, std::string_view key);
 

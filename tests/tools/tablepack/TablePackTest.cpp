@@ -154,6 +154,10 @@ TEST_F(Tablepack, CheckReportsEveryProblemWithItsFile) {
       {"AudioCfg.json", kAudio, true, 0, "AudioCfg.json: ok, 2 rows (scrambled)"},
       {"SeatCfg.json", R"([{"key": 5}, {"key": 3}, {"key": 5}])", true, 1, "SeatCfg.json: duplicate key 5 in rows 1 and 3"},
       {"SeatCfg.json", R"([{"key": 1}, {"count": 2}])", false, 1, "SeatCfg.json: row 2 has no \"key\""},
+      // Tables that key their rows by "id" or "nameId" are checked on that member.
+      {"SeatCfg.json", R"([{"id": 4}, {"id": 4}])", false, 1, "SeatCfg.json: duplicate key 4 in rows 1 and 2"},
+      {"AnimalTypeCfg.json", R"([{"nameId": 1}, {"id": 2}])", false, 1, "row 2 has no \"nameId\""},
+      {"SeatCfg.json", R"([{"id": "x"}])", false, 1, "row 1: \"id\" must be a 32-bit integer"},
       {"SeatCfg.json", R"([{"key": "1"}])", false, 1, "row 1: \"key\" must be a 32-bit integer, not \"1\""},
       {"SeatCfg.json", R"([{"key": 2147483648}])", false, 1, "\"key\" must be a 32-bit integer, not 2147483648"},
       {"SeatCfg.json", R"([{"key": 1.5}])", false, 1, "\"key\" must be a 32-bit integer, not 1.5"},

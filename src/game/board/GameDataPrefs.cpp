@@ -1,0 +1,288 @@
+#include "game/board/GameDataPrefs.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/log/Log.hpp"
+#include "engine/time/Time.hpp"
+#include "framework/config/ConfigMgr.hpp"
+#include "framework/core/AppFace.hpp"
+#include "framework/core/TimeMgr.hpp"
+#include "framework/store/CommonPrefsMgr.hpp"
+#include "game/board/Tables.hpp"
+#include "game/board/Utils.hpp"
+
+namespace Pasture::Manage {
+
+namespace {
+
+using Common::GameCore::CommonPrefsMgr;
+
+constexpr std::string_view kLikeCount = "LikeCount";
+constexpr std::string_view kCoinCount = "CoinCount";
+constexpr std::string_view kDiamondCount = "DiamondCount";
+constexpr std::string_view kPassLevel = "PassLevel";
+constexpr std::string_view kPassGroundCount = "PassGroundCount";
+constexpr std::string_view kIsInit = "IsInit";
+constexpr std::string_view kGroundAnimlLevel = "Ground_AnimlLevel";
+constexpr std::string_view kGroundUnitType = "Ground_UnitType";
+constexpr std::string_view kIsFirstMerge = "IsFirstMerge";
+constexpr std::string_view kMergeAnimlMergeCount = "Merge_AnimlMergeCount";
+constexpr std::string_view kChipBuildCount = "Chip_BuildCount";
+constexpr std::string_view kShopAnimlBuyCount = "Shop_AnimlBuyCount";
+constexpr std::string_view kTimeRecordOnline = "Time_RecordOnline";
+constexpr std::string_view kTimeRecordOffline = "Time_RecordOffline";
+constexpr std::string_view kTimeOfflineAdd = "Time_OfflineAdd";
+constexpr std::string_view kTimeAutoMerge = "Time_AutoMerge";
+constexpr std::string_view kTimeLikeOutputSpeed = "Time_LikeOutputSpeed";
+constexpr std::string_view kOfflineRewardCount = "Offline_RewardCount";
+constexpr std::string_view kOnlineRewardCount = "Online_RewardCount";
+constexpr std::string_view kNewAnimalUIOpenCount = "NewAnimalUIOpenCount";
+constexpr std::string_view kGoodChanceUIOpenCount = "GoodChanceUIOpenCount";
+constexpr std::string_view kLuckyBounsUIGetRewardCount = "LuckyBounsUIGetRewardCount";
+constexpr std::string_view kDayFlyBoxGetRwardCount = "Day_FlyBoxGetRwardCount";
+constexpr std::string_view kIsGetNoviceGiftPack = "IsGetNoviceGiftPack";
+constexpr std::string_view kGuideGameGift = "Guide_GameGift";
+constexpr std::string_view kGuidePlayerGame = "Guide_PlayerGame";
+constexpr std::string_view kGuidePlayerGameNum = "Guide_PlayerGame_Num";
+constexpr std::string_view kInitVersion = "Init_Version";
+constexpr std::string_view kPDIsNewPlayer = "PD_IsNewPlayer";
+constexpr std::string_view kInitLoadingText = "Init_LoadingText";
+constexpr std::string_view kWatchVideoSucceedTimes = "Watch_Video_Succeed_Times";
+constexpr std::string_view kWatchVideoFailTimes = "Watch_Video_Fail_Times";
+constexpr std::string_view kPlayAdsSucceedTimes = "Play_Ads_Succeed_Times";
+constexpr std::string_view kPlayAdsFailedTimes = "Play_Ads_Failed_Times";
+
+CommonPrefsMgr& Prefs() { return CommonPrefsMgr::Instance(); }
+
+std::string Keyed(std::string_view prefix, int32_t number) { return fmt::format("{}{}", prefix, number); }
+
+std::function<void()>& LikeRefreshHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+void GameDataPrefs::SetLikeRefreshHook(std::function<void()> hook) { LikeRefreshHook() = std::move(hook); }
+
+GameDataPrefs::GameDataPrefs() {
+  SettleVersion();
+  OpenStartGrounds();
+  StampOnline();
+}
+
+void GameDataPrefs::SettleVersion() {
+  const int32_t version = Common::AppFace::Instance().GetVersionCode();
+  CommonPrefsMgr& prefs = Prefs();
+  if (prefs.VersionCodeForFirstInstall() == -1) prefs.SetVersionCodeForFirstInstall(version);
+  const int32_t firstInstall = prefs.VersionCodeForFirstInstall();
+  if (firstInstall < version) {
+    // Someone who played an older version has seen the start of the game already: no novice pack
+    // and no tutorials for them.
+    Engine::Log::Info("GameDataPrefs: installed with version {}, now {}: skipping the novice pack and tutorials",
+                      firstInstall, version);
+    SetIsGetNoviceGiftPack(true);
+    SetGuide_GameGift(true);
+    SetGuide_PlayerGame(true);
+  } else if (firstInstall == version) {
+    Engine::Log::Info("GameDataPrefs: running the first-install version {}", version);
+  }
+  if (version != Init_Version()) {
+    if (!PD_IsNewPlayer()) SetPD_IsNewPlayer(true);
+    SetInit_Version(version);
+  }
+}
+
+void GameDataPrefs::OpenStartGrounds() {
+  if (PassGroundCount() != 0) return;
+  // The grounds whose seats need no merges are open from the start; the highest such number counts.
+  int32_t open = 1;
+  for (const Cfg::SeatCfg* seat : Common::GameCore::ConfigMgr::Instance().GetAllConfig<Cfg::SeatCfg>()) {
+    if (seat->MergeCount() == 0 && seat->Key() > open) open = seat->Key();
+  }
+  Engine::Log::Info("Init maxGround {}", open);
+  SetPassGroundCount(open);
+}
+
+void GameDataPrefs::StampOnline() {
+  SetTime_RecordOnline(Utils::ToSecond(Common::GameCore::TimeMgr::Instance().NowTime()));
+  // Boosts run on the wall clock: what elapsed while the game was closed is used up.
+  const int64_t away = std::max<int64_t>(0, Time_RecordOnline() - Time_RecordOffline());
+  if (const int64_t left = Time_AutoMerge(); left > 0) SetTime_AutoMerge(left - away);
+  if (const int64_t left = Time_LikeOutputSpeed(); left > 0) SetTime_LikeOutputSpeed(left - away);
+}
+
+int32_t GameDataPrefs::ClampedInt(std::string_view key, int32_t defaultValue, int32_t low, int32_t high) {
+  const int32_t stored = Prefs().GetInt(key, defaultValue);
+  const int32_t value = std::clamp(stored, low, high);
+  if (value != stored && reported_.emplace(key).second) {
+    Engine::Log::Warn("GameDataPrefs: stored {} {} is outside {}..{}; read as {}", key, stored, low, high, value);
+  }
+  return value;
+}
+
+// ---- pass-throughs ----
+
+int32_t GameDataPrefs::GetInt(std::string_view key, int32_t defaultValue) { return Prefs().GetInt(key, defaultValue); }
+void GameDataPrefs::SetInt(std::string_view key, int32_t value) { Prefs().SetInt(key, value); }
+int64_t GameDataPrefs::GetLong(std::string_view key, int64_t defaultValue) {
+  return Prefs().GetLong(key, defaultValue);
+}
+void GameDataPrefs::SetLong(std::string_view key, int64_t value) { Prefs().SetLong(key, value); }
+bool GameDataPrefs::GetBool(std::string_view key, bool defaultValue) { return Prefs().GetBool(key, defaultValue); }
+void GameDataPrefs::SetBool(std::string_view key, bool value) { Prefs().SetBool(key, value); }
+float GameDataPrefs::GetFloat(std::string_view key, float defaultValue) { return Prefs().GetFloat(key, defaultValue); }
+void GameDataPrefs::SetFloat(std::string_view key, float value) { Prefs().SetFloat(key, value); }
+std::string GameDataPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  return Prefs().GetString(key, defaultValue);
+}
+void GameDataPrefs::SetString(std::string_view key, std::string_view value) { Prefs().SetString(key, value); }
+// The store holds hashed keys, so removing goes through the preference store, which knows the hash.
+void GameDataPrefs::DeleteKey(std::string_view key) { Prefs().DeleteKey(key); }
+void GameDataPrefs::DeleteAll() { Prefs().CleanRecord(); }
+void GameDataPrefs::SaveRecord() { Prefs().SaveRecord(); }
+
+// ---- currencies ----
+
+std::string GameDataPrefs::LikeCount() { return Prefs().GetString(kLikeCount, "0"); }
+
+Engine::BigInt GameDataPrefs::ReadLikes() {
+  const std::string text = LikeCount();
+  if (auto value = Engine::BigInt::Parse(text)) return std::move(*value);
+  constexpr size_t kShown = 48;
+  Engine::Log::Error("GameDataPrefs: stored likes \"{}{}\" are not an integer; read as 0", text.substr(0, kShown),
+                     text.size() > kShown ? "..." : "");
+  return Engine::BigInt();
+}
+
+void GameDataPrefs::WriteLikes(const Engine::BigInt& value) { Prefs().SetString(kLikeCount, value.ToString()); }
+
+Engine::BigInt GameDataPrefs::LikeCountBig() { return ReadLikes(); }
+
+void GameDataPrefs::SetLikeCountBig(const Engine::BigInt& value) {
+  WriteLikes(value);
+  if (const auto& hook = LikeRefreshHook()) hook();
+}
+
+Engine::BigInt GameDataPrefs::LikeCountBig_NoRefresh() { return ReadLikes(); }
+void GameDataPrefs::SetLikeCountBig_NoRefresh(const Engine::BigInt& value) { WriteLikes(value); }
+
+int64_t GameDataPrefs::CoinCountBig() { return Prefs().GetLong(kCoinCount, 0); }
+void GameDataPrefs::SetCoinCountBig(int64_t value) { Prefs().SetLong(kCoinCount, value); }
+int64_t GameDataPrefs::CoinCount() { return CoinCountBig(); }
+float GameDataPrefs::DiamondCount() { return Prefs().GetFloat(kDiamondCount, 0.0f); }
+void GameDataPrefs::SetDiamondCount(float value) { Prefs().SetFloat(kDiamondCount, value); }
+
+// ---- board ----
+
+int32_t GameDataPrefs::PassLevel() { return ClampedInt(kPassLevel, 1, 1, MaxLevel); }
+void GameDataPrefs::SetPassLevel(int32_t value) { Prefs().SetInt(kPassLevel, std::min(value, MaxLevel)); }
+int32_t GameDataPrefs::PassGroundCount() { return ClampedInt(kPassGroundCount, 0, 0, MaxCount); }
+void GameDataPrefs::SetPassGroundCount(int32_t value) { Prefs().SetInt(kPassGroundCount, std::min(value, MaxCount)); }
+bool GameDataPrefs::PD_GroundIsMax() { return PassGroundCount() >= MaxCount; }
+bool GameDataPrefs::IsInit() { return Prefs().GetBool(kIsInit, false); }
+void GameDataPrefs::SetIsInit(bool value) { Prefs().SetBool(kIsInit, value); }
+
+int32_t GameDataPrefs::Ground_AnimlLevel(int32_t index, bool isSave, int32_t level) {
+  const std::string key = Keyed(kGroundAnimlLevel, index);
+  if (isSave) Prefs().SetInt(key, level);
+  return Prefs().GetInt(key, 0);
+}
+
+int32_t GameDataPrefs::Ground_UnitType(int32_t index, bool isSave, int32_t unitType) {
+  const std::string key = Keyed(kGroundUnitType, index);
+  if (isSave) Prefs().SetInt(key, unitType);
+  return Prefs().GetInt(key, 0);
+}
+
+bool GameDataPrefs::IsFirstMerge(int32_t level, bool isSave) {
+  const std::string key = Keyed(kIsFirstMerge, level);
+  if (isSave) Prefs().SetBool(key, true);
+  return Prefs().GetBool(key, false);
+}
+
+int32_t GameDataPrefs::Merge_AnimlMergeCount() { return Prefs().GetInt(kMergeAnimlMergeCount, 0); }
+void GameDataPrefs::SetMerge_AnimlMergeCount(int32_t value) { Prefs().SetInt(kMergeAnimlMergeCount, value); }
+int32_t GameDataPrefs::Chip_BuildCount() { return Prefs().GetInt(kChipBuildCount, 0); }
+void GameDataPrefs::SetChip_BuildCount(int32_t value) { Prefs().SetInt(kChipBuildCount, value); }
+
+int32_t GameDataPrefs::Shop_AnimlBuyCount(int32_t level, bool isSave) {
+  const std::string key = Keyed(kShopAnimlBuyCount, level);
+  if (isSave) Prefs().SetInt(key, Prefs().GetInt(key, 0) + 1);
+  return Prefs().GetInt(key, 0);
+}
+
+// ---- time ----
+
+int64_t GameDataPrefs::Time_RecordOnline() { return Prefs().GetLong(kTimeRecordOnline, 0); }
+void GameDataPrefs::SetTime_RecordOnline(int64_t value) { Prefs().SetLong(kTimeRecordOnline, value); }
+int64_t GameDataPrefs::Time_RecordOffline() { return Prefs().GetLong(kTimeRecordOffline, kNeverOffline); }
+void GameDataPrefs::SetTime_RecordOffline(int64_t value) { Prefs().SetLong(kTimeRecordOffline, value); }
+int64_t GameDataPrefs::Time_OfflineAdd() { return Prefs().GetLong(kTimeOfflineAdd, 0); }
+void GameDataPrefs::SetTime_OfflineAdd(int64_t value) { Prefs().SetLong(kTimeOfflineAdd, value); }
+int64_t GameDataPrefs::Time_AutoMerge() { return Prefs().GetLong(kTimeAutoMerge, 0); }
+void GameDataPrefs::SetTime_AutoMerge(int64_t value) { Prefs().SetLong(kTimeAutoMerge, std::max<int64_t>(value, 0)); }
+int64_t GameDataPrefs::Time_LikeOutputSpeed() { return Prefs().GetLong(kTimeLikeOutputSpeed, 0); }
+void GameDataPrefs::SetTime_LikeOutputSpeed(int64_t value) {
+  Prefs().SetLong(kTimeLikeOutputSpeed, std::max<int64_t>(value, 0));
+}
+
+int64_t GameDataPrefs::GetOffline() { return Time_RecordOnline() - Time_RecordOffline(); }
+
+std::string GameDataPrefs::GetNowDateTimeString() {
+  const Engine::DateTime local = Common::GameCore::TimeMgr::Instance().NowTime();
+  const Engine::DateTime utc =
+      local.AddTicks(-Engine::Time::LocalOffsetSeconds() * Engine::DateTime::TicksPerSecond);
+  return fmt::format("{:04}-{:02}-{:02}", utc.Year(), utc.Month(), utc.Day());
+}
+
+// ---- counters ----
+
+int32_t GameDataPrefs::Offline_RewardCount() { return Prefs().GetInt(kOfflineRewardCount, 0); }
+void GameDataPrefs::SetOffline_RewardCount(int32_t value) { Prefs().SetInt(kOfflineRewardCount, value); }
+int32_t GameDataPrefs::Online_RewardCount() { return Prefs().GetInt(kOnlineRewardCount, 0); }
+void GameDataPrefs::SetOnline_RewardCount(int32_t value) { Prefs().SetInt(kOnlineRewardCount, value); }
+int32_t GameDataPrefs::NewAnimalUIOpenCount() { return Prefs().GetInt(kNewAnimalUIOpenCount, 0); }
+void GameDataPrefs::SetNewAnimalUIOpenCount(int32_t value) { Prefs().SetInt(kNewAnimalUIOpenCount, value); }
+int32_t GameDataPrefs::GoodChanceUIOpenCount() { return Prefs().GetInt(kGoodChanceUIOpenCount, 0); }
+void GameDataPrefs::SetGoodChanceUIOpenCount(int32_t value) { Prefs().SetInt(kGoodChanceUIOpenCount, value); }
+int32_t GameDataPrefs::LuckyBounsUIGetRewardCount() { return Prefs().GetInt(kLuckyBounsUIGetRewardCount, 0); }
+void GameDataPrefs::SetLuckyBounsUIGetRewardCount(int32_t value) {
+  Prefs().SetInt(kLuckyBounsUIGetRewardCount, value);
+}
+int32_t GameDataPrefs::Day_FlyBoxGetRwardCount() {
+  return Prefs().GetInt(fmt::format("{}{}", kDayFlyBoxGetRwardCount, GetNowDateTimeString()), 1);
+}
+void GameDataPrefs::SetDay_FlyBoxGetRwardCount(int32_t value) {
+  Prefs().SetInt(fmt::format("{}{}", kDayFlyBoxGetRwardCount, GetNowDateTimeString()), value);
+}
+int32_t GameDataPrefs::WatchVideoSucceedTimes() { return Prefs().GetInt(kWatchVideoSucceedTimes, 0); }
+void GameDataPrefs::SetWatchVideoSucceedTimes(int32_t value) { Prefs().SetInt(kWatchVideoSucceedTimes, value); }
+int32_t GameDataPrefs::WatchVideoFailedTimes() { return Prefs().GetInt(kWatchVideoFailTimes, 0); }
+void GameDataPrefs::SetWatchVideoFailedTimes(int32_t value) { Prefs().SetInt(kWatchVideoFailTimes, value); }
+int32_t GameDataPrefs::PlayAdsSucceedTimes() { return Prefs().GetInt(kPlayAdsSucceedTimes, 0); }
+void GameDataPrefs::SetPlayAdsSucceedTimes(int32_t value) { Prefs().SetInt(kPlayAdsSucceedTimes, value); }
+int32_t GameDataPrefs::PlayAdsFailedTimes() { return Prefs().GetInt(kPlayAdsFailedTimes, 0); }
+void GameDataPrefs::SetPlayAdsFailedTimes(int32_t value) { Prefs().SetInt(kPlayAdsFailedTimes, value); }
+
+// ---- flags ----
+
+bool GameDataPrefs::IsGetNoviceGiftPack() { return Prefs().GetBool(kIsGetNoviceGiftPack, false); }
+void GameDataPrefs::SetIsGetNoviceGiftPack(bool value) { Prefs().SetBool(kIsGetNoviceGiftPack, value); }
+bool GameDataPrefs::Guide_GameGift() { return Prefs().GetBool(kGuideGameGift, false); }
+void GameDataPrefs::SetGuide_GameGift(bool value) { Prefs().SetBool(kGuideGameGift, value); }
+bool GameDataPrefs::Guide_PlayerGame() { return Prefs().GetBool(kGuidePlayerGame, false); }
+void GameDataPrefs::SetGuide_PlayerGame(bool value) { Prefs().SetBool(kGuidePlayerGame, value); }
+int32_t GameDataPrefs::Guide_PlayerGame_Num() { return Prefs().GetInt(kGuidePlayerGameNum, 5); }
+void GameDataPrefs::SetGuide_PlayerGame_Num(int32_t value) { Prefs().SetInt(kGuidePlayerGameNum, value); }
+int32_t GameDataPrefs::Init_Version() { return Prefs().GetInt(kInitVersion, 0); }
+void GameDataPrefs::SetInit_Version(int32_t value) { Prefs().SetInt(kInitVersion, value); }
+bool GameDataPrefs::PD_IsNewPlayer() { return Prefs().GetBool(kPDIsNewPlayer, false); }
+void GameDataPrefs::SetPD_IsNewPlayer(bool value) { Prefs().SetBool(kPDIsNewPlayer, value); }
+bool GameDataPrefs::Init_LoadingText() { return Prefs().GetBool(kInitLoadingText, false); }
+void GameDataPrefs::SetInit_LoadingText(bool value) { Prefs().SetBool(kInitLoadingText, value); }
+
+}  // namespace Pasture::Manage

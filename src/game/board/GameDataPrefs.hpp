@@ -1,0 +1,168 @@
+#pragma once
+// The game's whole stored progress. Every value lives under a fixed key in the preference store and
+// is read and written through on every access, so there is no copy here to fall out of step: a value
+// written is what the next reader sees. Getters carry the property's name, setters "Set" + name.
+//
+// Making the instance (first Instance() of a run) also settles the run's start: the first-install
+// version, the flags of a player who updated from an older version, the open grounds of a new
+// player, the online time stamp, and the boost time that ran out while the game was closed.
+//
+// Stored data written by an older or broken build is read defensively: the player level and the
+// open-ground count are clamped into their limits on reading too (logged once per run), and likes
+// that are not an integer read as 0 (logged). Ground levels and unit types come back as the plain
+// stored ints; judging them is the board's business.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/core/Singleton.hpp"
+#include "engine/math/BigInt.hpp"
+
+namespace Pasture::Manage {
+
+class GameDataPrefs : public Engine::Singleton<GameDataPrefs> {
+ public:
+  // Highest animal level and highest number of grounds.
+  static constexpr int32_t MaxLevel = 50;
+  static constexpr int32_t MaxCount = 25;
+  // What "Time_RecordOffline" reads before the first quit: far in the future, so the first run
+  // has no time away.
+  static constexpr int64_t kNeverOffline = 100000000000000;
+
+  // Called after every refreshing like write; the main screen installs its counter refresh here.
+  // Survives the instance (it is not part of the stored state). An empty hook does nothing.
+  static void SetLikeRefreshHook(std::function<void()> hook);
+
+  // ---- typed pass-throughs to the preference store ----
+  int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  void SetInt(std::string_view key, int32_t value);
+  int64_t GetLong(std::string_view key, int64_t defaultValue = 0);
+  void SetLong(std::string_view key, int64_t value);
+  bool GetBool(std::string_view key, bool defaultValue = false);
+  void SetBool(std::string_view key, bool value);
+  float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  void SetFloat(std::string_view key, float value);
+  std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  void SetString(std::string_view key, std::string_view value);
+  // Removes the stored entry of one logical key (the memory copy of this run stays).
+  void DeleteKey(std::string_view key);
+  // Wipes the whole preference store.
+  void DeleteAll();
+  // Asks the store to write to disk now.
+  void SaveRecord();
+
+  // ---- currencies ----
+  // Likes as stored text ("0" when absent).
+  std::string LikeCount();
+  // Likes as a number; stored text that is not an integer reads as 0 (logged).
+  Engine::BigInt LikeCountBig();
+  // Stores the likes and refreshes the main screen's counter.
+  void SetLikeCountBig(const Engine::BigInt& value);
+  Engine::BigInt LikeCountBig_NoRefresh();
+  // Stores the likes without a refresh (rewards that fly into the counter refresh it on arrival).
+  void SetLikeCountBig_NoRefresh(const Engine::BigInt& value);
+  int64_t CoinCountBig();
+  void SetCoinCountBig(int64_t value);
+  int64_t CoinCount();
+  float DiamondCount();
+  void SetDiamondCount(float value);
+
+  // ---- board ----
+  // The player level, 1 ... MaxLevel; the setter keeps at most MaxLevel.
+  int32_t PassLevel();
+  void SetPassLevel(int32_t value);
+  // Open grounds, 0 ... MaxCount; the setter keeps at most MaxCount.
+  int32_t PassGroundCount();
+  void SetPassGroundCount(int32_t value);
+  bool PD_GroundIsMax();
+  bool IsInit();
+  void SetIsInit(bool value);
+  // Keyed operations: with `isSave` they write first; they always return what is stored.
+  int32_t Ground_AnimlLevel(int32_t index, bool isSave, int32_t level = 0);
+  int32_t Ground_UnitType(int32_t index, bool isSave, int32_t unitType = 0);
+  // Writing stores true: a merge into `level` has happened.
+  bool IsFirstMerge(int32_t level, bool isSave);
+  int32_t Merge_AnimlMergeCount();
+  void SetMerge_AnimlMergeCount(int32_t value);
+  int32_t Chip_BuildCount();
+  void SetChip_BuildCount(int32_t value);
+  // Writing counts one more purchase of `level`.
+  int32_t Shop_AnimlBuyCount(int32_t level, bool isSave);
+
+  // ---- time (whole seconds since 1970-01-01 00:00:00 of the game clock) ----
+  int64_t Time_RecordOnline();
+  void SetTime_RecordOnline(int64_t value);
+  int64_t Time_RecordOffline();
+  void SetTime_RecordOffline(int64_t value);
+  int64_t Time_OfflineAdd();
+  void SetTime_OfflineAdd(int64_t value);
+  // Remaining boost seconds; the setters keep at least 0.
+  int64_t Time_AutoMerge();
+  void SetTime_AutoMerge(int64_t value);
+  int64_t Time_LikeOutputSpeed();
+  void SetTime_LikeOutputSpeed(int64_t value);
+  // Time_RecordOnline - Time_RecordOffline.
+  int64_t GetOffline();
+  // Today in universal time of the game clock, "yyyy-MM-dd".
+  std::string GetNowDateTimeString();
+
+  // ---- counters ----
+  int32_t Offline_RewardCount();
+  void SetOffline_RewardCount(int32_t value);
+  int32_t Online_RewardCount();
+  void SetOnline_RewardCount(int32_t value);
+  int32_t NewAnimalUIOpenCount();
+  void SetNewAnimalUIOpenCount(int32_t value);
+  int32_t GoodChanceUIOpenCount();
+  void SetGoodChanceUIOpenCount(int32_t value);
+  int32_t LuckyBounsUIGetRewardCount();
+  void SetLuckyBounsUIGetRewardCount(int32_t value);
+  // Number of today's next fly-box bonus, from 1; a new (universal) day starts again at 1.
+  int32_t Day_FlyBoxGetRwardCount();
+  void SetDay_FlyBoxGetRwardCount(int32_t value);
+  int32_t WatchVideoSucceedTimes();
+  void SetWatchVideoSucceedTimes(int32_t value);
+  int32_t WatchVideoFailedTimes();
+  void SetWatchVideoFailedTimes(int32_t value);
+  int32_t PlayAdsSucceedTimes();
+  void SetPlayAdsSucceedTimes(int32_t value);
+  int32_t PlayAdsFailedTimes();
+  void SetPlayAdsFailedTimes(int32_t value);
+
+  // ---- flags ----
+  bool IsGetNoviceGiftPack();
+  void SetIsGetNoviceGiftPack(bool value);
+  bool Guide_GameGift();
+  void SetGuide_GameGift(bool value);
+  bool Guide_PlayerGame();
+  void SetGuide_PlayerGame(bool value);
+  int32_t Guide_PlayerGame_Num();
+  void SetGuide_PlayerGame_Num(int32_t value);
+  int32_t Init_Version();
+  void SetInit_Version(int32_t value);
+  bool PD_IsNewPlayer();
+  void SetPD_IsNewPlayer(bool value);
+  bool Init_LoadingText();
+  void SetInit_LoadingText(bool value);
+
+ private:
+  friend class Engine::Singleton<GameDataPrefs>;
+  GameDataPrefs();
+
+  void SettleVersion();
+  void OpenStartGrounds();
+  void StampOnline();
+  // An int clamped into [low, high]; a stored value outside is reported once per run and key.
+  int32_t ClampedInt(std::string_view key, int32_t defaultValue, int32_t low, int32_t high);
+  Engine::BigInt ReadLikes();
+  void WriteLikes(const Engine::BigInt& value);
+
+  std::unordered_set<std::string> reported_;
+};
+
+}  // namespace Pasture::Manage
