@@ -1,0 +1,119 @@
+#pragma once
+// The one drawing path of the engine, over SDL_Renderer. Two back ends differ only in where the pixels
+// go: a window's renderer (presented every frame) or a software renderer on an offscreen surface
+// (headless runs, tests, screenshots; needs no display and no video subsystem).
+//
+// All coordinates are screen space (engine/render/Geometry.hpp): pixels, origin bottom-left, y up.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Geometry.hpp"
+#include "engine/render/Sprite.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace Engine {
+
+class Texture;
+
+// Where and how a sprite lands on the screen (what the world drawer hands over per sprite).
+struct SpriteTransform {
+  Vec2 position;               // screen pixels of the sprite's pivot
+  float rotation = 0;          // degrees, counter-clockwise
+  Vec2 scale{1, 1};            // screen pixels per sprite pixel on each axis
+  std::optional<Vec2> pivot;   // normalised, (0,0) bottom-left; default: the sprite's own pivot
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+};
+
+class RenderDevice {
+ public:
+  enum class Backend { Window, Headless };
+
+  // An offscreen target of the given size. nullptr with a logged error when SDL cannot make it.
+  static std::unique_ptr<RenderDevice> CreateHeadless(int width = 1080, int height = 1920);
+  // The renderer of a window (hardware when available, else software). nullptr with a logged error.
+  static std::unique_ptr<RenderDevice> CreateForWindow(SDL_Window* window, bool vsync);
+
+  ~RenderDevice();
+  RenderDevice(const RenderDevice&) = delete;
+  RenderDevice& operator=(const RenderDevice&) = delete;
+
+  Backend backend() const { return backend_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  // Headless: a new offscreen size (device textures are made again on their next draw).
+  // The window back end follows its window's drawable size at every BeginFrame instead.
+  bool Resize(int width, int height);
+
+  // Clears to `clear` and empties the clip stack.
+  void BeginFrame(Color clear = {0, 0, 0, 1});
+  // Presents the frame on a window; completes the queued drawing of the headless target.
+  void EndFrame();
+
+  // Clipping: each pushed rectangle is intersected with the current one.
+  void PushClip(const Rect& screenRect);
+  void PopClip();
+  size_t clipDepth() const { return clips_.size(); }
+  std::optional<Rect> currentClip() const;
+
+  void FillRect(const Rect& rect, Color color);
+  void FillQuad(const Quad& quad, Color color);
+  // `source` in texture pixels (y from the top). Axis-aligned quads are blitted, others go through
+  // SDL_RenderGeometry. `tint` multiplies the texture's colour and alpha.
+  void DrawQuad(const Texture& texture, const Rect& source, const Quad& target, Color tint);
+  // Triangles (`indices` in threes); `texture` may be null for flat colour.
+  void DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+  // A 9-sliced sprite filling `localRect`, placed by `toScreen`. The borders (sprite pixels) are
+  // `borderScale` local units per pixel; cells meet on whole pixels so no seams show.
+  void DrawSliced(const Sprite& sprite, const Rect& localRect, const Affine2& toScreen, Color tint,
+                  float borderScale = 1, bool fillCenter = true);
+  // A sprite at its own pixel size around its pivot, moved, turned, scaled and flipped by `xf`.
+  void DrawSprite(const Sprite& sprite, const SpriteTransform& xf);
+  // A sprite stretched over four screen corners (e.g. projected by a tilted camera).
+  void DrawSpriteQuad(const Sprite& sprite, const Quad& corners, Color tint, bool flipX = false, bool flipY = false);
+
+  // The pixel at (x, y) of what was drawn so far this frame (y up from the bottom row).
+  Color ReadPixel(int x, int y);
+  // The current frame as a texture (rows from the top).
+  std::shared_ptr<Texture> Capture();
+  // The current frame as a PNG file; false with a logged error. Call before EndFrame on a window.
+  bool SaveScreenshot(const std::string& file);
+
+  struct FrameStats {
+    int drawCalls = 0;
+    int geometryCalls = 0;
+    int clippedAway = 0;
+  };
+  const FrameStats& stats() const { return stats_; }
+
+  // Identity of this device's texture space (changes when the headless target is re-made).
+  uint64_t serial() const { return serial_; }
+  static bool IsAlive(uint64_t serial);
+  SDL_Renderer* native() const { return renderer_; }
+
+ private:
+  RenderDevice(Backend backend, SDL_Renderer* renderer, SDL_Surface* surface);
+  void ApplyClip();
+  bool Clipped(const Rect& bounds);
+  float FlipY(float y) const { return static_cast<float>(height_) - y; }
+
+  Backend backend_;
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;  // headless target
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t serial_ = 0;
+  std::vector<Rect> clips_;
+  FrameStats stats_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+#pragma once
+// A picture the renderer can draw: pixels kept on the CPU side (so textures can be loaded before any
+// render device exists, read back in tests and greyed out) plus the device texture made from them on
+// first draw. A device that goes away takes its device textures with it; the pixels stay.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace Engine {
+
+class RenderDevice;
+
+class Texture {
+ public:
+  // `rgba`: width * height pixels, rows from the top, 4 bytes R, G, B, A each (straight alpha).
+  static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, std::string name = {});
+  // A PNG (or any format SDL_image reads). nullptr with a logged error naming the file.
+  static std::shared_ptr<Texture> FromFile(const std::string& file);
+  // Takes ownership of an SDL surface (converted to the renderer's pixel format).
+  static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = {});
+
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& name() const { return name_; }
+  size_t byteSize() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
+
+  // The pixel at (x, y) from the top-left; transparent black outside.
+  Color PixelAt(int x, int y) const;
+  // R, G, B, A bytes of every pixel, rows from the top.
+  std::vector<uint8_t> ReadRGBA() const;
+
+  // The same picture in shades of grey (what the grey material draws), made on first use.
+  std::shared_ptr<Texture> GreyVariant() const;
+
+  // Writes the pixels as PNG; false with a logged error.
+  bool SavePng(const std::string& file) const;
+
+  // The device texture for `device`, created on first use. Internal to the renderer.
+  SDL_Texture* NativeFor(RenderDevice& device) const;
+
+ private:
+  explicit Texture(SDL_Surface* surface, std::string name);
+  SDL_Surface* surface_;
+  int width_;
+  int height_;
+  std::string name_;
+  mutable SDL_Texture* native_ = nullptr;
+  mutable uint64_t nativeDevice_ = 0;
+  mutable bool nativeFailed_ = false;
+  mutable std::shared_ptr<Texture> grey_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Writes RGBA pixels (rows from the top) as a PNG file; false with a logged error.
+bool SavePng(const std::string& file, int width, int height, const uint8_t* rgba);
+
+}  // namespace Engine

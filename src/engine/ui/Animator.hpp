@@ -1,0 +1,142 @@
+#pragma once
+// A small state machine that plays keyframed clips on an object and its children.
+//
+// Parameters (triggers, bools, floats, ints) drive transitions between named states; each state plays
+// a clip, and clips are data: curves of float keys on a property of the object or of a child (by path),
+// linearly interpolated, optionally looping, with named events. Properties: "scale" (all axes),
+// "scale.x|y|z", "position.x|y" (the anchored position of a RectTransform, else the local position),
+// "rotation" (degrees about z), "alpha" (the object's GroupFader, else its graphic's colour),
+// "color.r|g|b|a", "fillAmount" (an Image), "active" (on at 0.5 or more).
+//
+// Template JSON (component "Animator"):
+//   { "type": "Animator", "defaultState": "Idle", "updateMode": "normal" | "unscaled", "speed": 1,
+//     "parameters": [ {"name": "Open", "type": "trigger"}, {"name": "On", "type": "bool", "default": false} ],
+//     "clips": { "pop": { "length": 0.3, "loop": false,
+//                         "curves": [ {"path": "Frame", "property": "scale", "keys": [[0, 0.5], [0.3, 1]]} ],
+//                         "events": [ {"time": 0.3, "name": "Shown"} ] } },
+//     "states": [ {"name": "Idle"}, {"name": "Pop", "clip": "pop", "speed": 1} ],
+//     "transitions": [ {"from": "any", "to": "Pop", "conditions": [ {"param": "Open"} ]},
+//                      {"from": "Pop", "to": "Idle", "exitTime": 1},
+//                      {"from": "Idle", "to": "Pop", "conditions": [ {"param": "On", "op": "true"} ]} ] }
+// A state's "clip" that is not in "clips" is loaded as a clip asset by that resource path.
+// Condition ops: trigger (default for triggers), "true", "false", ">", "<", "==", "!=" (with "value").
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+
+namespace Engine {
+
+// Components on the animator's object that implement this receive the clips' events.
+struct IAnimationEventHandler {
+  virtual ~IAnimationEventHandler() = default;
+  virtual void OnAnimationEvent(const std::string& name) = 0;
+};
+
+class Animator : public Behaviour {
+ public:
+  struct Key {
+    float time = 0;
+    float value = 0;
+  };
+  struct Curve {
+    std::string path;
+    std::string property;
+    std::vector<Key> keys;  // by time
+    float Evaluate(float t) const;
+  };
+  struct Event {
+    float time = 0;
+    std::string name;
+  };
+  struct Clip {
+    std::string name;
+    float length = 0;
+    bool loop = false;
+    std::vector<Curve> curves;
+    std::vector<Event> events;
+  };
+  enum class ParamType { Trigger, Bool, Float, Int };
+  struct Condition {
+    enum class Op { Trigger, True, False, Greater, Less, Equals, NotEqual };
+    std::string param;
+    Op op = Op::Trigger;
+    float value = 0;
+  };
+  struct Transition {
+    std::string from;  // empty: any state
+    std::string to;
+    std::vector<Condition> conditions;
+    std::optional<float> exitTime;  // normalised time of the source state
+  };
+  struct State {
+    std::string name;
+    std::string clip;
+    float speed = 1;
+  };
+
+  // ---- definition
+  void AddParameter(const std::string& name, ParamType type, float defaultValue = 0);
+  void AddClip(Clip clip);
+  void AddState(State state);
+  void AddTransition(Transition t);
+  void SetDefaultState(const std::string& name) { defaultState_ = name; }
+  // Reads the template form above; false with `error` set (the parts read so far stay).
+  bool Load(const nlohmann::json& j, std::string& error);
+
+  // ---- control
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  void SetBool(const std::string& name, bool v);
+  bool GetBool(const std::string& name) const;
+  void SetFloat(const std::string& name, float v);
+  float GetFloat(const std::string& name) const;
+  void SetInteger(const std::string& name, int v);
+  int GetInteger(const std::string& name) const;
+  bool HasParameter(const std::string& name) const { return params_.count(name) > 0; }
+
+  // Jumps to a state (false when there is none of that name).
+  bool Play(const std::string& state, float normalizedTime = 0);
+  const std::string& currentStateName() const { return current_; }
+  bool IsInState(const std::string& name) const { return current_ == name; }
+  // Time in the current state over its clip's length: 0.5 halfway through, 1.5 halfway through the
+  // second loop. 0 for a state without a clip.
+  float GetCurrentStateNormalizedTime() const;
+
+  float speed = 1;
+  bool unscaledTime = false;
+
+  // Advances by `dt` seconds, takes transitions and applies the clip (Update does this each frame).
+  void Step(float dt);
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  struct Param {
+    ParamType type;
+    float value;
+  };
+  const State* FindState(const std::string& name) const;
+  const Clip* ClipOf(const State& s);
+  bool Holds(const Condition& c) const;
+  void Enter(const std::string& state, float normalizedTime);
+  void Apply(const Clip& clip, float t);
+  void FireEvents(const Clip& clip, float from, float to);
+
+  std::map<std::string, Param> params_;
+  std::map<std::string, Clip> clips_;
+  std::vector<State> states_;
+  std::vector<Transition> transitions_;
+  std::string defaultState_;
+  std::string current_;
+  float stateTime_ = 0;  // seconds in the current state, times its speed
+  bool started_ = false;
+};
+
+}  // namespace Engine

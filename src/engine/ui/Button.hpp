@@ -1,0 +1,74 @@
+#pragma once
+// Pressable controls. A Selectable shows its state on its target graphic: a colour tint (normal,
+// pressed, disabled) or a scale (smaller while pressed). It is interactable when its own flag is set
+// and every group fader above it is interactable. A Button calls its onClick listeners on a click
+// while interactable; OnPointerClick is virtual so a derived button can add its own handling.
+
+#include <string>
+
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/UIEvent.hpp"
+
+namespace Engine {
+
+class Selectable : public Behaviour,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler {
+ public:
+  enum class Transition { None, ColorTint, Scale };
+  struct ColorBlock {
+    Color normal{1, 1, 1, 1};
+    Color highlighted{0.96f, 0.96f, 0.96f, 1};
+    Color pressed{0.78f, 0.78f, 0.78f, 1};
+    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+  };
+
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool v) { interactable_ = v; }
+  // Own flag, enabled and active, and every group fader above allows interaction.
+  bool IsInteractable() const;
+
+  // Default: the graphic on the same object.
+  Graphic* targetGraphic() const;
+  void SetTargetGraphic(Graphic* g) { target_ = Handle<Graphic>(g); }
+
+  Transition transition = Transition::ColorTint;
+  ColorBlock colors;
+  float pressedScale = 0.92f;
+
+  bool isPressed() const { return pressed_; }
+  // Child path of the target graphic, resolved when the control wakes (templates name it).
+  std::string targetGraphicPath;
+
+  void OnPointerDown(PointerEventData& data) override;
+  void OnPointerUp(PointerEventData& data) override;
+  void OnPointerEnter(PointerEventData& data) override;
+  void OnPointerExit(PointerEventData& data) override;
+
+ protected:
+  void Awake() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  void ApplyVisual();
+
+ private:
+  bool interactable_ = true;
+  bool pressed_ = false;
+  bool hovered_ = false;
+  Handle<Graphic> target_;
+  bool scaled_ = false;
+  Vec3 restScale_{1, 1, 1};
+};
+
+class Button : public Selectable, public IPointerClickHandler {
+ public:
+  UIEvent<> onClick;
+  void OnPointerClick(PointerEventData& data) override;
+  // What a click does, without a pointer (automation).
+  void Press();
+};
+
+}  // namespace Engine

@@ -1,0 +1,82 @@
+#pragma once
+// Canvases: the roots of interface trees. A root canvas (no canvas above it) covers the whole screen
+// as an overlay; its size in canvas units is the screen size divided by its scale factor, which a
+// CanvasScaler on the same object derives from a reference resolution. A canvas inside another one is
+// an ordinary rectangle of its parent, unless it overrides sorting: then it draws (and is hit-tested)
+// at its own sortingOrder among all canvases. Canvases draw in sortingOrder, ties in hierarchy order.
+//
+// Only canvases with an enabled GraphicRaycaster take part in pointer ray casts.
+
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Math.hpp"
+
+namespace Engine {
+
+class Canvas : public Behaviour {
+ public:
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  bool overrideSorting() const { return overrideSorting_; }
+  void SetOverrideSorting(bool v) { overrideSorting_ = v; }
+
+  // Screen pixels per canvas unit: the CanvasScaler's answer for the current screen when there is one
+  // on a root canvas, else the value set here (default 1). A nested canvas reports its root's.
+  float scaleFactor() const;
+  void SetScaleFactor(float s) { scaleFactor_ = s > 0 ? s : 1; }
+  // Reference pixels per unit of sprites (sprite pixels per canvas unit at ppu 100).
+  float referencePixelsPerUnit() const;
+
+  bool isRootCanvas() const;
+  Canvas* rootCanvas();
+  // The size of a root canvas in canvas units.
+  Vec2 canvasSize() const;
+  // True for a root canvas or one that overrides sorting: it starts its own draw batch.
+  bool formsBatch() const { return isRootCanvas() || overrideSorting_; }
+
+  // The camera the view manager associates with the canvas. An overlay canvas does not draw through it;
+  // it is kept for code that converts between the board and the interface.
+  Handle<Component> worldCamera;
+  float planeDistance = 100;
+
+  // The screen size the interface lays out for (set by the layout pass; default: the device's).
+  static Vec2 screenSize();
+  static void SetScreenSize(Vec2 size);
+
+  // Enabled canvases on active objects, in no particular order.
+  static std::vector<Canvas*> ActiveCanvases();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int sortingOrder_ = 0;
+  bool overrideSorting_ = false;
+  float scaleFactor_ = 1;
+};
+
+class CanvasScaler : public Component {
+ public:
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+  ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+  Vec2 referenceResolution{1080, 1920};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  // 0: match the width, 1: match the height, in between: a logarithmic blend.
+  float matchWidthOrHeight = 0;
+  // ConstantPixelSize: the fixed factor.
+  float scaleFactor = 1;
+  float referencePixelsPerUnit = 100;
+
+  // Screen pixels per canvas unit for a screen of `screen` pixels.
+  float Compute(Vec2 screen) const;
+  static float ScaleWithScreenSize(Vec2 screen, Vec2 reference, ScreenMatchMode mode, float match);
+};
+
+// Marks a canvas as hit-tested by pointer ray casts.
+class GraphicRaycaster : public Component {};
+
+}  // namespace Engine

@@ -1,0 +1,84 @@
+#pragma once
+// The base of everything the interface draws. A graphic draws its object's rectangle, is hit by
+// pointer ray casts when raycastTarget is set, and carries a colour and a material. Materials are
+// a small fixed set of effects the renderer can do without shaders: the default one and "grey" (the
+// picture in shades of grey, for disabled controls).
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/render/Geometry.hpp"
+
+namespace Engine {
+
+class Canvas;
+class RenderDevice;
+class RectTransform;
+
+class Material {
+ public:
+  enum class Effect { Normal, Grey };
+  Material(std::string name, Effect effect) : name_(std::move(name)), effect_(effect) {}
+  const std::string& name() const { return name_; }
+  Effect effect() const { return effect_; }
+
+  static std::shared_ptr<const Material> Default();
+  static std::shared_ptr<const Material> Grey();
+  // "default", "grey" (any case); nullptr for other names.
+  static std::shared_ptr<const Material> Named(const std::string& name);
+
+ private:
+  std::string name_;
+  Effect effect_;
+};
+
+using MaterialPtr = std::shared_ptr<const Material>;
+
+// What the layout pass worked out for one graphic this frame.
+struct UIDrawContext {
+  Affine2 toScreen;         // the graphic's local space -> screen pixels
+  Rect rect;                // its rectangle, local
+  float alpha = 1;          // product of the group faders above it
+  float pixelScale = 1;     // screen pixels per canvas unit of its canvas
+  float referencePixelsPerUnit = 100;
+};
+
+class Graphic : public Behaviour {
+ public:
+  Color color() const { return color_; }
+  void SetColor(Color c) { color_ = c; }
+  bool raycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+  // Never null: the default material when none was set.
+  MaterialPtr material() const { return material_ ? material_ : Material::Default(); }
+  void SetMaterial(MaterialPtr m) { material_ = std::move(m); }
+  bool grey() const { return material_ && material_->effect() == Material::Effect::Grey; }
+
+  // Multiplies the colour; what selectable controls change on press and while disabled, so the
+  // graphic's own colour stays what the code set.
+  Color tint() const { return tint_; }
+  void SetTint(Color c) { tint_ = c; }
+  // colour * tint * group alpha.
+  Color FinalColor(float groupAlpha) const {
+    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a * groupAlpha};
+  }
+
+  RectTransform* rectTransform() const;
+  Canvas* canvas() const;
+
+  // Draws the graphic (the layout pass has placed it). The base draws nothing.
+  virtual void Draw(RenderDevice& device, const UIDrawContext& ctx) {}
+  // The size the graphic would like in canvas units (a sprite's native size, a text's extent);
+  // negative on an axis without a preference. Layout groups and size fitters read it.
+  virtual Vec2 PreferredSize() const { return {-1, -1}; }
+
+ private:
+  Color color_ = Color::White();
+  Color tint_ = Color::White();
+  bool raycastTarget_ = true;
+  MaterialPtr material_;
+};
+
+}  // namespace Engine

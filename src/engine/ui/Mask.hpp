@@ -1,0 +1,22 @@
+#pragma once
+// Clipping of a subtree to a rectangle. RectMask2D clips the children of its object to the object's
+// rectangle; Mask does the same with the graphic on its object as the mask (its rectangle: the
+// renderer has no stencil, so a mask is always rectangular) and can hide that graphic. Clipping also
+// applies to pointer ray casts: a clipped-away part of a child cannot be hit. Nested masks intersect.
+
+#include "engine/core/Object.hpp"
+
+namespace Engine {
+
+class RectMask2D : public Component {};
+
+class Mask : public Component {
+ public:
+  bool showMaskGraphic() const { return showMaskGraphic_; }
+  void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
+
+ private:
+  bool showMaskGraphic_ = true;
+};
+
+}  // namespace Engine

@@ -1,0 +1,293 @@
+#include <stdexcept>
+#include <string>
+
+#include "engine/render/Atlas.hpp"
+#include "engine/resources/Template.hpp"
+#include "engine/ui/RichText.hpp"
+#include "engine/ui/UI.hpp"
+
+namespace Engine {
+namespace {
+
+using json = nlohmann::json;
+
+[[noreturn]] void Bad(const std::string& what) { throw std::runtime_error(what); }
+
+Vec2 ReadVec2(const json& j, const char* key, Vec2 fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+    Bad(std::string("\"") + key + "\" must be an array of two numbers");
+  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+float ReadFloat(const json& j, const char* key, float fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_number()) Bad(std::string("\"") + key + "\" must be a number");
+  return it->get<float>();
+}
+
+bool ReadBool(const json& j, const char* key, bool fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_boolean()) Bad(std::string("\"") + key + "\" must be true or false");
+  return it->get<bool>();
+}
+
+std::string ReadString(const json& j, const char* key, const std::string& fallback = {}) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_string()) Bad(std::string("\"") + key + "\" must be a string");
+  return it->get<std::string>();
+}
+
+Color ReadColor(const json& j, const char* key, Color fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (it->is_string()) {
+    if (auto c = ParseColorValue(it->get<std::string>())) return *c;
+  } else if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
+    float v[4] = {1, 1, 1, 1};
+    bool ok = true;
+    for (size_t i = 0; i < it->size(); ++i) {
+      ok = ok && (*it)[i].is_number();
+      if (ok) v[i] = (*it)[i].get<float>();
+    }
+    if (ok) return {v[0], v[1], v[2], v[3]};
+  }
+  Bad(std::string("\"") + key + "\" must be \"#RRGGBB[AA]\" or [r, g, b(, a)]");
+}
+
+template <typename E, size_t N>
+E ReadEnum(const json& j, const char* key, E fallback, const std::pair<const char*, E> (&names)[N]) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (it->is_string()) {
+    std::string s = it->get<std::string>();
+    for (const auto& [n, e] : names) {
+      if (s == n) return e;
+    }
+  }
+  std::string all;
+  for (const auto& [n, e] : names) all += std::string(all.empty() ? "" : ", ") + n;
+  Bad(std::string("\"") + key + "\" must be one of " + all);
+}
+
+const std::pair<const char*, TextAnchor> kAnchors[] = {
+    {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter}, {"UpperRight", TextAnchor::UpperRight},
+    {"MiddleLeft", TextAnchor::MiddleLeft},   {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+    {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter}, {"LowerRight", TextAnchor::LowerRight}};
+
+// Common graphic keys. A failure is reported after the rest was applied.
+void ConfigureGraphic(Graphic& g, const json& j) {
+  g.SetColor(ReadColor(j, "color", g.color()));
+  g.SetRaycastTarget(ReadBool(j, "raycastTarget", g.raycastTarget()));
+  if (j.contains("material")) {
+    std::string name = ReadString(j, "material");
+    MaterialPtr m = Material::Named(name);
+    if (!m) Bad("unknown material \"" + name + "\" (default, grey)");
+    g.SetMaterial(m);
+  }
+}
+
+void ConfigureSelectable(Selectable& s, const json& j) {
+  s.SetInteractable(ReadBool(j, "interactable", true));
+  s.transition = ReadEnum(j, "transition", s.transition,
+                          {{"ColorTint", Selectable::Transition::ColorTint}, {"Scale", Selectable::Transition::Scale},
+                           {"None", Selectable::Transition::None}});
+  s.pressedScale = ReadFloat(j, "pressedScale", s.pressedScale);
+  if (auto it = j.find("colors"); it != j.end() && it->is_object()) {
+    s.colors.normal = ReadColor(*it, "normal", s.colors.normal);
+    s.colors.pressed = ReadColor(*it, "pressed", s.colors.pressed);
+    s.colors.disabled = ReadColor(*it, "disabled", s.colors.disabled);
+  }
+  s.targetGraphicPath = ReadString(j, "targetGraphic", s.targetGraphicPath);
+}
+
+// {"sprite": {"atlas": A, "sprite": S}} or {"atlas": A, "sprite": S}; nullptr when absent.
+SpritePtr ReadSprite(const json& j, std::string& error) {
+  auto it = j.find("sprite");
+  if (it == j.end() || it->is_null()) return nullptr;
+  std::string atlas, name;
+  if (it->is_object()) {
+    atlas = ReadString(*it, "atlas");
+    name = ReadString(*it, "sprite");
+  } else if (it->is_string()) {
+    atlas = ReadString(j, "atlas");
+    name = it->get<std::string>();
+  } else {
+    Bad("\"sprite\" must be {\"atlas\": ..., \"sprite\": ...} or a sprite name");
+  }
+  if (atlas.empty() || name.empty()) Bad("a sprite needs both an atlas and a sprite name");
+  SpritePtr s = Resources::FindSprite(atlas, name, &error);
+  if (!s && error.empty()) error = "sprite '" + name + "' not found in atlas " + atlas;
+  return s;
+}
+
+void ApplyRect(GameObject& go, const json& j) {
+  if (!j.is_object()) Bad("\"rect\" must be an object");
+  RectTransform& rt = EnsureRectTransform(go);
+  rt.SetAnchorMin(ReadVec2(j, "anchorMin", rt.anchorMin()));
+  rt.SetAnchorMax(ReadVec2(j, "anchorMax", rt.anchorMax()));
+  rt.SetPivot(ReadVec2(j, "pivot", rt.pivot()));
+  // Without "size", a stretched axis fills its anchors exactly; a point axis keeps the default size.
+  Vec2 size = rt.sizeDelta();
+  if (rt.anchorMin().x != rt.anchorMax().x) size.x = 0;
+  if (rt.anchorMin().y != rt.anchorMax().y) size.y = 0;
+  rt.SetSizeDelta(ReadVec2(j, "size", size));
+  rt.SetAnchoredPosition(ReadVec2(j, "pos", rt.anchoredPosition()));
+  if (j.contains("offsetMin")) rt.SetOffsetMin(ReadVec2(j, "offsetMin", {}));
+  if (j.contains("offsetMax")) rt.SetOffsetMax(ReadVec2(j, "offsetMax", {}));
+}
+
+}  // namespace
+
+void RegisterUIComponents() {
+  ComponentRegistry::RegisterNodeExtension("rect", ApplyRect);
+
+  ComponentRegistry::Register<Canvas>("Canvas", [](Canvas& c, const json& j) {
+    c.SetSortingOrder(j.value("sortingOrder", 0));
+    c.SetOverrideSorting(ReadBool(j, "overrideSorting", false));
+    c.SetScaleFactor(ReadFloat(j, "scaleFactor", 1));
+  });
+  ComponentRegistry::Register<CanvasScaler>("CanvasScaler", [](CanvasScaler& s, const json& j) {
+    s.uiScaleMode = ReadEnum(j, "mode", s.uiScaleMode,
+                             {{"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
+                              {"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize}});
+    s.referenceResolution = ReadVec2(j, "referenceResolution", s.referenceResolution);
+    s.screenMatchMode = ReadEnum(j, "screenMatchMode", s.screenMatchMode,
+                                 {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+                                  {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+                                  {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
+    s.matchWidthOrHeight = ReadFloat(j, "match", s.matchWidthOrHeight);
+    s.scaleFactor = ReadFloat(j, "scaleFactor", s.scaleFactor);
+  });
+  ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+  ComponentRegistry::Register<EventSystem>("EventSystem", [](EventSystem& e, const json& j) {
+    e.SetPixelDragThreshold(ReadFloat(j, "dragThreshold", e.pixelDragThreshold()));
+  });
+  ComponentRegistry::Register<RectMask2D>("RectMask2D");
+  ComponentRegistry::Register<Mask>("Mask", [](Mask& m, const json& j) { m.SetShowMaskGraphic(ReadBool(j, "showMaskGraphic", true)); });
+
+  ComponentRegistry::Register<Image>("Image", [](Image& img, const json& j) {
+    ConfigureGraphic(img, j);
+    img.SetType(ReadEnum(j, "imageType", img.type(),
+                         {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}}));
+    img.SetFillMethod(ReadEnum(j, "fillMethod", img.fillMethod(),
+                               {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical},
+                                {"Radial360", Image::FillMethod::Radial360}}));
+    img.SetFillAmount(ReadFloat(j, "fillAmount", 1));
+    img.SetFillOrigin(j.value("fillOrigin", 0));
+    img.SetFillClockwise(ReadBool(j, "fillClockwise", true));
+    img.SetFillCenter(ReadBool(j, "fillCenter", true));
+    img.SetPreserveAspect(ReadBool(j, "preserveAspect", false));
+    img.SetPixelsPerUnitMultiplier(ReadFloat(j, "pixelsPerUnitMultiplier", 1));
+    std::string error;
+    SpritePtr s = ReadSprite(j, error);
+    if (!error.empty()) Bad(error);
+    img.SetSprite(s);
+    if (ReadBool(j, "nativeSize", false)) img.SetNativeSize();
+  });
+  ComponentRegistry::Register<RawImage>("RawImage", [](RawImage& img, const json& j) {
+    ConfigureGraphic(img, j);
+    if (auto it = j.find("uvRect"); it != j.end()) {
+      if (!it->is_array() || it->size() != 4) Bad("\"uvRect\" must be [x, y, w, h]");
+      img.SetUVRect({(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()});
+    }
+    std::string path = ReadString(j, "texture");
+    if (!path.empty()) {
+      TexturePtr t = Resources::LoadTexture(path);
+      if (!t) Bad("texture " + path + " not found");
+      img.SetTexture(t);
+    }
+  });
+  ComponentRegistry::Register<Text>("Text", [](Text& t, const json& j) {
+    ConfigureGraphic(t, j);
+    t.SetText(ReadString(j, "text"));
+    t.SetFont(ReadString(j, "font"));
+    t.SetFontSize(ReadFloat(j, "fontSize", t.fontSize()));
+    t.SetFontStyle(ReadEnum(j, "fontStyle", t.fontStyle(),
+                            {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
+                             {"BoldAndItalic", FontStyle::BoldAndItalic}}));
+    t.SetAlignment(ReadEnum(j, "alignment", t.alignment(), kAnchors));
+    t.SetHorizontalOverflow(ReadEnum(j, "horizontalOverflow", t.horizontalOverflow(),
+                                     {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
+    t.SetVerticalOverflow(ReadEnum(j, "verticalOverflow", t.verticalOverflow(),
+                                   {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
+    t.SetLineSpacing(ReadFloat(j, "lineSpacing", 1));
+    t.SetSupportRichText(ReadBool(j, "richText", true));
+    t.SetResizeTextForBestFit(ReadBool(j, "bestFit", false));
+    t.SetResizeTextRange(ReadFloat(j, "minSize", t.resizeTextMinSize()), ReadFloat(j, "maxSize", t.resizeTextMaxSize()));
+  });
+  ComponentRegistry::Register<Button>("Button", [](Button& b, const json& j) { ConfigureSelectable(b, j); });
+  ComponentRegistry::Register<InputField>("InputField", [](InputField& f, const json& j) {
+    ConfigureSelectable(f, j);
+    f.transition = ReadEnum(j, "transition", Selectable::Transition::None,
+                            {{"ColorTint", Selectable::Transition::ColorTint}, {"Scale", Selectable::Transition::Scale},
+                             {"None", Selectable::Transition::None}});
+    f.textComponentPath = ReadString(j, "textComponent", f.textComponentPath);
+    f.placeholderPath = ReadString(j, "placeholder", f.placeholderPath);
+    f.SetCharacterLimit(j.value("characterLimit", 0));
+    f.lineType = ReadEnum(j, "lineType", f.lineType,
+                          {{"SingleLine", InputField::LineType::SingleLine}, {"MultiLine", InputField::LineType::MultiLine}});
+    f.contentType = ReadEnum(j, "contentType", f.contentType,
+                             {{"Standard", InputField::ContentType::Standard},
+                              {"IntegerNumber", InputField::ContentType::IntegerNumber},
+                              {"DecimalNumber", InputField::ContentType::DecimalNumber},
+                              {"Alphanumeric", InputField::ContentType::Alphanumeric}});
+    f.SetTextWithoutNotify(ReadString(j, "text"));
+  });
+  ComponentRegistry::Register<ScrollRect>("ScrollRect", [](ScrollRect& s, const json& j) {
+    s.contentPath = ReadString(j, "content");
+    s.viewportPath = ReadString(j, "viewport");
+    s.horizontal = ReadBool(j, "horizontal", false);
+    s.vertical = ReadBool(j, "vertical", true);
+    s.movementType = ReadEnum(j, "movementType", s.movementType,
+                              {{"Elastic", ScrollRect::MovementType::Elastic}, {"Clamped", ScrollRect::MovementType::Clamped},
+                               {"Unrestricted", ScrollRect::MovementType::Unrestricted}});
+    s.elasticity = ReadFloat(j, "elasticity", s.elasticity);
+    s.inertia = ReadBool(j, "inertia", s.inertia);
+    s.decelerationRate = ReadFloat(j, "decelerationRate", s.decelerationRate);
+    s.scrollSensitivity = ReadFloat(j, "scrollSensitivity", s.scrollSensitivity);
+  });
+  auto group = [](LayoutGroup& g, const json& j) {
+    if (auto it = j.find("padding"); it != j.end()) {
+      if (!it->is_array() || it->size() != 4) Bad("\"padding\" must be [left, right, top, bottom]");
+      g.padding = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+    }
+    g.spacing = ReadFloat(j, "spacing", 0);
+    g.childAlignment = ReadEnum(j, "childAlignment", g.childAlignment, kAnchors);
+    g.childControlWidth = ReadBool(j, "childControlWidth", g.childControlWidth);
+    g.childControlHeight = ReadBool(j, "childControlHeight", g.childControlHeight);
+    g.childForceExpandWidth = ReadBool(j, "childForceExpandWidth", g.childForceExpandWidth);
+    g.childForceExpandHeight = ReadBool(j, "childForceExpandHeight", g.childForceExpandHeight);
+    g.reverseArrangement = ReadBool(j, "reverseArrangement", false);
+  };
+  ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", [group](HorizontalLayoutGroup& g, const json& j) { group(g, j); });
+  ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup", [group](VerticalLayoutGroup& g, const json& j) { group(g, j); });
+  ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter", [](ContentSizeFitter& f, const json& j) {
+    const std::pair<const char*, ContentSizeFitter::FitMode> modes[] = {
+        {"Unconstrained", ContentSizeFitter::FitMode::Unconstrained}, {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}};
+    f.horizontalFit = ReadEnum(j, "horizontalFit", f.horizontalFit, modes);
+    f.verticalFit = ReadEnum(j, "verticalFit", f.verticalFit, modes);
+  });
+  ComponentRegistry::Register<LayoutElement>("LayoutElement", [](LayoutElement& e, const json& j) {
+    e.ignoreLayout = ReadBool(j, "ignoreLayout", false);
+    e.preferredWidth = ReadFloat(j, "preferredWidth", -1);
+    e.preferredHeight = ReadFloat(j, "preferredHeight", -1);
+  });
+  ComponentRegistry::Register<Animator>("Animator", [](Animator& a, const json& j) {
+    std::string error;
+    if (!a.Load(j, error)) Bad("Animator: " + error);
+  });
+}
+
+namespace UI {
+
+void RunInputPhase() { EventSystem::ProcessCurrent(); }
+
+void RunLayoutPhase(Vec2 screenSize) { LayoutRebuilder::RebuildAll(screenSize); }
+
+}  // namespace UI
+}  // namespace Engine

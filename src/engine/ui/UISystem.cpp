@@ -1,0 +1,252 @@
+#include "engine/ui/UISystem.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "engine/core/GroupFader.hpp"
+#include "engine/core/World.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Fonts.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/Mask.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace Engine {
+namespace {
+
+UIFrame& Frame() {
+  static UIFrame f;
+  return f;
+}
+
+struct VisitState {
+  float alpha = 1;
+  bool blocks = true;
+  int clip = -1;
+  size_t batch = 0;
+  float pixelScale = 1;
+  float refPpu = 100;
+};
+
+std::vector<int> HierarchyPath(const GameObject& go) {
+  std::vector<int> path;
+  for (const GameObject* g = &go; g; g = g->parent()) path.push_back(g->siblingIndex());
+  int sceneIndex = 2;
+  if (World* w = World::CurrentOrNull()) {
+    if (go.scene() == &w->activeScene()) sceneIndex = 0;
+    else if (go.scene() == &w->persistentScene()) sceneIndex = 1;
+  }
+  path.push_back(sceneIndex);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+size_t NewBatch(Canvas& c) {
+  UIFrame& f = Frame();
+  UIBatch b;
+  b.canvas = Handle<Canvas>(&c);
+  b.sortingOrder = c.sortingOrder();
+  b.hierarchy = HierarchyPath(c.gameObject());
+  auto* raycaster = c.gameObject().GetComponent<GraphicRaycaster>();
+  b.raycast = raycaster && raycaster->enabled();
+  f.batches.push_back(std::move(b));
+  return f.batches.size() - 1;
+}
+
+// The parts of a node the layout pass cares about, found in one walk over its components. What a
+// component type is, is worked out once per type: a failed dynamic_cast compares type names, and
+// seven of them per node per frame were most of the pass.
+enum Kind : uint8_t { kGraphic = 1, kCanvas = 2, kFader = 4, kMask = 8, kRectMask = 16, kGroup = 32, kFitter = 64 };
+
+uint8_t KindOf(Component* c) {
+  static std::unordered_map<const std::type_info*, uint8_t> kinds;
+  const std::type_info* t = &typeid(*c);
+  auto it = kinds.find(t);
+  if (it != kinds.end()) return it->second;
+  uint8_t k = (dynamic_cast<Graphic*>(c) ? kGraphic : 0) | (dynamic_cast<Canvas*>(c) ? kCanvas : 0) |
+              (dynamic_cast<GroupFader*>(c) ? kFader : 0) | (dynamic_cast<Mask*>(c) ? kMask : 0) |
+              (dynamic_cast<RectMask2D*>(c) ? kRectMask : 0) | (dynamic_cast<LayoutGroup*>(c) ? kGroup : 0) |
+              (dynamic_cast<ContentSizeFitter*>(c) ? kFitter : 0);
+  kinds.emplace(t, k);
+  return k;
+}
+
+struct Parts {
+  Graphic* graphic = nullptr;
+  Canvas* canvas = nullptr;
+  GroupFader* fader = nullptr;
+  Mask* mask = nullptr;
+  RectMask2D* rectMask = nullptr;
+  LayoutGroup* group = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+};
+
+// The first enabled one of each, as GetComponent would find it.
+Parts PartsOf(const GameObject& go) {
+  Parts p;
+  for (Component* c : go.Components()) {
+    uint8_t k = KindOf(c);
+    if (!k || !c->enabled()) continue;
+    if ((k & kGraphic) && !p.graphic) p.graphic = static_cast<Graphic*>(c);
+    if ((k & kCanvas) && !p.canvas) p.canvas = static_cast<Canvas*>(c);
+    if ((k & kFader) && !p.fader) p.fader = static_cast<GroupFader*>(c);
+    if ((k & kMask) && !p.mask) p.mask = static_cast<Mask*>(c);
+    if ((k & kRectMask) && !p.rectMask) p.rectMask = static_cast<RectMask2D*>(c);
+    if ((k & kGroup) && !p.group) p.group = static_cast<LayoutGroup*>(c);
+    if ((k & kFitter) && !p.fitter) p.fitter = static_cast<ContentSizeFitter*>(c);
+  }
+  return p;
+}
+
+RectTransform* AsRect(Transform& t) {
+  if (typeid(t) == typeid(RectTransform)) return static_cast<RectTransform*>(&t);
+  if (typeid(t) == typeid(Transform)) return nullptr;
+  return dynamic_cast<RectTransform*>(&t);
+}
+
+void Visit(GameObject& go, const Parts& parts, const Rect& rect, const Affine2& m, VisitState st, bool isRoot) {
+  UIFrame& f = Frame();
+  ++f.nodesVisited;
+  if (!isRoot && parts.canvas && parts.canvas->overrideSorting()) st.batch = NewBatch(*parts.canvas);
+  if (GroupFader* fader = parts.fader) {
+    if (fader->ignoreParentGroups()) {
+      st.alpha = fader->alpha();
+      st.blocks = fader->blocksRaycasts();
+    } else {
+      st.alpha *= fader->alpha();
+      st.blocks = st.blocks && fader->blocksRaycasts();
+    }
+  }
+  if (Graphic* g = parts.graphic) {
+    UIDrawItem item;
+    item.graphic = Handle<Graphic>(g);
+    item.ctx = {m, rect, st.alpha, st.pixelScale, st.refPpu};
+    item.screenToLocal = m.Inverse();
+    item.clip = st.clip;
+    item.blocksRaycasts = st.blocks;
+    item.drawn = !(parts.mask && !parts.mask->showMaskGraphic());
+    f.batches[st.batch].items.push_back(std::move(item));
+  }
+  if (parts.mask || parts.rectMask) {
+    Rect r = Quad::Transformed(m, rect).Bounds();
+    if (st.clip >= 0) r = Intersect(f.clips[static_cast<size_t>(st.clip)], r);
+    f.clips.push_back(r);
+    st.clip = static_cast<int>(f.clips.size() - 1);
+  }
+  if (parts.group) parts.group->Arrange(rect);
+
+  for (GameObject* child : go.Children()) {
+    if (!child->activeSelf()) continue;
+    Parts cp = PartsOf(*child);
+    Transform& t = child->transform();
+    Rect childRect = rect;
+    Vec3 lp = t.localPosition();
+    Vec2 pos{lp.x, lp.y};
+    if (RectTransform* rt = AsRect(t)) {
+      if (cp.fitter) cp.fitter->Fit(*rt, rect);
+      childRect = rt->ApplyParentRect(rect);
+      Vec3 np = rt->localPosition();
+      pos = {np.x, np.y};
+    }
+    Visit(*child, cp, childRect, m * UILayoutMath::LocalMatrix(t, pos), st, false);
+  }
+}
+
+}  // namespace
+
+const UIFrame& LayoutRebuilder::frame() { return Frame(); }
+
+void LayoutRebuilder::Clear() { Frame() = UIFrame{}; }
+
+void LayoutRebuilder::RebuildAll(Vec2 screenSize) {
+  Canvas::SetScreenSize(screenSize);
+  Fonts::TrimIfLarge();
+  UIFrame& f = Frame();
+  f.batches.clear();
+  f.clips.clear();
+  f.screenSize = screenSize;
+  f.nodesVisited = 0;
+  for (Canvas* c : Canvas::ActiveCanvases()) {
+    if (!c->isRootCanvas()) continue;
+    float s = c->scaleFactor();
+    Vec2 size{screenSize.x / s, screenSize.y / s};
+    // A root canvas sits on the screen centre at its scale, so world positions of interface objects
+    // (Transform::position) are screen pixels.
+    Transform& t = c->transform();
+    t.SetLocalPosition({screenSize.x / 2, screenSize.y / 2, 0});
+    t.SetLocalRotation(Quat::Identity());
+    t.SetLocalScale({s, s, 1});
+    if (auto* rt = dynamic_cast<RectTransform*>(&t)) {
+      rt->SetAnchors({0, 0}, {0, 0});
+      rt->SetPivot({0.5f, 0.5f});
+      rt->SetSizeDelta(size);
+    }
+    VisitState st;
+    st.pixelScale = s;
+    st.refPpu = c->referencePixelsPerUnit();
+    st.batch = NewBatch(*c);
+    Rect rect{-size.x / 2, -size.y / 2, size.x, size.y};
+    Affine2 m = Affine2::Translate({screenSize.x / 2, screenSize.y / 2}) * Affine2::Scale({s, s});
+    try {
+      Visit(c->gameObject(), PartsOf(c->gameObject()), rect, m, st, true);
+    } catch (const std::exception& e) {
+      Log::Error("layout of canvas '{}' failed: {}", c->gameObject().Path(), e.what());
+    }
+  }
+  std::stable_sort(f.batches.begin(), f.batches.end(), [](const UIBatch& p, const UIBatch& q) {
+    if (p.sortingOrder != q.sortingOrder) return p.sortingOrder < q.sortingOrder;
+    return p.hierarchy < q.hierarchy;
+  });
+}
+
+namespace UIRenderer {
+
+void Draw(RenderDevice& device) {
+  const UIFrame& f = Frame();
+  int activeClip = -1;
+  for (const UIBatch& b : f.batches) {
+    for (const UIDrawItem& item : b.items) {
+      Graphic* g = item.graphic.Get();
+      if (!g || !item.drawn || !g->isActiveAndEnabled()) continue;
+      if (item.clip != activeClip) {
+        if (activeClip >= 0) device.PopClip();
+        if (item.clip >= 0) device.PushClip(f.clips[static_cast<size_t>(item.clip)]);
+        activeClip = item.clip;
+      }
+      try {
+        g->Draw(device, item.ctx);
+      } catch (const std::exception& e) {
+        Log::Error("drawing '{}' failed: {}", g->gameObject().Path(), e.what());
+      }
+    }
+  }
+  if (activeClip >= 0) device.PopClip();
+}
+
+}  // namespace UIRenderer
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 point) {
+  std::vector<RaycastResult> out;
+  const UIFrame& f = Frame();
+  for (auto b = f.batches.rbegin(); b != f.batches.rend(); ++b) {
+    if (!b->raycast || !b->canvas) continue;
+    for (size_t i = b->items.size(); i-- > 0;) {
+      const UIDrawItem& item = b->items[i];
+      Graphic* g = item.graphic.Get();
+      if (!g || !item.blocksRaycasts || !item.screenToLocal || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+      if (item.clip >= 0 && !f.clips[static_cast<size_t>(item.clip)].Contains(point)) continue;
+      Vec2 local = item.screenToLocal->Apply(point);
+      const Rect& r = item.ctx.rect;
+      if (local.x < r.x || local.y < r.y || local.x > r.x + r.width || local.y > r.y + r.height) continue;
+      out.push_back({Handle<GameObject>(&g->gameObject()), item.graphic, b->sortingOrder, static_cast<int>(i), point});
+    }
+  }
+  return out;
+}
+
+}  // namespace Engine

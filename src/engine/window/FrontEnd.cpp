@@ -1,0 +1,102 @@
+#include "engine/window/FrontEnd.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Runtime.hpp"
+#include "engine/device/Device.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/WorldDrawer.hpp"
+#include "engine/time/Time.hpp"
+#include "engine/ui/UI.hpp"
+#include "engine/world/WorldRenderer.hpp"
+
+namespace Engine {
+
+FrontEnd::FrontEnd(Runtime& runtime, FrontEndOptions options) : runtime_(runtime), options_(std::move(options)) {
+  if (options_.headless) {
+    device_ = RenderDevice::CreateHeadless(options_.width, options_.height);
+  } else {
+    window_ = Window::Create(options_.window);
+    if (window_) device_ = RenderDevice::CreateForWindow(window_->native(), options_.vsync);
+  }
+  // The board's cameras draw first, under the canvases.
+  InstallWorldDrawer();
+  Vec2 s = screenSize();
+  Device::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
+  Canvas::SetScreenSize(s);
+  runtime_.onInput = [this] { InputPhase(); };
+  runtime_.onLayout = [this] { LayoutPhase(); };
+  runtime_.onRender = [this] { RenderPhase(); };
+}
+
+FrontEnd::~FrontEnd() {
+  runtime_.onInput = nullptr;
+  runtime_.onLayout = nullptr;
+  runtime_.onRender = nullptr;
+  device_.reset();
+  window_.reset();
+}
+
+Vec2 FrontEnd::screenSize() const {
+  if (window_) return window_->drawableSize();
+  if (device_) return device_->size();
+  return {static_cast<float>(options_.width), static_cast<float>(options_.height)};
+}
+
+void FrontEnd::InputPhase() {
+  if (window_) window_->PumpEvents();
+  Input::BeginFrame();
+  UI::RunInputPhase();
+}
+
+void FrontEnd::LayoutPhase() {
+  Vec2 s = screenSize();
+  if (s.x <= 0 || s.y <= 0) return;  // minimised
+  if (Device::ScreenWidth() != static_cast<int>(s.x) || Device::ScreenHeight() != static_cast<int>(s.y))
+    Device::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
+  UI::RunLayoutPhase(s);
+}
+
+void FrontEnd::DrawAll() {
+  device_->BeginFrame(options_.clearColor);
+  WorldDrawers::DrawAll(*device_, device_->size());
+  UIRenderer::Draw(*device_);
+}
+
+void FrontEnd::RenderPhase() {
+  if (!options_.draw || !device_) return;
+  DrawAll();
+  device_->EndFrame();
+}
+
+bool FrontEnd::SaveScreenshot(const std::string& file) {
+  if (!device_) {
+    Log::Error("screenshot {}: no render device", file);
+    return false;
+  }
+  LayoutPhase();
+  DrawAll();
+  return device_->SaveScreenshot(file);
+}
+
+int FrontEnd::Run(int maxFrames) {
+  using Clock = std::chrono::steady_clock;
+  int frames = 0;
+  while (!quitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
+    auto start = Clock::now();
+    runtime_.Frame();
+    ++frames;
+    int fps = Time::targetFrameRate();
+    if (window_ && fps > 0 && !runtime_.virtualClock()) {
+      auto next = start + std::chrono::nanoseconds(1'000'000'000LL / fps);
+      if (Clock::now() < next) std::this_thread::sleep_until(next);
+    }
+    if (!window_ && maxFrames <= 0) break;  // headless without a count: one frame
+  }
+  return frames;
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#pragma once
+// Wires a Runtime to a screen: the desktop window or the headless offscreen target. It owns the
+// RenderDevice (and the window) and fills the runtime's phases:
+//   input  - window events (if any) into Input, Input::BeginFrame, the interface's pointer events;
+//   layout - the device screen size to Device::SetScreenSize, then every canvas laid out;
+//   render - clear, the registered world drawers (the board's cameras, installed here), the canvases
+//            by sortingOrder, present.
+// The same code runs in both front ends; only where the pixels go differs.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "engine/window/Window.hpp"
+
+namespace Engine {
+
+class Runtime;
+class RenderDevice;
+
+struct FrontEndOptions {
+  bool headless = true;
+  int width = 1080;   // headless target size
+  int height = 1920;
+  Window::Options window;  // the desktop window (540 x 960 by default)
+  bool vsync = true;
+  Color clearColor{0.08f, 0.09f, 0.11f, 1};
+  // False: layout and events only, no drawing (tests that need no pixels).
+  bool draw = true;
+};
+
+class FrontEnd {
+ public:
+  FrontEnd(Runtime& runtime, FrontEndOptions options = {});
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // False when the device (or window) could not be made; the reason was logged.
+  bool ok() const { return device_ != nullptr; }
+  RenderDevice* device() const { return device_.get(); }
+  Window* window() const { return window_.get(); }
+  bool headless() const { return !window_; }
+  Vec2 screenSize() const;
+  bool quitRequested() const { return window_ && window_->quitRequested(); }
+
+  // Runs frames until the window closes, or `maxFrames` frames when positive. With the real clock
+  // each frame is paced to Time::targetFrameRate (vsync, when it works, paces it already).
+  int Run(int maxFrames = 0);
+  // Lays out and draws the current state (not presented) and writes it as PNG. False with a log.
+  bool SaveScreenshot(const std::string& file);
+
+ private:
+  void InputPhase();
+  void LayoutPhase();
+  void RenderPhase();
+  void DrawAll();
+
+  Runtime& runtime_;
+  FrontEndOptions options_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<RenderDevice> device_;
+};
+
+}  // namespace Engine

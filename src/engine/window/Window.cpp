@@ -1,0 +1,106 @@
+#include "engine/window/Window.hpp"
+
+#include <SDL.h>
+
+#include "engine/input/Input.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/SdlSystem.hpp"
+
+namespace Engine {
+
+std::unique_ptr<Window> Window::Create(const Options& o) {
+  if (!Sdl::AcquireVideo()) return nullptr;
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.hidden) flags = (flags & ~static_cast<Uint32>(SDL_WINDOW_SHOWN)) | SDL_WINDOW_HIDDEN;
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!w) {
+    Log::Error("cannot open the window: {}", SDL_GetError());
+    Sdl::ReleaseVideo();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w, 180, 320);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  Log::Info("window {}x{} on the {} video driver", o.width, o.height, driver ? driver : "unknown");
+  SDL_StartTextInput();
+  return std::unique_ptr<Window>(new Window(w));
+}
+
+Window::~Window() {
+  SDL_DestroyWindow(window_);
+  Sdl::ReleaseVideo();
+}
+
+Vec2 Window::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 Window::drawableSize() const {
+  int w = 0, h = 0;
+  if (SDL_Renderer* r = SDL_GetRenderer(window_)) {
+    SDL_GetRendererOutputSize(r, &w, &h);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+  }
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Window::TakeResized() {
+  bool r = resized_;
+  resized_ = false;
+  return r;
+}
+
+Vec2 Window::ToScreen(int x, int y) const {
+  // Mouse events come in window points; the interface works in drawable pixels, y up.
+  Vec2 ws = windowSize(), ds = drawableSize();
+  float kx = ws.x > 0 ? ds.x / ws.x : 1, ky = ws.y > 0 ? ds.y / ws.y : 1;
+  return {static_cast<float>(x) * kx, ds.y - static_cast<float>(y) * ky};
+}
+
+void Window::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        break;
+      case SDL_MOUSEMOTION:
+        Input::InjectPointerMove(ToScreen(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        Input::Enqueue(InputEvent::Pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+                                           ToScreen(e.button.x, e.button.y), button));
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        Input::InjectScroll(ToScreen(x, y), {e.wheel.preciseX * dir, e.wheel.preciseY * dir});
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        SDL_Keycode k = e.key.keysym.sym;
+        std::string name = k == SDLK_AC_BACK ? "Escape" : SDL_GetKeyName(k);
+        if (name.empty()) break;
+        if (e.type == SDL_KEYDOWN) Input::InjectKeyDown(name);
+        else Input::InjectKeyUp(name);
+        break;
+      }
+      case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+// The desktop window: SDL2, portrait, resizable, HiDPI-aware, titled "Pasture". PumpEvents turns SDL
+// events into Input events: mouse positions in drawable pixels with y up from the bottom-left,
+// keys by name (the Android back key arrives as Escape), typed text, wheel steps; it also notes quit
+// requests and size changes.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.hpp"
+
+struct SDL_Window;
+
+namespace Engine {
+
+class Window {
+ public:
+  struct Options {
+    int width = 540;
+    int height = 960;
+    std::string title = "Pasture";
+    bool resizable = true;
+    bool highDpi = true;
+    bool hidden = false;
+  };
+
+  // nullptr with a logged error when there is no display (or SDL refuses).
+  static std::unique_ptr<Window> Create(const Options& options);
+  static std::unique_ptr<Window> Create() { return Create(Options{}); }
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* native() const { return window_; }
+  // Size in screen points (what the window manager uses) and in drawable pixels.
+  Vec2 windowSize() const;
+  Vec2 drawableSize() const;
+
+  void PumpEvents();
+  bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }
+  // True once after the drawable size changed.
+  bool TakeResized();
+
+ private:
+  explicit Window(SDL_Window* w) : window_(w) {}
+  Vec2 ToScreen(int x, int y) const;
+
+  SDL_Window* window_;
+  bool quit_ = false;
+  bool resized_ = false;
+};
+
+}  // namespace Engine
