@@ -10,7 +10,7 @@ endif()
 # Folders whose code parses outside input get libFuzzer's coverage instrumentation, so the fuzzers see
 # into the code they drive. Not everything: clang 14 cannot assemble coroutines built with both the
 # sanitizers and coverage instrumentation ("Cannot represent a difference across sections").
-set(PASTURE_FUZZ_INSTRUMENTED_REGEX "/(crypto|store|config|settings|codec|parse|packs|math|text)/")
+set(PASTURE_FUZZ_INSTRUMENTED_REGEX "/(crypto|store|config|settings|codec|parse|packs|math|text|image)/")
 
 # pasture_library(NAME DIR [DEPS ...]): one library target per source folder; every .cpp under DIR
 # belongs to it, and the include root is src/ so headers are reached as <engine/core/Object.hpp>.

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "FlakyServer.hpp"
+#include "WebApiFixture.hpp"
+#include "engine/crypto/Crypto.hpp"
+#include "engine/log/Log.hpp"
+#include "net/webapi/RemoteDataWebApi.hpp"
+
+using namespace PastureTest;
+using NetLayer::RemoteDataWebApi;
+using NetLayer::RequestBuilder;
+using NetLayer::RespAction;
+
+namespace {
+
+// Records the platform request exactly as it goes out, after the time stamp and the signature.
+class RecordingRemoteData : public RemoteDataWebApi {
+ public:
+  using RemoteDataWebApi::RemoteDataWebApi;
+  struct Sent {
+    std::string url;
+    int64_t timestamp;
+    std::map<std::string, std::string> headers;
+  };
+  void OnRequestSend(NetLayer::WebRequest& request, int64_t timestamp) override {
+    RemoteDataWebApi::OnRequestSend(request, timestamp);
+    Sent s{request.request->url(), timestamp, {}};
+    for (const auto& [name, value] : request.request->requestHeaders()) s.headers[name] = value;
+    sent.push_back(std::move(s));
+  }
+  std::vector<Sent> sent;
+};
+
+using V4Result = std::pair<bool, std::optional<std::string>>;
+using V5Result = std::pair<bool, std::string>;
+
+std::string Decrypted(const std::string& urlSafe, const std::string& key) {
+  auto cipher = Engine::Crypto::Base64UrlDecode(urlSafe);
+  if (!cipher) return "<not base64>";
+  auto plain = Engine::Crypto::DesEcbDecrypt(key, *cipher);
+  return plain ? *plain : "<not decryptable>";
+}
+
+std::string QueryValue(const std::string& url, const std::string& key) {
+  size_t at = url.find("&" + key + "=");
+  if (at == std::string::npos) at = url.find("?" + key + "=");
+  if (at == std::string::npos) return "<missing>";
+  at += key.size() + 2;
+  return url.substr(at, url.find('&', at) - at);
+}
+
+class RemoteData : public WebApiTest {
+ protected:
+  std::optional<V4Result> V4(RemoteDataWebApi& api, const std::string& names) {
+    std::optional<V4Result> got;
+    api.GetConfigV4(names).Then([&](const V4Result& r) { got = r; });
+    FramesUntil([&] { return got.has_value(); });
+    return got;
+  }
+};
+
+TEST_F(RemoteData, V4GoesOutInWireOrderSignedOverFourLinesAndItsEncryptedAnswerIsRead) {
+  RecordingRemoteData api(Row(3));
+  std::optional<V4Result> got = V4(api, "game_version,gift_language");
+  ASSERT_TRUE(got);
+  ASSERT_TRUE(got->first);
+  nlohmann::json answer = nlohmann::json::parse(got->second.value());
+  EXPECT_EQ(answer["game_version"], R"([{"versionCode":1,"giftSwitch":{"buy":1,"nor":0}}])");
+  EXPECT_EQ(answer["gift_language"], R"([{"key":1,"cn":"礼物"}])");
+
+  ASSERT_EQ(api.sent.size(), 1u);
+  const auto& sent = api.sent[0];
+  const std::string device = QueryValue(sent.url, "device");
+  const std::string query = "config_names=game_version,gift_language&app_key=" + Row(3).ApiKey() + "&device=" + device +
+                            "&timestamp=" + std::to_string(sent.timestamp);
+  EXPECT_EQ(sent.url, server_->BaseUrl() + "/api/v4/configurations?" + query);
+  EXPECT_EQ(Decrypted(device, Row(3).DesKey()), R"({"did":"test-device","lang":"en","dtype":1})");
+  const std::string signed_ = "GET\n/api/v4/configurations\n" + query + "\n";
+  EXPECT_EQ(sent.headers.at("X-Auth-Token"),
+            Engine::Crypto::Base64UrlEncode(Engine::Crypto::HmacSha256(Row(3).ApiSecret(), signed_)));
+  EXPECT_EQ(sent.headers.at("X-Encrypt-Body"), "1");
+  EXPECT_EQ(sent.headers.at("X-Encrypt-Device"), "1");
+  EXPECT_EQ(sent.headers.at("Content-Type"), "application/json");
+  EXPECT_EQ(sent.headers.at("Accept"), "application/json");
+}
+
+TEST_F(RemoteData, DeviceTextIsMadeOncePerWebApiAndDtypeReplacedInPlace) {
+  face.device = R"({"dtype":7,"did":"x"})";
+  RecordingRemoteData api(Row(3));
+  V4(api, "game_version");
+  V4(api, "game_version");
+  ASSERT_EQ(api.sent.size(), 2u);
+  EXPECT_EQ(face.deviceReads, 1);
+  EXPECT_EQ(QueryValue(api.sent[0].url, "device"), QueryValue(api.sent[1].url, "device"));
+  EXPECT_EQ(Decrypted(QueryValue(api.sent[0].url, "device"), Row(3).DesKey()), R"({"dtype":1,"did":"x"})");
+
+  face.device = R"({"did":"y"})";
+  RecordingRemoteData fresh(Row(3));
+  V4(fresh, "game_version");
+  ASSERT_EQ(fresh.sent.size(), 1u);
+  EXPECT_EQ(Decrypted(QueryValue(fresh.sent[0].url, "device"), Row(3).DesKey()), R"({"did":"y","dtype":1})");
+}
+
+TEST_F(RemoteData, V5AnswersTheRawBytesOfOneFile) {
+  const std::string bytes("\x89PNG\0\x01\xFF binary", 14);
+  WriteFile(content_.Path() / "files" / "img_icon_3.png", bytes);
+  RemoteDataWebApi api(Row(3));
+  std::optional<V5Result> got;
+  api.GetConfigV5("img_icon_3").Then([&](const V5Result& r) { got = r; });
+  ASSERT_TRUE(FramesUntil([&] { return got.has_value(); }));
+  EXPECT_TRUE(got->first);
+  EXPECT_EQ(got->second, bytes);
+}
+
+TEST_F(RemoteData, NotFoundGivesV4FalseAndV5NoAnswer) {
+  RemoteDataWebApi api(Row(3));
+  std::optional<V4Result> v4 = V4(api, "no_such_config");
+  ASSERT_TRUE(v4);
+  EXPECT_FALSE(v4->first);
+  EXPECT_FALSE(v4->second);
+
+  Engine::LogCapture log;
+  bool v5Answered = false;
+  api.GetConfigV5("no_such_file").Then([&](const V5Result&) { v5Answered = true; });
+  ASSERT_TRUE(FramesUntil([&] { return ServerHits("/api/v5/configurations") == 1; }));
+  Settle();
+  EXPECT_FALSE(v5Answered);
+  EXPECT_TRUE(log.Contains("no_such_file failed (TRUE, status 404)", Engine::LogLevel::Warn)) << log.Joined();
+}
+
+TEST_F(RemoteData, ServerRefusesWrongKeysAndTimeStampsOutsideItsWindow) {
+  struct Case {
+    const char* what;
+    const char* member;  // a member of the client's row to spoil, or nullptr
+    int64_t serverShiftMs;
+    const char* reason;
+  } cases[] = {
+      {"secret", "apiSecret", 0, "bad signature"},
+      {"app key", "apiKey", 0, "unknown app key"},
+      {"server 6 minutes ahead", nullptr, 6 * 60 * 1000, "stale time stamp"},
+      {"server 6 minutes behind", nullptr, -6 * 60 * 1000, "stale time stamp"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json rows = rows_;
+    if (c.member) rows[1][c.member] = RandomToken(16);
+    UseRows(rows, server_->BaseUrl());
+    serverShiftMs = c.serverShiftMs;
+    RemoteDataWebApi api(Row(3));
+    std::optional<V4Result> got = V4(api, "game_version");
+    ASSERT_TRUE(got) << c.what;
+    EXPECT_FALSE(got->first) << c.what;
+    EXPECT_TRUE(ServerLogged(std::string("401 ")) && ServerLogged(c.reason)) << c.what;
+  }
+  // Within the window it is accepted again.
+  UseRows(rows_, server_->BaseUrl());
+  serverShiftMs = 4 * 60 * 1000;
+  RemoteDataWebApi api(Row(3));
+  EXPECT_TRUE(V4(api, "game_version").value_or(V4Result{}).first);
+}
+
+TEST_F(RemoteData, ShortDesKeyIsLoggedAndFailsAtOnceWithoutTraffic) {
+  nlohmann::json rows = rows_;
+  const std::string shortKey = "k" + RandomToken(5);
+  rows[1]["desKey"] = shortKey;
+  UseRows(rows, server_->BaseUrl());
+  Engine::LogCapture log;
+  RemoteDataWebApi api(Row(3));
+  std::optional<V4Result> got;
+  api.GetConfigV4("game_version").Then([&](const V4Result& r) { got = r; });
+  ASSERT_TRUE(got) << "answered inside the call, no frame needed";
+  EXPECT_FALSE(got->first);
+  EXPECT_TRUE(log.Contains("DES key shorter than 8 bytes", Engine::LogLevel::Error));
+  EXPECT_FALSE(log.Contains(shortKey));
+  Settle();
+  EXPECT_EQ(ServerHits("/api/v4/configurations"), 0);
+}
+
+TEST_F(RemoteData, RetriedBlockingRequestGoesOutWithANewTimeStampAndSignature) {
+  RefusingPort port;  // the first attempt finds nobody listening
+  UseRows(rows_, port.Url());
+  RecordingRemoteData api(Row(3));
+  face.script.push_back(NetLayer::RetryResult{true, false});
+  face.onInterrupt = [&] {
+    port.Release();
+    StartServer(port.Port());
+    clock().Advance(3'000'000'000);
+  };
+  RequestBuilder builder = RequestBuilder::Create("/api/v4/configurations");
+  builder.SetQuery("config_names", "game_version").SetRequestHeader("X-Encrypt-Body", "1").SetSync(true).SetInterrupt(true);
+  std::vector<RespAction> heard;
+  std::optional<long> status;
+  api.Send(builder).Then([&](const NetLayer::WebResponse& r) {
+    heard.push_back(r.action);
+    status = r.request->request->responseCode();
+  });
+  ASSERT_TRUE(FramesUntil([&] { return !heard.empty(); }));
+  Settle();
+  EXPECT_EQ(heard, std::vector<RespAction>{RespAction::TRUE});
+  EXPECT_EQ(status, 200) << "the server accepted the retry's signature";
+  ASSERT_EQ(face.dialogs.size(), 1u);
+  EXPECT_TRUE(face.dialogs[0].bSync);
+  ASSERT_EQ(api.sent.size(), 2u);
+  EXPECT_GE(api.sent[1].timestamp, api.sent[0].timestamp + 3000);
+  for (const auto& s : api.sent) {
+    EXPECT_EQ(QueryValue(s.url, "timestamp"), std::to_string(s.timestamp));
+    EXPECT_EQ(s.url.find("timestamp="), s.url.rfind("timestamp=")) << "one time stamp per attempt: " << s.url;
+  }
+  EXPECT_NE(api.sent[0].headers.at("X-Auth-Token"), api.sent[1].headers.at("X-Auth-Token"));
+}
+
+// ---- a misbehaving configuration server
+
+class RemoteDataBadAnswers : public RemoteData {
+ protected:
+  void SetUp() override {
+    RemoteData::SetUp();
+    UseRows(rows_, flaky.BaseUrl());
+  }
+  FlakyServer flaky;
+};
+
+TEST_F(RemoteDataBadAnswers, FailuresOfTheTransferOrStatusGiveV4False) {
+  struct Case {
+    const char* what;
+    Canned canned;
+  } cases[] = {
+      {"status 500", {Canned::Kind::Answer, 500, R"({"error":"boom"})"}},
+      {"status 302 without a target", {Canned::Kind::Answer, 302, ""}},
+      {"closed mid-answer", {Canned::Kind::CutMidway, 200, std::string(4096, 'x')}},
+      {"larger than the answer cap", {Canned::Kind::Answer, 200, std::string((size_t{8} << 20) + 16, 'h')}},
+  };
+  for (const Case& c : cases) {
+    flaky.Set("/api/v4/configurations", c.canned);
+    RemoteDataWebApi api(Row(3));
+    std::optional<V4Result> got = V4(api, "game_version");
+    ASSERT_TRUE(got) << c.what;
+    EXPECT_FALSE(got->first) << c.what;
+    EXPECT_FALSE(got->second) << c.what;
+  }
+}
+
+TEST_F(RemoteDataBadAnswers, AnEncryptedAnswerThatDoesNotDecryptIsLoggedAndLeftUnanswered) {
+  struct Case {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"plain JSON where cipher text belongs", R"({"game_version":"[]"})"},
+      {"whole blocks with wrong padding", *Engine::Crypto::DesEcbEncrypt("other-ky", "{}")},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    flaky.Set("/api/v4/configurations", {Canned::Kind::Answer, 200, c.body, "application/octet-stream"});
+    Engine::LogCapture log;
+    RemoteDataWebApi api(Row(3));
+    bool answered = false;
+    api.GetConfigV4("game_version").Then([&](const V4Result&) { answered = true; });
+    const int before = flaky.Hits("/api/v4/configurations");
+    ASSERT_TRUE(FramesUntil([&] { return flaky.Hits("/api/v4/configurations") > before; })) << c.what;
+    Settle();
+    EXPECT_FALSE(answered) << c.what;
+    EXPECT_TRUE(log.Contains("does not decrypt")) << c.what << ": " << log.Joined();
+  }
+}
+
+TEST_F(RemoteDataBadAnswers, SlowServerTimesOutAfter120SecondsOfRealTime) {
+  flaky.Set("/api/v4/configurations", {Canned::Kind::Hold, 200, "{}"});
+  clock().SetFrameStepNanos(1'000'000'000);  // one second of real time per frame
+  RemoteDataWebApi api(Row(3));
+  std::optional<V4Result> got;
+  const double start = Engine::Time::realtimeSinceStartup();
+  api.GetConfigV4("game_version").Then([&](const V4Result& r) { got = r; });
+  ASSERT_TRUE(FramesUntil([&] { return got.has_value(); }, 30));
+  const double waited = Engine::Time::realtimeSinceStartup() - start;
+  EXPECT_FALSE(got->first);
+  EXPECT_GT(waited, 120.0);
+  EXPECT_LT(waited, 124.0);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The local server seen from outside: requests made and signed here with cpp-httplib's client and the
+// crypto primitives, independently of the network library's own signing code.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+
+#include "engine/crypto/Crypto.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/settings/Settings.hpp"
+#include "server/EmbeddedServer.hpp"
+#include "server/LocalServer.hpp"
+#include "support/TempDir.hpp"
+
+using Pasture::Server::LocalServer;
+using Pasture::Server::ServerKeys;
+using Pasture::Server::ServerOptions;
+namespace Crypto = Engine::Crypto;
+
+namespace {
+
+std::string Token(size_t n) {
+  static std::mt19937_64 gen{std::random_device{}()};
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += static_cast<char>('a' + gen() % 26);
+  return s;
+}
+
+constexpr int64_t kNow = 1'750'000'000'000;
+constexpr int64_t kWindow = 5 * 60 * 1000;
+
+class Server : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PastureTest::WriteFile(content_.Path() / "configs" / "game_version.json", R"([{"versionCode":3}])");
+    PastureTest::WriteFile(content_.Path() / "configs" / "big.json", std::string(3000, 'x'));
+    PastureTest::WriteFile(content_.Path() / "files" / "img_zip_2.upk", std::string("UPK\0\1\2", 6));
+    PastureTest::WriteFile(content_.Path() / "static" / "logo.png", "png-bytes");
+    keys_ = {ServerKeys{3, Token(16), Token(32), Token(8)}};
+    ServerOptions options;
+    options.contentDir = content_.Path().string();
+    options.keys = keys_;
+    options.maxRequestBytes = 1024;
+    options.maxAnswerBytes = 2048;
+    options.clockMs = [this] { return now_.load(); };
+    options.onLog = [this](const std::string& line) {
+      std::lock_guard lock(logMutex_);
+      log_.push_back(line);
+    };
+    server_ = std::make_unique<LocalServer>(std::move(options));
+    ASSERT_TRUE(server_->Start());
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+    client_->set_url_encode(false);  // the target goes out exactly as signed
+  }
+
+  // The server writes its access line after the answer is out: it must stop (and finish its lines)
+  // before the log it writes into goes.
+  void TearDown() override { server_.reset(); }
+
+  const ServerKeys& Keys() const { return keys_[0]; }
+
+  std::string Device(const std::string& json = R"({"did":"abc","dtype":1})") const {
+    return Crypto::Base64UrlEncode(*Crypto::DesEcbEncrypt(Keys().desKey, json));
+  }
+  // The query a client sends: its own items, the app key, the device and the time stamp.
+  std::string Query(const std::string& own, int64_t stamp) const {
+    return own + "&app_key=" + Keys().apiKey + "&device=" + Device() + "&timestamp=" + std::to_string(stamp);
+  }
+  std::string Sign(const std::string& path, const std::string& query) const {
+    return Crypto::Base64UrlEncode(Crypto::HmacSha256(Keys().apiSecret, "GET\n" + path + "\n" + query + "\n"));
+  }
+  httplib::Result Get(const std::string& path, const std::string& query, const std::string& signature,
+                      bool encrypted = false) {
+    httplib::Headers headers;
+    if (!signature.empty()) headers.emplace("X-Auth-Token", signature);
+    if (encrypted) headers.emplace("X-Encrypt-Body", "1");
+    return client_->Get((path + "?" + query).c_str(), headers);
+  }
+  httplib::Result SignedGet(const std::string& path, const std::string& own, bool encrypted = false) {
+    std::string q = Query(own, now_);
+    return Get(path, q, Sign(path, q), encrypted);
+  }
+  static std::string Error(const httplib::Result& r) {
+    auto j = nlohmann::json::parse(r->body, nullptr, false);
+    return j.is_object() && j.contains("error") ? j["error"].get<std::string>() : "<no JSON error>";
+  }
+  std::vector<std::string> Log() {
+    std::lock_guard lock(logMutex_);
+    return log_;
+  }
+
+  PastureTest::TempDir content_;
+  std::vector<ServerKeys> keys_;
+  std::atomic<int64_t> now_{kNow};
+  std::unique_ptr<LocalServer> server_;
+  std::unique_ptr<httplib::Client> client_;
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(Server, TimeIsTheServerClockInMilliseconds) {
+  auto r = client_->Get("/adv_time/time/getCurrentTime");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json({{"currentTime", kNow}}));
+  now_ = 5;
+  EXPECT_EQ(nlohmann::json::parse(client_->Get("/adv_time/time/getCurrentTime")->body)["currentTime"], 5);
+}
+
+TEST_F(Server, V4ServesNamedConfigurationsAsTextsInPlainOrEncrypted) {
+  auto plain = SignedGet("/api/v4/configurations", "config_names=game_version,unknown_one");
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(plain->status, 200) << plain->body;
+  EXPECT_EQ(nlohmann::json::parse(plain->body), nlohmann::json({{"game_version", R"([{"versionCode":3}])"}}));
+
+  auto encrypted = SignedGet("/api/v4/configurations", "config_names=game_version", true);
+  ASSERT_TRUE(encrypted);
+  ASSERT_EQ(encrypted->status, 200);
+  std::optional<std::string> text = Crypto::DesEcbDecrypt(Keys().desKey, encrypted->body);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(nlohmann::json::parse(*text)["game_version"], R"([{"versionCode":3}])");
+}
+
+TEST_F(Server, V5ServesRawFilesByName) {
+  auto r = SignedGet("/api/v5/configurations", "config_name=img_zip_2");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(r->body, std::string("UPK\0\1\2", 6));
+  struct Case {
+    const char* query;
+    int status;
+    const char* error;
+  } cases[] = {
+      {"config_name=img_zip_9", 404, "unknown configuration"},
+      {"config_name=..", 400, "bad config_name"},
+      {"config_name=../configs/game_version.json", 400, "bad config_name"},
+      {"config_name=%2E%2E%2Fsecret", 400, "bad config_name"},
+      {"other=1", 400, "bad config_name"},
+  };
+  for (const Case& c : cases) {
+    auto bad = SignedGet("/api/v5/configurations", c.query);
+    ASSERT_TRUE(bad) << c.query;
+    EXPECT_EQ(bad->status, c.status) << c.query;
+    EXPECT_EQ(Error(bad), c.error) << c.query;
+  }
+  auto v4 = SignedGet("/api/v4/configurations", "config_names=nothing,here");
+  EXPECT_EQ(v4->status, 404);
+}
+
+TEST_F(Server, RefusesRequestsThatAreNotSignedByAKnownApp) {
+  const std::string path = "/api/v4/configurations";
+  const std::string q = Query("config_names=game_version", kNow);
+  const std::string swapped = "app_key=" + Keys().apiKey + "&config_names=game_version&device=" + Device() +
+                              "&timestamp=" + std::to_string(kNow);
+  const std::string otherSecret =
+      Crypto::Base64UrlEncode(Crypto::HmacSha256(Token(32), "GET\n" + path + "\n" + q + "\n"));
+  struct Case {
+    const char* what;
+    std::string query;
+    std::string signature;
+    int status;
+    const char* error;
+  } cases[] = {
+      {"no app key", "config_names=game_version&timestamp=1", Sign(path, q), 401, "missing app key"},
+      {"unknown app key", "config_names=game_version&app_key=zz&timestamp=1", Sign(path, q), 401, "unknown app key"},
+      {"no time stamp", "config_names=game_version&app_key=" + Keys().apiKey, Sign(path, q), 401, "missing time stamp"},
+      {"time stamp not a number", "app_key=" + Keys().apiKey + "&timestamp=12ab", Sign(path, q), 401, "missing time stamp"},
+      {"no signature", q, "", 401, "missing signature"},
+      {"other secret", q, otherSecret, 401, "bad signature"},
+      {"signature of another query order", swapped, Sign(path, q), 401, "bad signature"},
+      {"signature of another path", q, Sign("/api/v5/configurations", q), 401, "bad signature"},
+  };
+  for (const Case& c : cases) {
+    auto r = Get(path, c.query, c.signature);
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_EQ(r->status, c.status) << c.what;
+    EXPECT_EQ(Error(r), c.error) << c.what;
+  }
+}
+
+TEST_F(Server, TimeStampsMustBeInsideTheWindowAndSignaturesAreUsedOnce) {
+  const std::string path = "/api/v4/configurations";
+  struct Case {
+    int64_t stampOffset;
+    int status;
+  } cases[] = {{-kWindow - 1, 401}, {kWindow + 1, 401}, {-kWindow, 200}, {kWindow, 200}, {0, 200}};
+  for (const Case& c : cases) {
+    const std::string q = Query("config_names=game_version", kNow + c.stampOffset);
+    auto r = Get(path, q, Sign(path, q));
+    ASSERT_TRUE(r) << c.stampOffset;
+    EXPECT_EQ(r->status, c.status) << c.stampOffset;
+    if (c.status == 401) EXPECT_EQ(Error(r), "stale time stamp") << c.stampOffset;
+  }
+
+  const std::string q = Query("config_names=game_version", kNow + 1);
+  EXPECT_EQ(Get(path, q, Sign(path, q))->status, 200);
+  auto replay = Get(path, q, Sign(path, q));
+  EXPECT_EQ(replay->status, 401);
+  EXPECT_EQ(Error(replay), "replayed request");
+  // Once the window has passed, the old request is stale rather than replayed.
+  now_ = kNow + kWindow + 2;
+  EXPECT_EQ(Error(Get(path, q, Sign(path, q))), "stale time stamp");
+}
+
+TEST_F(Server, DeviceDescriptionMustDecryptToAnObject) {
+  const std::string path = "/api/v4/configurations";
+  for (const std::string& device : {std::string("plain-text"), Crypto::Base64UrlEncode("12345678"),
+                                    Crypto::Base64UrlEncode(*Crypto::DesEcbEncrypt(Keys().desKey, "[1,2]"))}) {
+    const std::string q = "config_names=game_version&app_key=" + Keys().apiKey + "&device=" + device +
+                          "&timestamp=" + std::to_string(kNow);
+    auto r = Get(path, q, Sign(path, q));
+    ASSERT_TRUE(r) << device;
+    EXPECT_EQ(r->status, 400) << device;
+    EXPECT_EQ(Error(r), "unreadable device description") << device;
+  }
+}
+
+TEST_F(Server, SizesAreBoundedAndUnknownPathsAnswerJson) {
+  auto big = SignedGet("/api/v4/configurations", "config_names=big");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 500);
+  EXPECT_EQ(Error(big), "answer too large");
+  auto upload = client_->Post("/api/v4/configurations", std::string(4096, 'u'), "application/json");
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(upload->status, 413);
+  auto unknown = client_->Get("/api/v9/anything");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(Error(unknown), "not found");
+  auto pub = client_->Get("/static/logo.png");
+  ASSERT_TRUE(pub);
+  EXPECT_EQ(pub->status, 200);
+  EXPECT_EQ(pub->body, "png-bytes");
+  EXPECT_EQ(pub->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(client_->Get("/static/..%2Fconfigs%2Fgame_version.json")->status, 404);
+}
+
+TEST_F(Server, LogsOneLinePerRequestWithoutSecrets) {
+  SignedGet("/api/v4/configurations", "config_names=game_version", true);
+  Get("/api/v4/configurations", Query("config_names=game_version", kNow), "forged");
+  client_->Get("/adv_time/time/getCurrentTime");
+  server_->Stop();
+  std::vector<std::string> lines = Log();
+  ASSERT_EQ(lines.size(), 4u) << "the start line and one per request";
+  // Access lines are written once the answer is out, so two requests may log in either order.
+  auto count = [&](const std::string& needle) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+  };
+  EXPECT_EQ(count("GET /api/v4/configurations 200"), 1);
+  EXPECT_EQ(count("GET /api/v4/configurations 401 25 bytes (bad signature)"), 1);
+  EXPECT_EQ(count("GET /adv_time/time/getCurrentTime 200"), 1);
+  for (const std::string& line : lines) {
+    for (const std::string& secret : {Keys().apiKey, Keys().apiSecret, Keys().desKey, Device(), std::string("forged")}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+  }
+  const auto counts = server_->RequestCounts();
+  EXPECT_EQ(counts.at("/api/v4/configurations"), 2);
+}
+
+TEST(ServerKeysFromSettings, OnlyRowsThatCanSignAreKept) {
+  Engine::LogCapture log;
+  const std::string secret = Token(20);
+  auto keys = Pasture::Server::KeysFromSettings(nlohmann::json::parse(R"([
+      {"key": 1, "prefix": "http://x"},
+      {"key": 3, "apiKey": "a3", "apiSecret": ")" + secret + R"(", "desKey": "12345678"},
+      {"key": 4, "apiKey": "a4", "apiSecret": ")" + secret + R"(", "desKey": "short"},
+      {"apiKey": "a5"}
+  ])"));
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].key, 3);
+  EXPECT_EQ(keys[0].apiSecret, secret);
+  EXPECT_TRUE(log.Contains("entry 2 (key 4) has no usable DES key"));
+  EXPECT_TRUE(log.Contains("entry 3 has no integer key"));
+  EXPECT_FALSE(log.Contains(secret));
+  EXPECT_TRUE(Pasture::Server::KeysFromSettings(nlohmann::json()).empty());
+}
+
+TEST(ServerStart, TwoServersCannotShareAPort) {
+  PastureTest::TempDir content;
+  ServerOptions a;
+  a.contentDir = content.Path().string();
+  a.onLog = [](const std::string&) {};
+  LocalServer first(a);
+  ASSERT_TRUE(first.Start());
+  ServerOptions b = a;
+  b.port = first.Port();
+  std::vector<std::string> lines;
+  b.onLog = [&](const std::string& line) { lines.push_back(line); };
+  LocalServer second(b);
+  EXPECT_FALSE(second.Start());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot listen"), std::string::npos);
+  EXPECT_EQ(first.BaseUrl(), "http://127.0.0.1:" + std::to_string(first.Port()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmbeddedServerTest, FollowsTheDeviceClockItIsGivenAndTakesKeysFromTheSettings) {
+  PastureTest::TempDir content;
+  PastureTest::WriteFile(content.Path() / "configs" / "game_version.json", "[]");
+  const nlohmann::json saved = Engine::Settings::Instance().Root();
+  const ServerKeys keys{3, Token(16), Token(32), Token(8)};
+  Engine::Settings::Instance().Merge({{"servers", nlohmann::json::array({{{"key", 3},
+                                                                          {"apiKey", keys.apiKey},
+                                                                          {"apiSecret", keys.apiSecret},
+                                                                          {"desKey", keys.desKey}}})}});
+  auto embedded = Pasture::Server::EmbeddedServer::Start(kNow, content.Path().string());
+  Engine::Settings::Instance().Reset(saved);
+  ASSERT_TRUE(embedded);
+  httplib::Client client("127.0.0.1", embedded->Server().Port());
+  client.set_url_encode(false);
+  auto time = [&] { return nlohmann::json::parse(client.Get("/adv_time/time/getCurrentTime")->body)["currentTime"]; };
+  EXPECT_EQ(time(), kNow);
+  embedded->SetDeviceTime(kNow + 3'600'000);  // the driver moved the clock an hour on
+  EXPECT_EQ(time(), kNow + 3'600'000);
+
+  const int64_t stamp = kNow + 3'600'000;
+  const std::string device = Crypto::Base64UrlEncode(*Crypto::DesEcbEncrypt(keys.desKey, "{}"));
+  const std::string q = "config_names=game_version&app_key=" + keys.apiKey + "&device=" + device +
+                        "&timestamp=" + std::to_string(stamp);
+  const std::string sig = Crypto::Base64UrlEncode(
+      Crypto::HmacSha256(keys.apiSecret, "GET\n/api/v4/configurations\n" + q + "\n"));
+  auto r = client.Get(("/api/v4/configurations?" + q).c_str(), {{"X-Auth-Token", sig}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200) << r->body;
+  EXPECT_TRUE(embedded->BaseUrl().rfind("http://127.0.0.1:", 0) == 0);
+}
+
+}  // namespace
