@@ -1,5 +1,7 @@
 #include "app/Application.hpp"
 
+#include "app/UiDriver.hpp"
+
 #include "engine/core/Random.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/device/Device.hpp"
@@ -8,6 +10,8 @@
 #include "engine/resources/Template.hpp"
 #include "engine/settings/Settings.hpp"
 #include "engine/store/PlayerStore.hpp"
+#include "net/webapi/ServerPrefixCfg.hpp"
+#include "server/EmbeddedServer.hpp"
 
 namespace Pasture::App {
 namespace {
@@ -56,7 +60,9 @@ bool Application::Boot() {
   if (options_.seed) Engine::Random::InitState(*options_.seed);
 
   runtime_ = std::make_unique<Engine::Runtime>(MakeClock());
+  ConnectServers();
   Engine::RegisterEngineComponents();
+  UiDriver::Attach(*runtime_);  // the headless screen, the interface registrations and commands
   for (auto& r : Registrars()) r(runtime_->scenes());
   if (!options_.scene.empty()) {
     if (!runtime_->scenes().LoadScene(options_.scene)) return false;
@@ -66,6 +72,30 @@ bool Application::Boot() {
   return true;
 }
 
+void Application::ConnectServers() {
+  std::string prefix = options_.server;
+  if (prefix.empty() || prefix == "embedded") {
+    const int64_t now = runtime_->clock().UtcNow().ToUnixMilliseconds();
+    if (!server_) server_ = Pasture::Server::EmbeddedServer::Start(now);
+    prefix = server_ ? server_->BaseUrl() : std::string();
+    SyncServerClock();
+    auto previous = runtime_->onFrameEnd;
+    runtime_->onFrameEnd = [this, previous] {
+      if (previous) previous();
+      SyncServerClock();
+    };
+  }
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  Network::Config::InstallServerRows(prefix);
+  Engine::Log::Info("servers: {}", options_.server == "embedded" ? "embedded at " + prefix : prefix);
+}
+
+void Application::SyncServerClock() {
+  if (!server_ || !runtime_) return;
+  server_->SetDeviceTime(runtime_->clock().UtcNow().ToUnixMilliseconds());
+  server_->FlushLog();
+}
+
 void Application::Quit() {
   if (!runtime_) return;
   runtime_->world().BroadcastQuit();
@@ -73,6 +103,7 @@ void Application::Quit() {
     nextUtc_ = vc->UtcNow();
     utcOffset_ = vc->LocalOffsetSeconds();
   }
+  UiDriver::Detach();
   runtime_.reset();
   Engine::SingletonRegistry::ResetAll();
   Engine::Resources::ClearCache();

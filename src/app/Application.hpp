@@ -10,6 +10,10 @@
 
 #include "engine/Runtime.hpp"
 
+namespace Pasture::Server {
+class EmbeddedServer;
+}
+
 namespace Pasture::App {
 
 struct Options {
@@ -46,11 +50,19 @@ class Application {
   using Registrar = std::function<void(Engine::SceneManager&)>;
   static void AddRegistrar(Registrar registrar);
 
+  // Hands the device clock to the embedded server (done every frame; call it too right after moving
+  // the clock between frames, so a request signed with the new time finds the server agreeing).
+  void SyncServerClock();
+
  private:
   std::unique_ptr<Engine::Clock> MakeClock();
+  // Points the server rows at the embedded server (started on the first boot, kept across
+  // relaunches) or at the --server URL.
+  void ConnectServers();
 
   Options options_;
   std::unique_ptr<Engine::Runtime> runtime_;
+  std::unique_ptr<Pasture::Server::EmbeddedServer> server_;
   // Date-time the next virtual clock starts at (kept across relaunches).
   std::optional<Engine::DateTime> nextUtc_;
   int64_t utcOffset_ = 0;

@@ -1,0 +1,52 @@
+#pragma once
+// The run's screen and the automation commands that look at it and touch it.
+//
+// Attach gives a runtime a headless 1080 x 1920 screen (the interface's input and layout phases run
+// every frame; pixels are drawn only for screenshots, so long waits stay fast), registers the
+// interface components and the framework's views, and adds the driver commands:
+//
+//   tap VIEW:PATH        press and release the control at child PATH of the open view of class VIEW
+//   tap PREFIX:ARG       a point given by a registered resolver (the board's `ground:I`)
+//   tapxy X Y            press and release at a screen point
+//   dragxy X1 Y1 X2 Y2   press, move over 10 frames, release
+//   key NAME             Escape (the back key), Q, W, Z, E or D: down, then up the next frame
+//   type TEXT            text into the focused input field
+//   text VIEW:PATH       the text a control shows
+//   view VIEW            None, Open or Close
+//   open VIEW [TEXT...]  open a registered view by class name (Toast shows TEXT)
+//   dump VIEW            the view's node tree: names, active flags, texts, screen rectangles
+//   screenshot FILE      the current frame as PNG; a relative FILE goes into the data folder
+//
+// Points and rectangles are screen pixels with the origin at the TOP-LEFT corner and y growing
+// downwards, as in the screenshots. The headless screen is 1080 x 1920, the interface's reference
+// canvas, so a pixel is one canvas unit. Pointer commands run the frames they need (3 for a tap,
+// 13 for a drag, 2 for a key and for typing).
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.hpp"
+
+namespace Engine {
+class FrontEnd;
+class Runtime;
+}  // namespace Engine
+
+namespace Pasture::App::UiDriver {
+
+void Attach(Engine::Runtime& runtime);
+// Before the runtime goes: drops the screen and the input state.
+void Detach();
+Engine::FrontEnd* Screen();
+
+// A target "PREFIX:ARG" that is not a view: the resolver answers the point in engine screen space
+// (pixels, origin bottom-left) or sets `error`.
+using PointResolver = std::function<std::optional<Engine::Vec2>(const std::string& arg, std::string& error)>;
+void SetPointResolver(const std::string& prefix, PointResolver resolver);
+
+// Driver points (top-left origin) to engine screen space (bottom-left origin) and back.
+Engine::Vec2 FromDriver(Engine::Vec2 p);
+Engine::Vec2 ToDriver(Engine::Vec2 p);
+
+}  // namespace Pasture::App::UiDriver

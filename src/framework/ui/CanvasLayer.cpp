@@ -1,0 +1,126 @@
+#include "framework/ui/CanvasLayer.hpp"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/log/Log.hpp"
+#include "framework/ui/UIMgr.hpp"
+
+namespace Common::GameCore::MVC {
+
+CanvasLayer::CanvasLayer(Engine::GameObject* canvas, int count) : m_limit(count), m_canvas(canvas) {}
+
+bool CanvasLayer::Erase(IView& view) {
+  auto it = std::find(viewList.begin(), viewList.end(), &view);
+  if (it == viewList.end()) return false;
+  viewList.erase(it);
+  return true;
+}
+
+bool CanvasLayer::Contains(const IView& view) const {
+  return std::find(viewList.begin(), viewList.end(), &view) != viewList.end();
+}
+
+IView* CanvasLayer::ShowView(IView& view) {
+  IView* last = GetLast();
+  if (last == &view) return last;
+  if (last) {
+    last->Hide();
+    // Hide may already have taken it off (a plain close does); a dialog that animates out is still
+    // listed until its animation ends.
+    Erase(*last);
+  }
+  Add(view);
+  return last;
+}
+
+IView* CanvasLayer::Add(IView& view) {
+  if (m_limit > 0 && static_cast<int>(viewList.size()) >= m_limit) return nullptr;
+  viewList.push_back(&view);
+  return &view;
+}
+
+bool CanvasLayer::Remove(IView& view) { return Erase(view); }
+
+bool CanvasLayer::Clear(IView& view) { return Erase(view); }
+
+IView* CanvasLayer::GetLast() const { return viewList.empty() ? nullptr : viewList.back(); }
+
+void CanvasLayer::Back() {
+  if (IView* last = GetLast()) last->Back();
+}
+
+void CanvasLayer::FrameUpdate() {
+  // By index, reading the size again each step: an update may show or close views on this layer.
+  for (size_t i = 0; i < viewList.size(); ++i) {
+    IView* v = viewList[i];
+    if (!v || !v->NeedUpdate()) continue;
+    try {
+      v->FrameUpdate();
+    } catch (const std::exception& e) {
+      Engine::Log::Error("FrameUpdate of view {} threw: {}", SimpleClassName(typeid(*v)), e.what());
+    }
+  }
+}
+
+// ---------------------------------------------------------------- ordered
+
+IView* OrderCanvasLayer::ShowView(IView& view) {
+  IView* last = GetLast();
+  if (last != &view) Add(view);
+  return last;
+}
+
+IView* OrderCanvasLayer::Add(IView& view) {
+  auto above = std::find_if(viewList.begin(), viewList.end(), [&](IView* v) { return v->order() > view.order(); });
+  if (above == viewList.end()) {
+    viewList.push_back(&view);
+    return &view;
+  }
+  // Draw beneath the first view that sorts above it.
+  Engine::GameObject* mine = view.root();
+  Engine::GameObject* theirs = (*above)->root();
+  if (mine && theirs && mine->parent() == theirs->parent()) mine->SetSiblingIndex(theirs->siblingIndex());
+  viewList.insert(above, &view);
+  return &view;
+}
+
+// ---------------------------------------------------------------- record
+
+IView* RecordCanvasLayer::ShowView(IView& view) {
+  ViewClass cls = typeid(view);
+  if (m_recordStack.empty() || m_recordStack.back() != cls) {
+    if (!m_recordStack.empty()) {
+      view.SetOpenFromView(m_recordStack.back());
+      view.SetBackFromView(std::nullopt);
+    } else {
+      view.SetOpenFromView(std::nullopt);
+    }
+    // Pushed before the previous screen is hidden, so its closing finds another class on top and
+    // leaves the history alone.
+    m_recordStack.push_back(cls);
+  }
+  return CanvasLayer::ShowView(view);
+}
+
+bool RecordCanvasLayer::Remove(IView& view) {
+  bool removed = Erase(view);
+  ViewClass cls = typeid(view);
+  if (m_recordStack.size() >= 2 && m_recordStack.back() == cls) {
+    m_recordStack.pop_back();
+    IView* previous = GameCore::UIMgr::GetView(m_recordStack.back());
+    if (previous) {
+      previous->SetBackFromView(cls);
+      previous->Open();
+    }
+  }
+  return removed;
+}
+
+void RecordCanvasLayer::ShowHome(IView& view) {
+  if (!m_recordStack.empty()) view.SetBackFromView(m_recordStack.back());
+  m_recordStack.clear();
+  ShowView(view);
+}
+
+}  // namespace Common::GameCore::MVC
