@@ -62,10 +62,13 @@ bool Application::Boot() {
   runtime_ = std::make_unique<Engine::Runtime>(MakeClock());
   ConnectServers();
   Engine::RegisterEngineComponents();
-  UiDriver::Attach(*runtime_);  // the headless screen, the interface registrations and commands
+  UiDriver::Attach(*runtime_, !options_.headless);  // the headless screen, the interface registrations and commands
   for (auto& r : Registrars()) r(runtime_->scenes());
-  if (!options_.scene.empty()) {
-    if (!runtime_->scenes().LoadScene(options_.scene)) return false;
+  // A player in the window lands on the board until the start-up scenes exist.
+  std::string scene = options_.scene;
+  if (scene.empty() && !options_.headless && runtime_->scenes().Has("Game")) scene = "Game";
+  if (!scene.empty()) {
+    if (!runtime_->scenes().LoadScene(scene)) return false;
     runtime_->Frame();
   }
   Engine::Log::Info("Pasture started (data: {}, {})", data, options_.headless ? "headless" : "window");

@@ -13,6 +13,7 @@
 #include "engine/log/Log.hpp"
 #include "engine/ui/UI.hpp"
 #include "engine/window/FrontEnd.hpp"
+#include "framework/ui/widgets/Widgets.hpp"
 #include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
 
@@ -316,18 +317,25 @@ void RegisterCommands() {
 
 }  // namespace
 
-void Attach(Engine::Runtime& runtime) {
+void Attach(Engine::Runtime& runtime, bool window) {
   Engine::RegisterUIComponents();
   Common::GameCore::RegisterFrameworkViews();
+  Common::GameCore::RegisterFrameworkWidgets();
   RegisterCommands();
   Engine::Input::Reset();
   Engine::FrontEndOptions o;
-  o.headless = true;
+  o.headless = !window;
   o.width = kScreenWidth;
   o.height = kScreenHeight;
-  o.draw = false;
+  o.draw = window;
   Front() = std::make_unique<Engine::FrontEnd>(runtime, o);
-  if (!Front()->ok()) Engine::Log::Error("no headless screen: taps and screenshots will not work");
+  if (!Front()->ok()) {
+    if (window) {
+      Engine::Log::Error("no window could be opened (is there a display?)");
+    } else {
+      Engine::Log::Error("no headless screen: taps and screenshots will not work");
+    }
+  }
 }
 
 void Detach() {

@@ -35,7 +35,8 @@ class Runtime;
 
 namespace Pasture::App::UiDriver {
 
-void Attach(Engine::Runtime& runtime);
+// `window`: a desktop window instead of the headless screen (the same phases, drawn every frame).
+void Attach(Engine::Runtime& runtime, bool window = false);
 // Before the runtime goes: drops the screen and the input state.
 void Detach();
 Engine::FrontEnd* Screen();

@@ -8,7 +8,11 @@
 
 #include "app/Application.hpp"
 #include "app/Driver.hpp"
+#include "app/GameRegistration.hpp"
+#include "app/UiDriver.hpp"
+#include "engine/device/OpenUrl.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/window/FrontEnd.hpp"
 
 int main(int argc, char** argv) {
   Pasture::App::Options opt;
@@ -25,16 +29,30 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   std::signal(SIGPIPE, SIG_IGN);
-  if (!opt.headless) {
-    std::cerr << "pasture: the desktop window is not built yet; run headless:\n"
-                 "  pasture --headless --drive        (commands on stdin, JSON answers on stdout)\n"
-                 "  pasture --headless --script FILE\n";
+  if (!opt.headless && (opt.drive || !opt.script.empty())) {
+    std::cerr << "pasture: --drive and --script need --headless\n";
     return 2;
   }
+  Pasture::App::RegisterGame();
+  // A player's click on a web link opens the system browser; automation only records it.
+  if (!opt.headless) Engine::Device::SetOpenUrlMode(Engine::Device::OpenUrlMode::Browser);
   Pasture::App::Application app(opt);
   if (!app.Boot()) {
     std::cerr << "pasture: start-up failed (see the log above)\n";
     return 1;
+  }
+  if (!opt.headless) {
+    Engine::FrontEnd* screen = Pasture::App::UiDriver::Screen();
+    if (!screen || !screen->ok()) {
+      std::cerr << "pasture: no window could be opened. Without a display, run headless:\n"
+                   "  pasture --headless --drive        (commands on stdin, JSON answers on stdout)\n"
+                   "  pasture --headless --script FILE\n";
+      app.Quit();
+      return 2;
+    }
+    screen->Run();
+    app.Quit();
+    return 0;
   }
   Pasture::App::Driver driver(app);
   int failures = 0;

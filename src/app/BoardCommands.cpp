@@ -1,0 +1,159 @@
+#include "app/BoardCommands.hpp"
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "app/Driver.hpp"
+#include "app/UiDriver.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/world/Collider.hpp"
+#include "game/board/GameControl.hpp"
+#include "game/board/GameDataPrefs.hpp"
+#include "game/hooks/GuideUI.hpp"
+#include "game/hooks/ViewState.hpp"
+#include "game/ui/MainUI.hpp"
+
+namespace Pasture::App {
+namespace {
+
+using App::Driver;
+using Manage::GameDataPrefs;
+using nlohmann::json;
+
+// Frames of a drag: the finger moves over kMoveFrames, then rests until the animal has caught up
+// with it (it follows at 30 x the frame time per frame, about half the way each frame).
+constexpr int kMoveFrames = 8;
+constexpr int kRestFrames = 12;
+
+std::optional<int> GroundArg(const std::string& arg) {
+  constexpr std::string_view prefix = "ground:";
+  if (arg.rfind(prefix, 0) != 0) return std::nullopt;
+  int index = -1;
+  const char* b = arg.data() + prefix.size();
+  const char* e = arg.data() + arg.size();
+  auto r = std::from_chars(b, e, index);
+  if (r.ec != std::errc() || r.ptr != e || index < 0) return std::nullopt;
+  return index;
+}
+
+// Where a finger presses a unit: the middle of its collider, else its feet.
+Engine::Vec2 PressPoint(const Engine::Camera& cam, Game::UnitBase& unit) {
+  Engine::Vec3 world = unit.transform().position();
+  if (auto* collider = unit.gameObject().GetComponent<Engine::Collider>(); collider && collider->enabled()) {
+    world = collider->bounds().center;
+  }
+  const Engine::Vec3 s = cam.WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+Engine::Vec2 ScreenOf(const Engine::Camera& cam, Engine::Vec3 world) {
+  const Engine::Vec3 s = cam.WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+json GroundsJson(const Game::GameControl* board) {
+  json grounds = json::array();
+  if (board) {
+    for (const auto& entry : board->groundDic) {
+      const Game::UnitBase* unit = entry.unit.Get();
+      const int type = unit ? static_cast<int>(unit->UnitType()) : 0;
+      const int level = unit && unit->UnitType() == Game::UnitType::Obj ? unit->obj_Num : 0;
+      grounds.push_back({{"type", type}, {"level", level}});
+    }
+    return grounds;
+  }
+  // Outside the game scene: the stored board.
+  GameDataPrefs& prefs = GameDataPrefs::Instance();
+  const int count = std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount);
+  for (int i = 0; i < count; ++i) {
+    grounds.push_back({{"type", prefs.Ground_UnitType(i, false)}, {"level", prefs.Ground_AnimlLevel(i, false)}});
+  }
+  return grounds;
+}
+
+json State(const std::vector<std::string>& args) {
+  if (!args.empty()) return Driver::Fail("usage: state");
+  GameDataPrefs& prefs = GameDataPrefs::Instance();
+  const Game::GameControl* board = Game::GameControl::Instance();
+  const UI::MainUI* main = UI::MainUI::Instance();
+  return Driver::Ok({
+      {"likes", prefs.LikeCount()},
+      {"coins", prefs.CoinCount()},
+      {"diamonds", prefs.DiamondCount()},
+      {"passLevel", prefs.PassLevel()},
+      {"groundCount", board ? board->GroundCount() : std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount)},
+      {"grounds", GroundsJson(board)},
+      {"views", Hooks::ViewState::OpenViews()},
+      {"guideStep", static_cast<int>(UI::GuideUI::guideType())},
+      {"likeSpeed", main ? main->GetLikeSpeed().ToString() : std::string("0")},
+      {"likeFactor", main ? main->likeSpeed : 1},
+  });
+}
+
+json Drag(const std::vector<std::string>& args) {
+  auto from = args.size() == 2 ? GroundArg(args[0]) : std::nullopt;
+  auto to = args.size() == 2 ? GroundArg(args[1]) : std::nullopt;
+  if (!from || !to) return Driver::Fail("usage: drag ground:I ground:J");
+  Game::GameControl* board = Game::GameControl::Instance();
+  if (!board || !board->objCam) return Driver::Fail("not available");
+  Game::GroundItem* target = board->GetGround(*to);
+  if (!board->GetGround(*from) || !target) return Driver::Fail("no such ground");
+  auto* animal = dynamic_cast<Game::UnitObj*>(board->GetUnit(*from));
+  if (!animal) return Driver::Fail("no animal on ground " + std::to_string(*from));
+
+  const Engine::Camera& cam = *board->objCam;
+  const Engine::Vec2 press = PressPoint(cam, *animal);
+  // The finger keeps its distance to the animal's feet, so the feet end on the target ground.
+  const Engine::Vec2 grip = press - ScreenOf(cam, animal->transform().position());
+  const Engine::Vec2 release = ScreenOf(cam, target->transform().position()) + grip;
+
+  Engine::Runtime& rt = Engine::Runtime::Current();
+  int frames = 0;
+  Engine::Input::InjectPointerDown(press);
+  rt.Frame(), ++frames;
+  for (int k = 1; k <= kMoveFrames; ++k) {
+    const float t = static_cast<float>(k) / kMoveFrames;
+    Engine::Input::InjectPointerMove(press + (release - press) * t);
+    rt.Frame(), ++frames;
+  }
+  for (int k = 0; k < kRestFrames; ++k) rt.Frame(), ++frames;
+  Engine::Input::InjectPointerUp(release);
+  rt.Frame(), ++frames;
+  return Driver::Ok({{"frames", frames}});
+}
+
+// `tap ground:I` (the driver's tap command) presses where a finger would press the unit of ground I.
+std::optional<Engine::Vec2> GroundPoint(const std::string& arg, std::string& error) {
+  auto index = GroundArg("ground:" + arg);
+  if (!index) {
+    error = "usage: tap ground:I";
+    return std::nullopt;
+  }
+  Game::GameControl* board = Game::GameControl::Instance();
+  if (!board || !board->objCam) {
+    error = "not available";
+    return std::nullopt;
+  }
+  if (!board->GetGround(*index)) {
+    error = "no such ground";
+    return std::nullopt;
+  }
+  Game::UnitBase* unit = board->GetUnit(*index);
+  if (!unit) {
+    error = "nothing on ground " + std::to_string(*index);
+    return std::nullopt;
+  }
+  return PressPoint(*board->objCam, *unit);
+}
+
+}  // namespace
+
+void RegisterBoardCommands() {
+  Driver::AddCommand("state", State);
+  Driver::AddCommand("drag", Drag);
+  App::UiDriver::SetPointResolver("ground", GroundPoint);
+}
+
+}  // namespace Pasture::App

@@ -1,0 +1,39 @@
+// Hooks the game into the application's boot: its scene, components, views and driver commands.
+
+#include "app/GameRegistration.hpp"
+
+#include "app/Application.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/UI.hpp"
+#include "game/board/GameComponents.hpp"
+#include "app/BoardCommands.hpp"
+#include "game/flow/GameScene.hpp"
+#include "game/ui/SettingUI.hpp"
+#include "game/ui/language/LanguageText.hpp"
+
+namespace Pasture::App {
+
+void RegisterGame() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Application::AddRegistrar([](Engine::SceneManager& scenes) {
+    Pasture::RegisterGameComponents();
+    scenes.Register(Flow::kGameScene, Flow::BuildGameScene);
+    Pasture::RegisterLanguageComponents();
+    Pasture::UI::RegisterSettingUI();
+    // Without a front end nothing moves the input state from frame to frame; the board (and the
+    // driver's drags and taps) need it, so the plain input phase stands in.
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    if (!runtime.onInput) {
+      runtime.onInput = [] {
+        Engine::Input::BeginFrame();
+        Engine::UI::RunInputPhase();
+      };
+    }
+  });
+  RegisterBoardCommands();
+}
+
+}  // namespace Pasture::App

@@ -1,0 +1,76 @@
+#include "game/board/ResGameMgr.hpp"
+
+#include "engine/log/Log.hpp"
+#include "engine/render/Atlas.hpp"
+#include "framework/config/ConfigMgr.hpp"
+#include "framework/resources/ResMgr.hpp"
+
+namespace Pasture::Mgr {
+namespace {
+Engine::Handle<ResGameMgr>& Current() {
+  static Engine::Handle<ResGameMgr> h;
+  return h;
+}
+
+Engine::GameObject* Copy(const Engine::TemplatePtr& tmpl, const char* what, Engine::GameObject* parent) {
+  if (!tmpl) {
+    Engine::Log::Error("ResGameMgr: no {} template", what);
+    return nullptr;
+  }
+  return Engine::Instantiate(*tmpl, parent);
+}
+}  // namespace
+
+ResGameMgr* ResGameMgr::Instance() { return Current().Get(); }
+
+void ResGameMgr::Awake() {
+  if (ResGameMgr* first = Current().Get(); first && first != this) {
+    Engine::Destroy(gameObject());
+    return;
+  }
+  Current() = Engine::Handle<ResGameMgr>(this);
+  Engine::DontDestroyOnLoad(&gameObject());
+}
+
+void ResGameMgr::LoadTemplates() {
+  auto& res = Common::GameCore::ResMgr::Instance();
+  unitObj = res.LoadTemplate(kUnitObjPath);
+  giftObj = res.LoadTemplate(kGiftObjPath);
+  chipObj = res.LoadTemplate(kChipObjPath);
+  warnObj = res.LoadTemplate(kWarnObjPath);
+  seatObj = res.LoadTemplate(kSeatObjPath);
+  groundObj = res.LoadTemplate(kGroundObjPath);
+}
+
+Engine::GameObject* ResGameMgr::GetUnitObj_Parent(Engine::GameObject* parent) { return Copy(unitObj, "animal", parent); }
+Engine::GameObject* ResGameMgr::GetGiftObj_Parent(Engine::GameObject* parent) { return Copy(giftObj, "gift box", parent); }
+Engine::GameObject* ResGameMgr::GetUnitChip_Parent(Engine::GameObject* parent) { return Copy(chipObj, "chip", parent); }
+Engine::GameObject* ResGameMgr::GetMergeWarnObj(Engine::GameObject* parent) { return Copy(warnObj, "marker", parent); }
+Engine::GameObject* ResGameMgr::GetSeatObj(Engine::GameObject* parent) { return Copy(seatObj, "seat", parent); }
+
+Engine::GameObject* ResGameMgr::GetUnitObj(int num, Engine::GameObject* parent) {
+  auto it = animlPools.find(num);
+  if (it == animlPools.end()) {
+    const auto* row = Common::GameCore::ConfigMgr::Instance().GetConfig<Cfg::AnimalTypeCfg>(num);
+    if (!row) {
+      Engine::Log::Error("ResGameMgr: animal level {} has no row", num);
+      return nullptr;
+    }
+    Engine::TemplatePtr model = Common::GameCore::ResMgr::Instance().LoadTemplate("Animl/" + row->Name());
+    // A missing model is not remembered, so a later call may find it.
+    if (!model) return nullptr;
+    it = animlPools.emplace(num, std::move(model)).first;
+  }
+  return Engine::Instantiate(*it->second, parent);
+}
+
+Engine::SpritePtr ResGameMgr::LoadAtlasSprite(AtlasType atlas, const std::string& name) const {
+  // The shipped atlases live below "UI/".
+  const std::string path = "UI/" + AtlasPath(atlas);
+  std::string error;
+  Engine::SpritePtr sprite = Engine::Resources::FindSprite(path, name, &error);
+  if (!sprite) Engine::Log::Error("ResGameMgr: sprite \"{}\" of {}: {}", name, path, error);
+  return sprite;
+}
+
+}  // namespace Pasture::Mgr
