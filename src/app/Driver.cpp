@@ -115,6 +115,7 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
     Engine::VirtualClock* vc = rt.virtualClock();
     if (!vc) return Fail("clock needs --headless (the real clock cannot be moved)");
     vc->AdvanceDateTime(s);
+    app_.SyncServerClock();  // the embedded server's clock moves with the device's
     return Ok({{"utc", vc->UtcNow().ToIsoString()}});
   }
   if (name == "restart") {

@@ -10,6 +10,8 @@
 #include "app/Driver.hpp"
 #include "app/GameRegistration.hpp"
 #include "app/UiDriver.hpp"
+#include "engine/audio/AudioDevice.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/device/OpenUrl.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/window/FrontEnd.hpp"
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
       app.Quit();
       return 2;
     }
+    if (auto mixer = Engine::OpenSdlMixerDevice()) Engine::AudioSystem::Instance().InstallDevice(std::move(mixer));
     screen->Run();
     app.Quit();
     return 0;

@@ -18,6 +18,12 @@ std::vector<Engine::TemplatePtr> ResMgr::LoadAllTemplates(const std::string& pat
 
 std::optional<std::string> ResMgr::LoadData(const std::string& path) { return Engine::Assets::LoadText(path); }
 
+Engine::AtlasPtr ResMgr::LoadAtlas(const std::string& tag) { return Engine::Resources::LoadAtlas("UI/Atlas/" + tag); }
+
+Engine::SpritePtr ResMgr::LoadSpriteWithAtlas(const std::string& atlasPath, const std::string& spriteName) {
+  return Engine::Resources::LoadSprite(atlasPath, spriteName);
+}
+
 std::shared_ptr<const Engine::AudioClip> ResMgr::LoadClip(const std::string& path) {
   return Engine::AudioClip::Load(path);
 }

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Singleton.hpp"
+#include "engine/render/Atlas.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/routine/Routine.hpp"
 #include "framework/resources/ObjectPool.hpp"
@@ -25,6 +26,10 @@ class ResMgr : public Engine::Singleton<ResMgr> {
   std::vector<Engine::TemplatePtr> LoadAllTemplates(const std::string& path);
   // A text asset (the data files of the tables), or nullopt when missing.
   std::optional<std::string> LoadData(const std::string& path);
+  // The sprite atlas "UI/Atlas/" + tag, or nullptr (logged by the atlas loader).
+  Engine::AtlasPtr LoadAtlas(const std::string& tag);
+  // The sprite `spriteName` of the atlas at `atlasPath`; nullptr when the atlas or the sprite is missing.
+  Engine::SpritePtr LoadSpriteWithAtlas(const std::string& atlasPath, const std::string& spriteName);
   // A sound clip ("Audio/click"), or nullptr (logged by the clip loader).
   std::shared_ptr<const Engine::AudioClip> LoadClip(const std::string& path);
 

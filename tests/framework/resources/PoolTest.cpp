@@ -166,3 +166,20 @@ TEST(MultiKeyDictionaries, MissingKeysCreateOrReportEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResMgrAssets, ShippedAtlasSpritesAndClipsLoadByPath) {
+  Engine::Runtime runtime{std::make_unique<Engine::VirtualClock>()};
+  auto& rm = ResMgr::Instance();
+  EXPECT_NE(rm.LoadAtlas("Main"), nullptr);
+  EXPECT_NE(rm.LoadSpriteWithAtlas("UI/Atlas/Main", "btn_green"), nullptr);
+  Engine::LogCapture capture;
+  EXPECT_EQ(rm.LoadSpriteWithAtlas("UI/Atlas/Nope", "btn_green"), nullptr);
+  EXPECT_EQ(rm.LoadSpriteWithAtlas("UI/Atlas/Main", "no_such_sprite"), nullptr);
+  EXPECT_TRUE(capture.Contains("UI/Atlas/Nope", Engine::LogLevel::Error));
+  EXPECT_NE(rm.LoadClip("Audio/click"), nullptr);
+  Engine::SingletonRegistry::ResetAll();
+}
+
+}  // namespace
