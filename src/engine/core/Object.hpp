@@ -117,8 +117,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults note that the component has no per-frame work, so the frame loop stops calling
+  // them (most components of a scene never override these).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // The app goes to the background (true) or comes back (false); the app is about to quit.
@@ -137,6 +139,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
 };
 
 class GameObject final : public Object {

@@ -135,6 +135,7 @@ void World::RunUpdate() {
       Call(c, "Start", [&] { c->Start(); });
       if (!h || !c->isActiveAndEnabled()) continue;
     }
+    if (c->noUpdate_) continue;
     Call(c, "Update", [&] { c->Update(); });
   }
 }
@@ -143,7 +144,7 @@ void World::RunLateUpdate() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i].Get();
-    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!c || c->noLateUpdate_ || !c->started_ || !c->isActiveAndEnabled()) continue;
     Call(c, "LateUpdate", [&] { c->LateUpdate(); });
   }
 }
