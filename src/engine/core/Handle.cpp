@@ -12,12 +12,6 @@ size_t& Live() {
 }
 }  // namespace
 
-std::vector<HandleSlot>& HandleTable::Slots() {
-  // Slot 0 is the null handle.
-  static std::vector<HandleSlot> slots(1);
-  return slots;
-}
-
 uint32_t HandleTable::Acquire(Object* object) {
   auto& slots = Slots();
   auto& free = FreeList();

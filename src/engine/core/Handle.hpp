@@ -23,11 +23,14 @@ class HandleTable {
   static uint32_t Acquire(Object* object);
   static void Invalidate(uint32_t slot);  // handles turn empty; the slot stays reserved
   static void Release(uint32_t slot);     // the slot may be reused
-  static const HandleSlot& Get(uint32_t slot) { return Slots()[slot]; }
+  static const HandleSlot& Get(uint32_t slot) { return slots_[slot]; }
   static size_t LiveCount();
 
  private:
-  static std::vector<HandleSlot>& Slots();
+  // Slot 0 is the null handle. A plain static (no function-local guard): handles are read in every
+  // frame loop pass, and no object exists before main().
+  static inline std::vector<HandleSlot> slots_ = std::vector<HandleSlot>(1);
+  static std::vector<HandleSlot>& Slots() { return slots_; }
 };
 }  // namespace detail
 

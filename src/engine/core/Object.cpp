@@ -91,9 +91,6 @@ void Transform::SetAsLastSibling() { owner_->SetSiblingIndex(1 << 30); }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !IsDestroyed() && gameObject_ && gameObject_->activeInHierarchy();
-}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

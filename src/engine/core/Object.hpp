@@ -107,7 +107,7 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool isActiveAndEnabled() const;
+  inline bool isActiveAndEnabled() const;
 
   // Readable type name for logs ("Common::GameCore::PoolObject").
   std::string TypeName() const;
@@ -257,6 +257,10 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !IsDestroyed() && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 // Creating and destroying objects (in the current runtime's world).
 GameObject* CreateGameObject(std::string name = "GameObject", GameObject* parent = nullptr);

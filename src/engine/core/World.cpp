@@ -128,7 +128,7 @@ void World::RunUpdate() {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i].Get();
-    if (!c || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    if (!c || (c->noUpdate_ && c->started_) || !c->awoken_ || !c->isActiveAndEnabled()) continue;
     Handle<Component> h = components_[i];
     if (!c->started_) {
       c->started_ = true;
@@ -177,6 +177,7 @@ bool AncestorDestroyed(const GameObject* go) {
 }  // namespace
 
 void World::FlushDestroyed() {
+  if (destroyQueue_.empty()) return;
   for (int round = 0; !destroyQueue_.empty(); ++round) {
     if (round > 64) {
       Log::Error("destroy callbacks keep destroying objects; {} left for the next frame", destroyQueue_.size());
