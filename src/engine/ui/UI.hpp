@@ -1,6 +1,8 @@
 #pragma once
 // The interface toolkit in one include, its template registrations and the two per-frame phases.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Button.hpp"
@@ -58,6 +60,10 @@ namespace Engine {
 void RegisterUIComponents();
 
 namespace UI {
+// Applies the keys every button-like template entry takes (interactable, transition, pressedScale,
+// colors, targetGraphic), so components derived from Button read them exactly like "Button". Throws
+// std::runtime_error on a malformed value (the template loader logs it with the template path).
+void ConfigureSelectable(Selectable& selectable, const nlohmann::json& props);
 // The runtime's input phase for the interface: pointer events of this frame (after Input::BeginFrame).
 void RunInputPhase();
 // The runtime's layout phase: every canvas laid out for a screen of `screenSize` pixels.

@@ -285,6 +285,10 @@ void RegisterUIComponents() {
 
 namespace UI {
 
+void ConfigureSelectable(Selectable& selectable, const nlohmann::json& props) {
+  Engine::ConfigureSelectable(selectable, props);
+}
+
 void RunInputPhase() { EventSystem::ProcessCurrent(); }
 
 void RunLayoutPhase(Vec2 screenSize) { LayoutRebuilder::RebuildAll(screenSize); }

@@ -26,14 +26,20 @@ void BaseView::Open() {
   Show();
 }
 
-void BaseView::Show() {
+Engine::GameObject* BaseView::ActivateForShow() {
   Engine::GameObject* go = m_ViewObject.Get();
   if (!go) {
     Engine::Log::Error("请使用Open()");
-    return;
+    return nullptr;
   }
   go->SetActive(true);
   go->transform().SetAsLastSibling();
+  return go;
+}
+
+void BaseView::Show() {
+  Engine::GameObject* go = ActivateForShow();
+  if (!go) return;
   UIMgr::Instance().ShowView(*this);
   OnShow();
 }

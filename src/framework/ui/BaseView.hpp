@@ -115,6 +115,9 @@ class BaseView : public IView {
   Engine::Handle<Engine::GameObject> m_ViewObject;
 
   static std::string TypeNameOf(const std::type_info& type);
+  // The first steps of every Show: the view's object activated and moved on top of its canvas, or
+  // nullptr (logged) when the view was never opened.
+  Engine::GameObject* ActivateForShow();
 
  private:
   Engine::RoutineHandle Track(Engine::RoutineHandle handle);

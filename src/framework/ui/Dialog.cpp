@@ -36,13 +36,8 @@ void Dialog::StopAnimation() {
 }
 
 void Dialog::Show() {
-  Engine::GameObject* go = m_ViewObject.Get();
-  if (!go) {
-    Engine::Log::Error("请使用Open()");
-    return;
-  }
-  go->SetActive(true);
-  go->transform().SetAsLastSibling();
+  Engine::GameObject* go = ActivateForShow();
+  if (!go) return;
   IView* previous = UIMgr::Instance().ShowView(*this);
 
   StopAnimation();

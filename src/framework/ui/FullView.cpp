@@ -6,13 +6,8 @@
 namespace Common::GameCore::MVC {
 
 void FullView::Show() {
-  Engine::GameObject* go = m_ViewObject.Get();
-  if (!go) {
-    Engine::Log::Error("请使用Open()");
-    return;
-  }
-  go->SetActive(true);
-  go->transform().SetAsLastSibling();
+  Engine::GameObject* go = ActivateForShow();
+  if (!go) return;
   if (IsHome()) {
     UIMgr::Instance().ShowHome(*this);
   } else {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ShippedAssets.hpp"
+
 #include <set>
 
 #include "engine/core/Singleton.hpp"
@@ -16,18 +18,7 @@ using Common::GameCore::Config::Data::EAudioType;
 
 // The tables the build scrambled into the runtime assets, read with the shipped settings: the packer
 // and the runtime must agree on key and format.
-class ShippedTables : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Engine::SingletonRegistry::ResetAll();
-    ASSERT_TRUE(Engine::Settings::Instance().Load(Engine::Assets::Root() + "/settings.json"))
-        << "assets root " << Engine::Assets::Root();
-  }
-  void TearDown() override {
-    Engine::SingletonRegistry::ResetAll();
-    Engine::Settings::Instance().Reset();
-  }
-};
+class ShippedTables : public PastureTest::ShippedAssets {};
 
 TEST_F(ShippedTables, LoadWithoutErrors) {
   Engine::LogCapture log;

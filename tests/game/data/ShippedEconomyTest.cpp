@@ -2,6 +2,8 @@
 // settings), checked for what the game's rules take for granted.
 
 #include <gtest/gtest.h>
+
+#include "support/ShippedAssets.hpp"
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -24,17 +26,8 @@ using namespace Pasture::Cfg;
 
 namespace {
 
-class ShippedEconomy : public ::testing::Test {
+class ShippedEconomy : public PastureTest::ShippedAssets {
  protected:
-  void SetUp() override {
-    Engine::SingletonRegistry::ResetAll();
-    ASSERT_TRUE(Engine::Settings::Instance().Load(Engine::Assets::Root() + "/settings.json"))
-        << "assets root " << Engine::Assets::Root();
-  }
-  void TearDown() override {
-    Engine::SingletonRegistry::ResetAll();
-    Engine::Settings::Instance().Reset();
-  }
   static ConfigMgr& Config() { return ConfigMgr::Instance(); }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ShippedAssets.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -186,17 +188,8 @@ TEST_F(LanguageTextTest, TemplatesSetTheKey) {
 
 namespace {
 
-class ShippedLanguageTable : public ::testing::Test {
+class ShippedLanguageTable : public PastureTest::ShippedAssets {
  protected:
-  void SetUp() override {
-    Engine::SingletonRegistry::ResetAll();
-    ASSERT_TRUE(Engine::Settings::Instance().Load(Engine::Assets::Root() + "/settings.json"))
-        << "assets root " << Engine::Assets::Root();
-  }
-  void TearDown() override {
-    Engine::SingletonRegistry::ResetAll();
-    Engine::Settings::Instance().Reset();
-  }
   static std::vector<const LanguageCfg*> Rows() {
     return Common::GameCore::ConfigMgr::Instance().GetAllConfig<LanguageCfg>();
   }

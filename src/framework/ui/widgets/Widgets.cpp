@@ -1,5 +1,7 @@
 #include "framework/ui/widgets/Widgets.hpp"
 
+#include "engine/ui/UI.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -44,50 +46,12 @@ std::vector<std::string> ReadStrings(const json& j, const char* key) {
   return out;
 }
 
-Engine::Color ReadColor(const json& j, const char* key, Engine::Color fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  if (it->is_string()) {
-    if (auto c = Engine::ParseColorValue(it->get<std::string>())) return *c;
-  } else if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
-    float v[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_number()) Bad(std::string("\"") + key + "\" must hold numbers");
-      v[i] = (*it)[i].get<float>();
-    }
-    return {v[0], v[1], v[2], v[3]};
-  }
-  Bad(std::string("\"") + key + "\" must be \"#RRGGBB[AA]\" or [r, g, b(, a)]");
-}
-
-// The keys every toolkit button takes, so a "UIButton" entry reads like a "Button" entry.
-void ConfigureButton(Engine::Selectable& s, const json& j) {
-  s.SetInteractable(Read(j, "interactable", true));
-  std::string transition = Read<std::string>(j, "transition", "");
-  if (transition == "ColorTint") {
-    s.transition = Engine::Selectable::Transition::ColorTint;
-  } else if (transition == "Scale") {
-    s.transition = Engine::Selectable::Transition::Scale;
-  } else if (transition == "None") {
-    s.transition = Engine::Selectable::Transition::None;
-  } else if (!transition.empty()) {
-    Bad("\"transition\" must be one of ColorTint, Scale, None");
-  }
-  s.pressedScale = Read(j, "pressedScale", s.pressedScale);
-  if (auto it = j.find("colors"); it != j.end() && it->is_object()) {
-    s.colors.normal = ReadColor(*it, "normal", s.colors.normal);
-    s.colors.pressed = ReadColor(*it, "pressed", s.colors.pressed);
-    s.colors.disabled = ReadColor(*it, "disabled", s.colors.disabled);
-  }
-  s.targetGraphicPath = Read(j, "targetGraphic", s.targetGraphicPath);
-}
-
 }  // namespace
 
 void RegisterFrameworkWidgets() {
   using Engine::ComponentRegistry;
   ComponentRegistry::Register<UIButton>("UIButton", [](UIButton& b, const json& j) {
-    ConfigureButton(b, j);
+    Engine::UI::ConfigureSelectable(b, j);
     b.SoundId = Read(j, "SoundId", b.SoundId);
     b.Key = Read(j, "Key", b.Key);
     b.CDTime = Read(j, "CDTime", b.CDTime);
