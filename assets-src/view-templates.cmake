@@ -1,8 +1,10 @@
-# The view templates (templates/Common/UI and templates/UI) go into the runtime assets unchanged. One
+# The view templates (templates/Common/UI, templates/UI and the interface prefabs in
+# templates/Prefabs) go into the runtime assets unchanged. One
 # stamp inside the assets folder stands for the whole copy, so another step may ship other templates
 # into the same folders without two rules claiming one file.
 file(GLOB_RECURSE view_templates LIST_DIRECTORIES false CONFIGURE_DEPENDS
-     ${CMAKE_CURRENT_SOURCE_DIR}/templates/Common/UI/*.json ${CMAKE_CURRENT_SOURCE_DIR}/templates/UI/*.json)
+     ${CMAKE_CURRENT_SOURCE_DIR}/templates/Common/UI/*.json ${CMAKE_CURRENT_SOURCE_DIR}/templates/UI/*.json
+     ${CMAKE_CURRENT_SOURCE_DIR}/templates/Prefabs/*.json)
 if(view_templates)
   set(view_templates_stamp ${PASTURE_ASSETS_DIR}/UI/.view-templates.stamp)
   set(view_templates_copy)

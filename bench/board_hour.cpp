@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
+#include "engine/window/FrontEnd.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/crypto/Crypto.hpp"
 #include "engine/device/Device.hpp"
@@ -56,7 +57,11 @@ void BM_BoardHour(benchmark::State& state) {
     std::filesystem::remove(data / "prefs.db");
     if (!onDisk) Engine::PlayerStore::UseForTests(std::make_unique<Engine::MemoryStore>());
     auto runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>());
-    runtime->onInput = [] { Engine::Input::BeginFrame(); };
+    // The headless game's screen: not drawn, laid out when input comes.
+    Engine::FrontEndOptions screen;
+    screen.draw = false;
+    screen.layoutEveryFrame = false;
+    auto front = std::make_unique<Engine::FrontEnd>(*runtime, screen);
 
     auto& prefs = Pasture::Manage::GameDataPrefs::Instance();
     prefs.SetPassGroundCount(Pasture::Manage::GameDataPrefs::MaxCount);
@@ -87,6 +92,7 @@ void BM_BoardHour(benchmark::State& state) {
     state.PauseTiming();
     merges = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before;
     likes = prefs.LikeCount();
+    front.reset();
     runtime.reset();
     Engine::SingletonRegistry::ResetAll();
     Engine::PlayerStore::Close();

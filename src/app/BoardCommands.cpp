@@ -92,14 +92,19 @@ json State(const std::vector<std::string>& args) {
   });
 }
 
+// `drag ground:I ground:J` carries the animal of ground I onto ground J; `drag ground:I VIEW:PATH`
+// carries it onto a control of an open view (the main screen's release button, which shows only
+// once the animal is picked up, so the control is looked up after the press).
 json Drag(const std::vector<std::string>& args) {
+  constexpr const char* kUsage = "usage: drag ground:I ground:J | drag ground:I VIEW:PATH";
   auto from = args.size() == 2 ? GroundArg(args[0]) : std::nullopt;
-  auto to = args.size() == 2 ? GroundArg(args[1]) : std::nullopt;
-  if (!from || !to) return Driver::Fail("usage: drag ground:I ground:J");
+  if (!from) return Driver::Fail(kUsage);
+  const std::optional<int> to = GroundArg(args[1]);
+  if (!to && (args[1].rfind("ground:", 0) == 0 || args[1].find(':') == std::string::npos)) return Driver::Fail(kUsage);
   Game::GameControl* board = Game::GameControl::Instance();
   if (!board || !board->objCam) return Driver::Fail("not available");
-  Game::GroundItem* target = board->GetGround(*to);
-  if (!board->GetGround(*from) || !target) return Driver::Fail("no such ground");
+  Game::GroundItem* target = to ? board->GetGround(*to) : nullptr;
+  if (!board->GetGround(*from) || (to && !target)) return Driver::Fail("no such ground");
   auto* animal = dynamic_cast<Game::UnitObj*>(board->GetUnit(*from));
   if (!animal) return Driver::Fail("no animal on ground " + std::to_string(*from));
 
@@ -107,12 +112,25 @@ json Drag(const std::vector<std::string>& args) {
   const Engine::Vec2 press = PressPoint(cam, *animal);
   // The finger keeps its distance to the animal's feet, so the feet end on the target ground.
   const Engine::Vec2 grip = press - ScreenOf(cam, animal->transform().position());
-  const Engine::Vec2 release = ScreenOf(cam, target->transform().position()) + grip;
 
   Engine::Runtime& rt = Engine::Runtime::Current();
   int frames = 0;
   Engine::Input::InjectPointerDown(press);
   rt.Frame(), ++frames;
+  Engine::Vec2 release;
+  if (target) {
+    release = ScreenOf(cam, target->transform().position()) + grip;
+  } else {
+    std::string error;
+    auto centre = UiDriver::ControlCentre(args[1], error);
+    if (!centre) {
+      // Put the animal back before answering, so a failed command leaves the board as it was.
+      Engine::Input::InjectPointerUp(press);
+      rt.Frame();
+      return Driver::Fail(error);
+    }
+    release = *centre;
+  }
   for (int k = 1; k <= kMoveFrames; ++k) {
     const float t = static_cast<float>(k) / kMoveFrames;
     Engine::Input::InjectPointerMove(press + (release - press) * t);

@@ -147,10 +147,7 @@ json Tap(const std::vector<std::string>& args) {
     return p ? TapAt(*p) : Driver::Fail(error);
   }
   if (prefix == "ground") return Driver::Fail("not available");
-  Relayout();
-  auto t = FindTarget(target, error);
-  if (!t) return Driver::Fail(error);
-  auto c = NodeCentre(t->node, error);
+  auto c = ControlCentre(target, error);
   if (!c) return Driver::Fail(error);
   return TapAt(*c);
 }
@@ -328,6 +325,7 @@ void Attach(Engine::Runtime& runtime, bool window) {
   o.width = kScreenWidth;
   o.height = kScreenHeight;
   o.draw = window;
+  o.layoutEveryFrame = window;
   Front() = std::make_unique<Engine::FrontEnd>(runtime, o);
   if (!Front()->ok()) {
     if (window) {
@@ -345,6 +343,13 @@ void Detach() {
 }
 
 Engine::FrontEnd* Screen() { return Front().get(); }
+
+std::optional<Engine::Vec2> ControlCentre(const std::string& target, std::string& error) {
+  Relayout();
+  auto t = FindTarget(target, error);
+  if (!t) return std::nullopt;
+  return NodeCentre(t->node, error);
+}
 
 void SetPointResolver(const std::string& prefix, PointResolver resolver) { Resolvers()[prefix] = std::move(resolver); }
 

@@ -46,6 +46,11 @@ Engine::FrontEnd* Screen();
 using PointResolver = std::function<std::optional<Engine::Vec2>(const std::string& arg, std::string& error)>;
 void SetPointResolver(const std::string& prefix, PointResolver resolver);
 
+// The centre of control PATH of the open view VIEW ("VIEW:PATH") in engine screen space, laid out
+// as it stands now; nullopt with `error` when the view is not open or the control is missing, hidden
+// or off the screen.
+std::optional<Engine::Vec2> ControlCentre(const std::string& target, std::string& error);
+
 // Driver points (top-left origin) to engine screen space (bottom-left origin) and back.
 Engine::Vec2 FromDriver(Engine::Vec2 p);
 Engine::Vec2 ToDriver(Engine::Vec2 p);

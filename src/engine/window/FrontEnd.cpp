@@ -28,7 +28,9 @@ FrontEnd::FrontEnd(Runtime& runtime, FrontEndOptions options) : runtime_(runtime
   Device::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
   Canvas::SetScreenSize(s);
   runtime_.onInput = [this] { InputPhase(); };
-  runtime_.onLayout = [this] { LayoutPhase(); };
+  runtime_.onLayout = [this] {
+    if (options_.draw || options_.layoutEveryFrame) LayoutPhase();
+  };
   runtime_.onRender = [this] { RenderPhase(); };
 }
 
@@ -48,6 +50,8 @@ Vec2 FrontEnd::screenSize() const {
 
 void FrontEnd::InputPhase() {
   if (window_) window_->PumpEvents();
+  // Laid out on demand: the events go to the interface as the last frame left it.
+  if (!options_.draw && !options_.layoutEveryFrame && Input::pendingEvents() > 0) LayoutPhase();
   Input::BeginFrame();
   UI::RunInputPhase();
 }

@@ -27,6 +27,10 @@ struct FrontEndOptions {
   Color clearColor{0.08f, 0.09f, 0.11f, 1};
   // False: layout and events only, no drawing (tests that need no pixels).
   bool draw = true;
+  // False, for a screen that is not drawn: the interface is laid out only when pointer or key input
+  // is about to be dispatched against it (and for screenshots). Nothing else reads the layout, so a
+  // long headless run does not pay for a pass per frame.
+  bool layoutEveryFrame = true;
 };
 
 class FrontEnd {

@@ -7,6 +7,7 @@
 #include "engine/ui/UI.hpp"
 #include "engine/world/Layers.hpp"
 #include "engine/world/SpriteRenderer.hpp"
+#include "framework/ui/UIMgr.hpp"
 #include "game/board/RestingAnimator.hpp"
 #include "game/board/GroundItem.hpp"
 #include "game/board/UnitObj.hpp"
@@ -17,6 +18,8 @@ namespace Pasture {
 void RegisterGameComponents() {
   Engine::RegisterEngineComponents();
   Engine::RegisterUIComponents();
+  // The main screen opens with the scene, through the view manager.
+  Common::GameCore::RegisterFrameworkViews();
   Engine::SortingLayer::Add(Game::UnitObj::kNormalSortingLayer);
   Engine::SortingLayer::Add(Game::UnitObj::kHighSortingLayer);
   // Board templates name their pictures as {"atlas": "UI/Atlas/Main", "sprite": "base_green"}.

@@ -16,6 +16,7 @@
 #include "game/hooks/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/ViewState.hpp"
+#include "framework/ui/UIMgr.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::Game {
@@ -60,7 +61,7 @@ void GameControl::Start() {
   if (CameraMgr* cameras = CameraMgr::Instance()) objCam = cameras->cam_Obj;
   uiCam = Engine::Handle<Engine::Camera>(Hooks::ViewState::UICamera());
   GameToPlatform::EnterMainScene();
-  if (UI::MainUI* main = UI::MainUI::Instance()) main->Open();
+  if (UI::MainUI* main = Common::GameCore::UIMgr::GetView<UI::MainUI>()) main->Open();
   UI::HandGuideUI::Open();
   InitGroundAniml();
   StartRoutine(LikeOutputIE());

@@ -91,7 +91,7 @@ class GameControl : public Engine::Behaviour {
 
   // ---- routines
   Engine::Routine LikeOutputIE();
-  Engine::Routine LikeOutputIE_Anim(Engine::Handle<UI::MainUI> mainUI, std::vector<Engine::Handle<UnitObj>>* unitObjs);
+  Engine::Routine LikeOutputIE_Anim(std::vector<Engine::Handle<UnitObj>>* unitObjs);
   Engine::Routine StartUI();
 
   // ---- lookups

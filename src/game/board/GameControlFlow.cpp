@@ -24,7 +24,6 @@ constexpr double kPopSpacing = 0.1;
 }  // namespace
 
 Engine::Routine GameControl::LikeOutputIE() {
-  Engine::Handle<UI::MainUI> main(UI::MainUI::Instance());
   unitObj_LikeOutputs.clear();
   for (UnitObj* animal : AllUnitObjs()) unitObj_LikeOutputs.emplace_back(animal);
   Utils::Shuffle(unitObj_LikeOutputs);
@@ -37,19 +36,18 @@ Engine::Routine GameControl::LikeOutputIE() {
       }
     }
     std::erase_if(unitObj_LikeOutputs, [](const Engine::Handle<UnitObj>& h) { return !h; });
-    if (UI::MainUI* m = main.Get()) m->RefreshLikeSpeed(unitObj_LikeOutputs);
-    StartRoutine(LikeOutputIE_Anim(main, &unitObj_LikeOutputs));
+    if (UI::MainUI* m = UI::MainUI::Instance()) m->RefreshLikeSpeed(unitObj_LikeOutputs);
+    StartRoutine(LikeOutputIE_Anim(&unitObj_LikeOutputs));
     co_await Engine::WaitForSeconds(kCycle);
   }
 }
 
-Engine::Routine GameControl::LikeOutputIE_Anim(Engine::Handle<UI::MainUI> mainUI,
-                                                std::vector<Engine::Handle<UnitObj>>* unitObjs) {
+Engine::Routine GameControl::LikeOutputIE_Anim(std::vector<Engine::Handle<UnitObj>>* unitObjs) {
   // The list is shared with the cycle, which may change it between steps: read it by index each time.
   for (size_t i = 0; i < unitObjs->size(); ++i) {
     UnitObj* animal = (*unitObjs)[i].Get();
     if (!animal) continue;
-    if (UI::MainUI* main = mainUI.Get()) main->ShowLikeItem(animal);
+    if (UI::MainUI* main = UI::MainUI::Instance()) main->ShowLikeItem(animal);
     animal->PlayerObjAnim(Cfg::ObjAnimType::Gain);
     co_await Engine::WaitForSeconds(kPopSpacing);
   }

@@ -17,6 +17,7 @@ using Manage::GameDataPrefs;
 
 Engine::Vec3 GameControl::ToInterface(Engine::Vec3 screen) const {
   if (const Engine::Camera* ui = uiCam.Get()) return ui->ScreenToWorldPoint(screen);
+  // Without a camera the interface's world positions are screen pixels.
   return screen;
 }
 

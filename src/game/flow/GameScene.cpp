@@ -15,7 +15,6 @@
 #include "game/board/GameControl.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/TimeControl.hpp"
-#include "game/ui/MainUI.hpp"
 
 namespace Pasture::Flow {
 namespace {
@@ -99,7 +98,6 @@ void BuildGameScene() {
   control.parent_mergeWarn = Engine::Handle<Engine::GameObject>(markers);
   control.defaultLocation = Engine::Handle<Game::DefaultLocation>(&location);
 
-  Engine::CreateGameObject("MainUI")->AddComponent<UI::MainUI>();
 }
 
 }  // namespace Pasture::Flow

@@ -2,8 +2,16 @@
 
 #include "engine/core/Object.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "framework/ui/UIMgr.hpp"
 
 namespace Pasture::Hooks {
+namespace {
+// Open as the view manager counts it: loaded and its object active.
+bool IsOpen(const Common::GameCore::MVC::IView* view) {
+  const Engine::GameObject* go = view ? view->root() : nullptr;
+  return go && go->activeSelf();
+}
+}  // namespace
 
 bool ViewState::IsPointerOverUI(Engine::Vec2 screenPoint) {
   ViewState& self = Instance();
@@ -24,12 +32,32 @@ bool ViewState::IsOverReleaseButton(Engine::Vec2 screenPoint) {
 
 bool ViewState::IsDialogOpen() {
   ViewState& self = Instance();
-  return self.dialogOpen_ ? self.dialogOpen_() : false;
+  if (self.dialogOpen_) return self.dialogOpen_();
+  using Common::GameCore::EViewType;
+  const Common::GameCore::UIMgr* mgr = Common::GameCore::UIMgr::Get();
+  if (!mgr) return false;
+  for (const auto& [name, view] : mgr->AllViewDict()) {
+    if (!IsOpen(view.get()) || name == "HandGuideUI") continue;
+    const EViewType type = view->ViewType();
+    if (type == EViewType::Dialog || type == EViewType::SubDialog || type == EViewType::Middle) return true;
+  }
+  return false;
 }
 
-Engine::Camera* ViewState::UICamera() { return nullptr; }
+Engine::Camera* ViewState::UICamera() {
+  const Common::GameCore::UIMgr* mgr = Common::GameCore::UIMgr::Get();
+  return mgr ? mgr->GetCamera() : nullptr;
+}
 
-std::vector<std::string> ViewState::OpenViews() { return {}; }
+std::vector<std::string> ViewState::OpenViews() {
+  std::vector<std::string> open;
+  const Common::GameCore::UIMgr* mgr = Common::GameCore::UIMgr::Get();
+  if (!mgr) return open;
+  for (const auto& [name, view] : mgr->AllViewDict()) {
+    if (IsOpen(view.get())) open.push_back(name);
+  }
+  return open;
+}
 
 void ViewState::SetPointerOverUIQuery(PointQuery query) { Instance().overUI_ = std::move(query); }
 void ViewState::SetReleaseButtonQuery(PointQuery query) { Instance().overRelease_ = std::move(query); }

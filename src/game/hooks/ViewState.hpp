@@ -1,9 +1,9 @@
 #pragma once
-// What the board asks of the interface before the view manager exists: is the touch point over the
-// interface, is it over the release button, is a dialog open, which camera draws the interface, which
-// views are open. The pointer answers come from the UI toolkit's ray cast of the last laid-out frame;
-// the rest answer "nothing open" and "no interface camera". Each answer can be replaced (automation,
-// tests, and the view manager once it lands).
+// What the board asks of the interface: is the touch point over the interface, is it over the release
+// button, is a dialog open, which camera draws the interface, which views are open. The pointer
+// answers come from the UI toolkit's ray cast of the last laid-out frame, the rest from the view
+// manager (nothing open and no camera while there is none). The pointer and dialog answers can be
+// replaced (tests, automation).
 
 #include <functional>
 #include <string>

@@ -23,6 +23,7 @@
 #include "engine/settings/Settings.hpp"
 #include "engine/store/PlayerStore.hpp"
 #include "engine/time/Clock.hpp"
+#include "engine/window/FrontEnd.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
@@ -74,6 +75,7 @@ class BoardFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    front_.reset();
     runtime_.reset();
     Engine::SingletonRegistry::ResetAll();
     Engine::PlayerStore::Close();
@@ -104,6 +106,7 @@ class BoardFixture : public ::testing::Test {
   void Restart(double awaySeconds = 0, const std::function<void()>& beforeScene = {}) {
     runtime_->world().BroadcastQuit();
     const Engine::DateTime next = runtime_->clock().UtcNow().AddSeconds(awaySeconds);
+    front_.reset();
     runtime_.reset();
     Engine::SingletonRegistry::ResetAll();
     Engine::PlayerStore::Close();
@@ -116,7 +119,14 @@ class BoardFixture : public ::testing::Test {
 
   void MakeRuntime(Engine::DateTime utc = Engine::DateTime::FromParts(2026, 1, 1)) {
     runtime_ = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>(utc));
-    runtime_->onInput = [] { Engine::Input::BeginFrame(); };
+    // The game's headless screen at the device's size (1080 x 1920 unless a test set another), not
+    // drawn, laid out when input comes.
+    Engine::FrontEndOptions options;
+    options.width = Engine::Device::ScreenWidth();
+    options.height = Engine::Device::ScreenHeight();
+    options.draw = false;
+    options.layoutEveryFrame = layoutEveryFrame;
+    front_ = std::make_unique<Engine::FrontEnd>(*runtime_, options);
   }
 
   void InstallTables() {
@@ -220,8 +230,11 @@ class BoardFixture : public ::testing::Test {
   }
 
   Tables tables;
+  // As the window does (it draws every frame); the game's headless screen lays out on demand.
+  bool layoutEveryFrame = false;
   PastureTest::TempDir data_;
   std::unique_ptr<Engine::Runtime> runtime_;
+  std::unique_ptr<Engine::FrontEnd> front_;
   nlohmann::json savedSettings_;
 };
 

@@ -54,7 +54,7 @@ TEST_F(Pointer, AFingerDragsAnAnimalOverTheBoardOntoItsPartner) {
   Input::InjectPointerDown(press);
   Frames(1);
   EXPECT_TRUE(Board()->isDrag);
-  EXPECT_TRUE(Main()->releaseShown);
+  EXPECT_TRUE(Main()->IsReleaseShown());
   ASSERT_EQ(Board()->mergeWarns.size(), 1u);
   EXPECT_EQ(Board()->mergeWarns[0].first.Get(), AnimalOn(2));
   // Halfway: the animal follows the finger over the ground plane.
@@ -69,7 +69,7 @@ TEST_F(Pointer, AFingerDragsAnAnimalOverTheBoardOntoItsPartner) {
   Input::InjectPointerUp(target);
   Frames(1);
   EXPECT_FALSE(Board()->isDrag);
-  EXPECT_FALSE(Main()->releaseShown);
+  EXPECT_FALSE(Main()->IsReleaseShown());
   EXPECT_TRUE(Board()->mergeWarns.empty());
   EXPECT_EQ(LiveBoard()[0], std::make_pair(0, 0));
   EXPECT_EQ(LiveBoard()[2], std::make_pair(kObj, 4));

@@ -43,38 +43,45 @@ TEST_F(Production, EachAnimalPaysItsLevelsAmountPerCycleAndTheSpeedIsHalfTheCycl
     });
     Run(1);  // the first cycle's pops are over
     EXPECT_EQ(PaidDuring(*this, [&](double s) { Run(s); }, 2.0), BigInt(c.perCycle));
-    EXPECT_EQ(Main()->likeSpeedText, c.speed);
+    ASSERT_TRUE(Main()->likeSpeedText);
+    EXPECT_EQ(Main()->likeSpeedText->text(), c.speed);
     EXPECT_EQ(Main()->likeSpeed, c.doubled ? 2 : 1);
     NextCase();
   }
 }
 
 TEST_F(Production, EveryAnimalIsPaidOnceACycleInAFixedOrderThatGrowsAtItsEnd) {
-  tables.earn = [](int) { return std::string("1"); };
+  // Levels pay 1, 10, 100, ... so the likes paid in a cycle tell exactly which animals were paid.
+  tables.earn = [](int level) { return "1" + std::string(static_cast<size_t>(level - 1), '0'); };
   Launch([] { StoreAnimals({1, 2, 3, 0}); });
-  auto cycleOrder = [&] {
-    Hooks().Clear();
-    Run(2);
-    std::vector<std::string> order;
-    for (const auto& call : Hooks().CallsOf("MainUI.ShowLikeItem")) order.push_back(call.args[0]);
-    return order;
+  auto order = [&] {
+    std::vector<int> grounds;
+    for (const auto& h : Board()->unitObj_LikeOutputs) {
+      if (const auto* animal = h.Get()) grounds.push_back(animal->groundItem->index);
+    }
+    return grounds;
   };
+  auto paidInACycle = [&] { return PaidDuring(*this, [&](double s) { Run(s); }, 2.0); };
   Run(1);
-  const auto first = cycleOrder();
+  const auto first = order();
   ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(paidInACycle(), BigInt(111));
+  EXPECT_EQ(order(), first);
   ASSERT_TRUE(Board()->AddUnitObj(4, Board()->GetGround(3), false));
-  auto grown = cycleOrder();
+  EXPECT_EQ(paidInACycle(), BigInt(1111));
+  auto grown = order();
   ASSERT_EQ(grown.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(grown.begin(), grown.begin() + 3), first);
-  EXPECT_EQ(grown.back(), "ground 3");
+  EXPECT_EQ(std::vector<int>(grown.begin(), grown.begin() + 3), first);
+  EXPECT_EQ(grown.back(), 3);
   // A released animal leaves the order; the others keep theirs.
-  const int released = std::stoi(grown[1].substr(std::string("ground ").size()));
+  const int released = grown[1];
   Pasture::Game::UnitBase* unit = Board()->GetUnit(released);
   Board()->SetGroundUnit(Board()->GetGround(released), nullptr, false);
   unit->Des();
-  std::vector<std::string> expected = grown;
+  std::vector<int> expected = grown;
   expected.erase(expected.begin() + 1);
-  EXPECT_EQ(cycleOrder(), expected);
+  Run(2);
+  EXPECT_EQ(order(), expected);
 }
 
 TEST_F(Production, DoubleLikesRunOutAfterTheirTime) {

@@ -1,0 +1,254 @@
+// The main screen over the board: its counters, the release button, the like pop-ups, the level
+// badges and the reward icons that fly into the counters.
+
+#include <gtest/gtest.h>
+
+#include "BoardFixture.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/world/Collider.hpp"
+#include "framework/resources/ObjectPool.hpp"
+#include "framework/resources/ResMgr.hpp"
+#include "framework/ui/UIMgr.hpp"
+#include "game/board/Utils.hpp"
+#include "game/hooks/GuideUI.hpp"
+#include "game/hooks/ViewState.hpp"
+#include "game/ui/SettingUI.hpp"
+
+namespace BoardTest {
+namespace {
+
+using Engine::BigInt;
+using Engine::Input;
+using Engine::Vec2;
+using Pasture::UI::MainUI;
+using Pasture::UI::PoolLevelItem;
+
+class MainScreen : public BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    // Production would add likes while a test looks at other payments.
+    tables.earn = [](int) { return std::string("0"); };
+  }
+
+  static std::string TextOf(const char* path) {
+    auto* text = Main()->Find<Engine::Text>(path);
+    return text ? text->text() : "<missing " + std::string(path) + ">";
+  }
+  static Vec2 PressPoint(int ground) {
+    const auto* unit = Board()->GetUnit(ground);
+    const Engine::Vec3 s = Board()->objCam->WorldToScreenPoint(unit->gameObject().GetComponent<Engine::Collider>()->bounds().center);
+    return {s.x, s.y};
+  }
+  static Vec2 ReleaseButtonCentre() {
+    auto* rect = dynamic_cast<Engine::RectTransform*>(&Main()->releaseBt->transform());
+    return rect ? rect->screenRect().center() : Vec2{};
+  }
+  // Picks up the animal of `ground`, carries it to the release button and lets go there.
+  void CarryToRelease(int ground) {
+    const Vec2 from = PressPoint(ground);
+    Input::InjectPointerDown(from);
+    Frames(2);
+    const Vec2 to = ReleaseButtonCentre();
+    for (int k = 1; k <= 8; ++k) {
+      Input::InjectPointerMove(from + (to - from) * (static_cast<float>(k) / 8));
+      Frames(1);
+    }
+    Input::InjectPointerUp(to);
+    Frames(1);
+  }
+  static int ActiveLikeItems() {
+    return static_cast<int>(Main()->LikeItemCount() - Main()->IdleLikeItems().size());
+  }
+};
+
+TEST_F(MainScreen, TheCountersShowTheStoreAndTheLikeCounterFollowsEveryRefreshingWrite) {
+  Launch([] {
+    StoreAnimals({1});
+    Prefs().SetLikeCountBig(*BigInt::Parse("123456789"));
+    Prefs().SetCoinCountBig(15300);
+    Prefs().SetDiamondCount(2.5f);
+  });
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(TextOf(MainUI::kLikeCountText), Pasture::Utils::ToKMBTShow(*BigInt::Parse("123456789")));
+  EXPECT_EQ(TextOf(MainUI::kCoinText), Pasture::Utils::ToCoinShow(15300));
+  EXPECT_EQ(TextOf(MainUI::kDiamondText), Pasture::Utils::ToDiamondShow(2.5f));
+
+  Prefs().SetLikeCountBig(BigInt(42));
+  EXPECT_EQ(TextOf(MainUI::kLikeCountText), "42");
+  // The quiet setter leaves the counter for whoever refreshes it later (a flight landing).
+  Prefs().SetLikeCountBig_NoRefresh(BigInt(43));
+  EXPECT_EQ(TextOf(MainUI::kLikeCountText), "42");
+  Main()->RefreshLike();
+  EXPECT_EQ(TextOf(MainUI::kLikeCountText), "43");
+}
+
+TEST_F(MainScreen, TheReleaseButtonShowsOnlyWhileAnAnimalIsHeldAndADropOnItPaysItsPrice) {
+  Launch([] { StoreAnimals({3, 2}); });
+  EXPECT_FALSE(Main()->IsReleaseShown());
+  EXPECT_TRUE(Main()->quickPurchaseBt->activeSelf());
+  Input::InjectPointerDown(PressPoint(0));
+  Frames(1);
+  EXPECT_TRUE(Main()->IsReleaseShown());
+  EXPECT_FALSE(Main()->quickPurchaseBt->activeSelf());
+  Input::InjectPointerUp(PressPoint(0));
+  Frames(1);
+  EXPECT_FALSE(Main()->IsReleaseShown());
+
+  CarryToRelease(0);
+  EXPECT_FALSE(Main()->IsReleaseShown());
+  EXPECT_EQ(LiveBoard()[0], std::make_pair(0, 0));
+  EXPECT_EQ(StoredBoard()[0], std::make_pair(0, 0));
+  EXPECT_EQ(Prefs().LikeCountBig(), BigInt(300));  // level 3 costs 300 in these tables
+  EXPECT_EQ(TextOf(MainUI::kLikeCountText), "300");
+  // A pop-up rises over the button with the amount paid.
+  Engine::GameObject* shown = nullptr;
+  for (Engine::GameObject* child : Main()->poolLikeParent->Children()) {
+    if (child->activeSelf() && child->Find("Text")->GetComponent<Engine::Text>()->text() == "+300") shown = child;
+  }
+  ASSERT_NE(shown, nullptr);
+  const auto* popRect = dynamic_cast<Engine::RectTransform*>(&shown->transform());
+  EXPECT_NEAR(popRect->screenRect().center().x, ReleaseButtonCentre().x, 1.0f);
+
+  // During a tutorial step the button takes nothing: the animal flies home.
+  Pasture::UI::GuideUI::SetguideType(Pasture::UI::GuideType::_1);
+  CarryToRelease(1);
+  Run(0.5);
+  EXPECT_EQ(LiveBoard()[1], std::make_pair(1, 2));
+  EXPECT_EQ(Prefs().LikeCountBig(), BigInt(300));
+}
+
+TEST_F(MainScreen, LikePopUpsRiseFadeAndGoBackToTheirQueue) {
+  tables.earn = [](int level) { return std::to_string(level); };
+  Launch([] { StoreAnimals({1, 2, 3}); });
+  Run(0.25);  // the first cycle's three pop-ups, 0.1 s apart
+  EXPECT_EQ(ActiveLikeItems(), 3);
+  std::vector<std::string> shown;
+  for (Engine::GameObject* child : Main()->poolLikeParent->Children()) {
+    if (child->activeSelf()) shown.push_back(child->Find("Text")->GetComponent<Engine::Text>()->text());
+  }
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"+1", "+2", "+3"}));
+  Run(1.0);  // 0.8 s rising and 0.1 s fading
+  EXPECT_EQ(ActiveLikeItems(), 0);
+  Run(10);
+  // Five more cycles reuse the same three.
+  EXPECT_EQ(Main()->LikeItemCount(), 3u);
+}
+
+TEST_F(MainScreen, APopUpStartsOverItsAnimalWhetherNewOrReused) {
+  tables.earn = [](int) { return std::string("1"); };
+  for (bool everyFrame : {false, true}) {
+  SCOPED_TRACE(everyFrame ? "laid out every frame" : "laid out on demand");
+  layoutEveryFrame = everyFrame;
+  Launch([] { StoreAnimals({0, 0, 4}); });
+  const Engine::Vec3 animal = Board()->objCam->WorldToScreenPoint(AnimalOn(2)->transform().position());
+  auto popCentre = [&] {
+    for (Engine::GameObject* child : Main()->poolLikeParent->Children()) {
+      if (child->activeSelf()) return dynamic_cast<Engine::RectTransform*>(&child->transform())->screenRect().center();
+    }
+    return Vec2{-1, -1};
+  };
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    if (cycle) Run(1.5);  // the first pop-up is back in its queue
+    Vec2 c = popCentre();
+    for (int frame = 0; frame < 60 && c.x < 0; ++frame) {
+      Frames(1);
+      c = popCentre();
+    }
+    EXPECT_NEAR(c.x, animal.x, 1.0f);
+    // Raised by 0.03 of the screen, and risen a little since.
+    EXPECT_GE(c.y, animal.y + 0.03f * 1920 - 1);
+    EXPECT_LE(c.y, animal.y + 0.03f * 1920 + 10);
+    EXPECT_EQ(Main()->LikeItemCount(), 1u);
+    // Rising from there, at most 60 canvas units over its life.
+    Run(0.4);
+    const Vec2 risen = popCentre();
+    EXPECT_NEAR(risen.x, animal.x, 1.0f);
+    EXPECT_GT(risen.y, c.y + 5);
+    EXPECT_LT(risen.y, c.y + 60);
+  }
+  NextCase();
+  }
+}
+
+TEST_F(MainScreen, EveryAnimalWearsOneBadgeThatFollowsMergesAndGoesWithTheAnimal) {
+  Launch([] {
+    StoreAnimals({2, 2, 5});
+    for (int level = 2; level <= 50; ++level) Prefs().IsFirstMerge(level, true);
+  });
+  for (int ground : {0, 1, 2}) {
+    const auto* badge = Main()->LevelItemOf(AnimalOn(ground));
+    ASSERT_NE(badge, nullptr) << ground;
+    EXPECT_EQ(badge->Text(), "Lv." + std::to_string(AnimalOn(ground)->obj_Num));
+    // Under the animal's ground.
+    const auto* rect = dynamic_cast<Engine::RectTransform*>(&badge->game()->transform());
+    const Engine::Vec3 groundScreen = Board()->objCam->WorldToScreenPoint(GroundPos(ground));
+    EXPECT_NEAR(rect->screenRect().center().x, groundScreen.x, 1.0f);
+    EXPECT_LT(rect->screenRect().center().y, groundScreen.y);
+  }
+  Pasture::Game::UnitObj* consumed = AnimalOn(1);
+  const PoolLevelItem* consumedBadge = Main()->LevelItemOf(consumed);
+  Board()->Merge(AnimalOn(0), consumed);
+  Frames(1);
+  // The consumed animal's badge is gone before the new model shows.
+  EXPECT_EQ(Main()->LevelItemOf(consumed), nullptr);
+  EXPECT_FALSE(consumedBadge->game()->activeSelf());
+  Run(1);
+  EXPECT_EQ(Main()->LevelItemOf(AnimalOn(0))->Text(), "Lv.3");
+  // A new animal takes the idle badge instead of a new copy.
+  const size_t copies = Main()->poolLevelParent->Children().size();
+  ASSERT_TRUE(Board()->AddUnitObj(1, Board()->GetGround(1), false));
+  EXPECT_EQ(Main()->poolLevelParent->Children().size(), copies);
+  EXPECT_EQ(Main()->LevelItemOf(AnimalOn(1)), consumedBadge);
+  EXPECT_EQ(consumedBadge->Text(), "Lv.1");
+}
+
+TEST_F(MainScreen, MergeCoinsFlyIntoTheCounterWhichChangesWhenTheyLand) {
+  Launch([] { StoreAnimals({1, 1}); });
+  Board()->Merge(AnimalOn(0), AnimalOn(1));
+  EXPECT_EQ(Prefs().CoinCount(), 14);  // stored at once
+  EXPECT_EQ(TextOf(MainUI::kCoinText), "0");
+  auto* pool = Common::GameCore::ResMgr::Instance().FindPool(MainUI::kCoinItem);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->size() - pool->freeCount(), 5u);
+  Run(1.2);
+  EXPECT_EQ(pool->freeCount(), pool->size());
+  EXPECT_EQ(TextOf(MainUI::kCoinText), Pasture::Utils::ToCoinShow(14));
+  // Cards have no flight here; the counters stay.
+  Main()->RewardGoods(Pasture::UI::RewardType::Card);
+  Run(1.2);
+  EXPECT_EQ(TextOf(MainUI::kCoinText), Pasture::Utils::ToCoinShow(14));
+}
+
+TEST_F(MainScreen, AnOpenDialogIsSeenByTheBoardAndPausesAutomaticMerging) {
+  Launch([] {
+    StoreAnimals({1, 1});
+    Prefs().SetTime_AutoMerge(60);
+  });
+  using Pasture::Hooks::ViewState;
+  EXPECT_FALSE(ViewState::IsDialogOpen());
+  Pasture::UI::RegisterSettingUI();
+  auto* settings = Common::GameCore::UIMgr::GetView<Pasture::UI::SettingUI>();
+  ASSERT_NE(settings, nullptr);
+  settings->Open();
+  EXPECT_TRUE(ViewState::IsDialogOpen());
+  auto views = ViewState::OpenViews();
+  std::sort(views.begin(), views.end());
+  EXPECT_EQ(views, (std::vector<std::string>{"MainUI", "SettingUI"}));
+  const int64_t left = Prefs().Time_AutoMerge();
+  Run(3);
+  EXPECT_EQ(Prefs().Time_AutoMerge(), left);
+  EXPECT_EQ(LiveBoard()[0], std::make_pair(1, 1));
+  settings->Close();
+  Run(0.5);  // the dialog's closing animation
+  EXPECT_FALSE(ViewState::IsDialogOpen());
+  Run(2);
+  EXPECT_LT(Prefs().Time_AutoMerge(), left);
+}
+
+}  // namespace
+}  // namespace BoardTest
