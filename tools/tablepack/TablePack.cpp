@@ -288,6 +288,26 @@ int Unscramble(const fs::path& settings, const fs::path& in, const fs::path& out
   return TransformFile(settings, in, out, false, log, err);
 }
 
+namespace {
+
+// Reads and checks one table file and reports it; nullopt (reported) when it cannot be read. A table
+// that must be plain (a build source) counts a scrambled one as a problem.
+std::optional<CheckResult> CheckFile(const fs::path& file, std::string_view key, bool mustBePlain, std::ostream& log,
+                                     std::ostream& err) {
+  std::string error;
+  std::optional<std::string> bytes = ReadAll(file, error);
+  if (!bytes) {
+    err << "tablepack: " << error << '\n';
+    return std::nullopt;
+  }
+  CheckResult result = CheckTable(file.stem().string(), *bytes, key);
+  if (mustBePlain && result.form == Form::Scrambled) result.problems.push_back("is scrambled; the sources must be plain JSON");
+  Report(file, result, log, err);
+  return result;
+}
+
+}  // namespace
+
 int Check(const fs::path& settings, const std::vector<fs::path>& files, std::ostream& log, std::ostream& err) {
   std::string error;
   std::optional<std::string> key = ReadKey(settings, error);
@@ -297,15 +317,8 @@ int Check(const fs::path& settings, const std::vector<fs::path>& files, std::ost
   }
   bool ok = true;
   for (const fs::path& file : files) {
-    std::optional<std::string> bytes = ReadAll(file, error);
-    if (!bytes) {
-      err << "tablepack: " << error << '\n';
-      ok = false;
-      continue;
-    }
-    CheckResult result = CheckTable(file.stem().string(), *bytes, *key);
-    Report(file, result, log, err);
-    ok = ok && result.problems.empty();
+    std::optional<CheckResult> result = CheckFile(file, *key, false, log, err);
+    ok = ok && result && result->problems.empty();
   }
   return ok ? 0 : 1;
 }
@@ -337,20 +350,12 @@ int Build(const fs::path& settings, const fs::path& inDir, const fs::path& outDi
   std::vector<Ready> ready;
   bool ok = true;
   for (const fs::path& file : inputs) {
-    std::optional<std::string> bytes = ReadAll(file, error);
-    if (!bytes) {
-      err << "tablepack: " << error << '\n';
+    std::optional<CheckResult> result = CheckFile(file, *key, true, log, err);
+    if (!result || !result->problems.empty()) {
       ok = false;
       continue;
     }
-    CheckResult result = CheckTable(file.stem().string(), *bytes, *key);
-    if (result.form == Form::Scrambled) result.problems.push_back("is scrambled; the sources must be plain JSON");
-    Report(file, result, log, err);
-    if (!result.problems.empty()) {
-      ok = false;
-      continue;
-    }
-    std::optional<std::string> scrambled = Transform(result.plain, *key, error);
+    std::optional<std::string> scrambled = Transform(result->plain, *key, error);
     if (!scrambled) {
       err << file.string() << ": " << error << '\n';
       ok = false;

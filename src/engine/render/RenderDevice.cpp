@@ -34,6 +34,15 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 25
 SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 int Round(float v) { return static_cast<int>(std::lround(v)); }
 
+// A rectangle of engine screen space (origin bottom-left) in the renderer's pixels (origin top-left),
+// rounded; an empty one has zero width or height.
+SDL_Rect DeviceRect(const Rect& r, int height) {
+  const float h = static_cast<float>(height);
+  const int x0 = Round(r.x), x1 = Round(r.x + r.width);
+  const int yTop = Round(h - (r.y + r.height)), yBottom = Round(h - r.y);
+  return {x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+}
+
 constexpr float kEps = 1e-3f;
 
 bool AxisAligned(const Quad& q) {
@@ -163,10 +172,7 @@ void RenderDevice::ApplyClip() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
-  const Rect& r = clips_.back();
-  int x0 = Round(r.x), x1 = Round(r.x + r.width);
-  int yTop = Round(FlipY(r.y + r.height)), yBottom = Round(FlipY(r.y));
-  SDL_Rect sr{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+  SDL_Rect sr = DeviceRect(clips_.back(), height_);
   SDL_RenderSetClipRect(renderer_, &sr);
 }
 
@@ -189,11 +195,8 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
   if (color.a <= 0 || Clipped(q.Bounds())) return;
   SDL_Color c = ToSdl(color);
   if (AxisAligned(q)) {
-    Rect b = q.Bounds();
-    int x0 = Round(b.x), x1 = Round(b.x + b.width);
-    int y0 = Round(FlipY(b.y + b.height)), y1 = Round(FlipY(b.y));
-    if (x1 <= x0 || y1 <= y0) return;
-    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect r = DeviceRect(q.Bounds(), height_);
+    if (r.w == 0 || r.h == 0) return;
     // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -210,11 +213,8 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
   SDL_Texture* tex = texture.NativeFor(*this);
   if (!tex) return;
   if (AxisAligned(q)) {
-    Rect b = q.Bounds();
-    int x0 = Round(b.x), x1 = Round(b.x + b.width);
-    int y0 = Round(FlipY(b.y + b.height)), y1 = Round(FlipY(b.y));
-    if (x1 <= x0 || y1 <= y0) return;
-    SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect dst = DeviceRect(q.Bounds(), height_);
+    if (dst.w == 0 || dst.h == 0) return;
     int sx0 = Round(source.x), sx1 = Round(source.x + source.width);
     int sy0 = Round(source.y), sy1 = Round(source.y + source.height);
     if (sx1 <= sx0 || sy1 <= sy0) return;

@@ -31,6 +31,22 @@ std::function<void(Vec3)> Writer(Handle<GameObject> object, void (Transform::*wr
   };
 }
 
+// One axis (0: x, 1: y) of the world or the local position; the other axes stay where they are.
+TweenHandle MoveAxis(Transform& transform, bool local, int axis, float to, float duration) {
+  return Bound<float>(
+      transform,
+      [local, axis](Transform& t) {
+        const Vec3 p = local ? t.localPosition() : t.position();
+        return axis == 0 ? p.x : p.y;
+      },
+      [local, axis](Transform& t, float v) {
+        Vec3 p = local ? t.localPosition() : t.position();
+        (axis == 0 ? p.x : p.y) = v;
+        local ? t.SetLocalPosition(p) : t.SetPosition(p);
+      },
+      to, duration);
+}
+
 TweenHandle Rotate(Transform& transform, Vec3 euler, float duration, RotateMode mode, bool local) {
   if (mode == RotateMode::FastBeyond360) {
     return Bound<Vec3>(
@@ -52,27 +68,8 @@ TweenHandle DOMove(Transform& transform, Vec3 to, float duration) {
       duration);
 }
 
-TweenHandle DOMoveX(Transform& transform, float to, float duration) {
-  return Bound<float>(
-      transform, [](Transform& t) { return t.position().x; },
-      [](Transform& t, float x) {
-        Vec3 p = t.position();
-        p.x = x;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
-
-TweenHandle DOMoveY(Transform& transform, float to, float duration) {
-  return Bound<float>(
-      transform, [](Transform& t) { return t.position().y; },
-      [](Transform& t, float y) {
-        Vec3 p = t.position();
-        p.y = y;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
+TweenHandle DOMoveX(Transform& transform, float to, float duration) { return MoveAxis(transform, false, 0, to, duration); }
+TweenHandle DOMoveY(Transform& transform, float to, float duration) { return MoveAxis(transform, false, 1, to, duration); }
 
 TweenHandle DOLocalMove(Transform& transform, Vec3 to, float duration) {
   return Bound<Vec3>(
@@ -81,25 +78,10 @@ TweenHandle DOLocalMove(Transform& transform, Vec3 to, float duration) {
 }
 
 TweenHandle DOLocalMoveX(Transform& transform, float to, float duration) {
-  return Bound<float>(
-      transform, [](Transform& t) { return t.localPosition().x; },
-      [](Transform& t, float x) {
-        Vec3 p = t.localPosition();
-        p.x = x;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
+  return MoveAxis(transform, true, 0, to, duration);
 }
-
 TweenHandle DOLocalMoveY(Transform& transform, float to, float duration) {
-  return Bound<float>(
-      transform, [](Transform& t) { return t.localPosition().y; },
-      [](Transform& t, float y) {
-        Vec3 p = t.localPosition();
-        p.y = y;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
+  return MoveAxis(transform, true, 1, to, duration);
 }
 
 TweenHandle DOScale(Transform& transform, Vec3 to, float duration) {

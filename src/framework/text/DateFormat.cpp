@@ -46,6 +46,18 @@ size_t Utf8Length(unsigned char lead) {
   return 1;
 }
 
+// A backslash at f[i] and the (UTF-8) character after it, appended as a literal; i moves past both.
+bool AppendEscaped(std::string& out, std::string_view f, size_t& i, std::string& error) {
+  if (i + 1 >= f.size()) {
+    error = "pattern ends with a backslash";
+    return false;
+  }
+  const size_t len = std::min(Utf8Length(static_cast<unsigned char>(f[i + 1])), f.size() - i - 1);
+  out.append(f.substr(i + 1, len));
+  i += 1 + len;
+  return true;
+}
+
 // Seven fraction digits of the second, truncated to `count`; F-style drops trailing zeros.
 void AppendFractionDigits(std::string& out, int64_t fractionTicks, int count, bool trim) {
   std::string digits;
@@ -155,16 +167,9 @@ bool AppendCustomDateTime(std::string& out, Engine::DateTime dt, std::string_vie
         i += 2;
         continue;
       }
-      case '\\': {
-        if (i + 1 >= f.size()) {
-          error = "pattern ends with a backslash";
-          return false;
-        }
-        const size_t len = std::min(Utf8Length(static_cast<unsigned char>(f[i + 1])), f.size() - i - 1);
-        out.append(f.substr(i + 1, len));
-        i += 1 + len;
+      case '\\':
+        if (!AppendEscaped(out, f, i, error)) return false;
         continue;
-      }
       default:
         out.push_back(ch);
         n = 1;
@@ -260,16 +265,9 @@ bool AppendCustomTimeSpan(std::string& out, TimeSpan span, std::string_view f, s
         if (!AppendCustomTimeSpan(out, span, f.substr(i + 1, 1), error)) return false;
         i += 2;
         continue;
-      case '\\': {
-        if (i + 1 >= f.size()) {
-          error = "pattern ends with a backslash";
-          return false;
-        }
-        const size_t len = std::min(Utf8Length(static_cast<unsigned char>(f[i + 1])), f.size() - i - 1);
-        out.append(f.substr(i + 1, len));
-        i += 1 + len;
+      case '\\':
+        if (!AppendEscaped(out, f, i, error)) return false;
         continue;
-      }
       default:
         // Unlike date patterns, time-span patterns take no bare literals, not even ':'.
         error = fmt::format("'{}' must be quoted or escaped in a time-span pattern", ch);

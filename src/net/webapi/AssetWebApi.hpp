@@ -65,6 +65,10 @@ class AssetWebApi : public BaseWebApi {
   static Engine::AudioClipPtr ToClip(const AssetResponse& response);
   static AssetResponse ReadLocal(const std::string& url);
   static void LogFailure(const AssetResponse& response);
+  // Resolves `result` with the converted asset; a failed download or conversion is logged and leaves
+  // it pending.
+  template <class T>
+  static void Deliver(Engine::Promise<T>& result, const AssetResponse& response);
   // Runs `step` on the next frame on the network host object.
   static void NextFrame(std::function<void()> step);
 };
@@ -87,16 +91,21 @@ std::optional<T> AssetWebApi::ConvertToAsset(const AssetResponse& response) {
 }
 
 template <class T>
+void AssetWebApi::Deliver(Engine::Promise<T>& result, const AssetResponse& response) {
+  std::optional<T> asset = ConvertToAsset<T>(response);
+  if (!asset) {
+    LogFailure(response);
+    return;
+  }
+  result.Resolve(std::move(*asset));
+}
+
+template <class T>
 Engine::Promise<T> AssetWebApi::Download(const std::string& url) {
   Engine::Promise<T> result;
   RequestBuilder builder = RequestBuilder::Create(url, "GET");
   Send<AssetResponse>(builder, &AssetWebApi::HandleResp).Then([result](const AssetResponse& r) mutable {
-    std::optional<T> asset = ConvertToAsset<T>(r);
-    if (!asset) {
-      LogFailure(r);
-      return;
-    }
-    result.Resolve(std::move(*asset));
+    Deliver(result, r);
   });
   return result;
 }
@@ -105,15 +114,7 @@ template <class T>
 Engine::Promise<T> AssetWebApi::DownloadAtLocal(const std::string& url, bool streamingAssets) {
   Engine::Promise<T> result;
   std::string local = LocalUrl(url, streamingAssets);
-  NextFrame([result, local]() mutable {
-    AssetResponse r = ReadLocal(local);
-    std::optional<T> asset = ConvertToAsset<T>(r);
-    if (!asset) {
-      LogFailure(r);
-      return;
-    }
-    result.Resolve(std::move(*asset));
-  });
+  NextFrame([result, local]() mutable { Deliver(result, ReadLocal(local)); });
   return result;
 }
 

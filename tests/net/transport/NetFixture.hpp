@@ -20,6 +20,7 @@
 #include "engine/time/Clock.hpp"
 #include "engine/time/Time.hpp"
 #include "net/transport/Transport.hpp"
+#include "support/NetFrames.hpp"
 
 namespace PastureTest {
 
@@ -82,23 +83,10 @@ class NetTest : public ::testing::Test {
     runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>());
   }
 
-  void Frame() {
-    runtime->Frame();
-    if (Engine::Http::RunningCount() > 0) {
-      Engine::Http::WaitForActivity(0.002);
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
-
+  void Frame() { NetFrame(*runtime); }
   // Frames until `done` holds; false after `wallSeconds` of wall time.
   bool FramesUntil(const std::function<bool()>& done, double wallSeconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frame();
-    }
-    return true;
+    return NetFramesUntil(*runtime, done, wallSeconds);
   }
 
   // Frames for `seconds` of the virtual clock.

@@ -34,6 +34,7 @@
 #include "net/webapi/AppFace.hpp"
 #include "net/webapi/ServerPrefixCfg.hpp"
 #include "server/LocalServer.hpp"
+#include "support/NetFrames.hpp"
 #include "support/TempDir.hpp"
 
 namespace PastureTest {
@@ -186,22 +187,10 @@ class WebApiTest : public ::testing::Test {
 
   Engine::VirtualClock& clock() { return *runtime->virtualClock(); }
 
-  void Frame() {
-    runtime->Frame();
-    if (Engine::Http::RunningCount() > 0) {
-      Engine::Http::WaitForActivity(0.002);
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  }
+  void Frame() { NetFrame(*runtime); }
   // Frames until `done` holds; false after `wallSeconds` of wall time.
   bool FramesUntil(const std::function<bool()>& done, double wallSeconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Frame();
-    }
-    return true;
+    return NetFramesUntil(*runtime, done, wallSeconds);
   }
   // Frames until no transfer runs (and a few more, for answers delivered through promises).
   void Settle(double wallSeconds = 10) {

@@ -6,7 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "ToolRun.hpp"
+#include "support/ToolRun.hpp"
 #include "support/TempDir.hpp"
 
 namespace fs = std::filesystem;

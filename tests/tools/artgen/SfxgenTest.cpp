@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ToolRun.hpp"
+#include "support/ToolRun.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/Wav.hpp"
 #include "engine/core/Singleton.hpp"

@@ -2,14 +2,8 @@
 // the runtime's table manager.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +13,7 @@
 #include "framework/config/AudioCfg.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "support/TempDir.hpp"
+#include "support/ToolRun.hpp"
 
 namespace fs = std::filesystem;
 using Common::GameCore::ConfigMgr;
@@ -26,45 +21,10 @@ using Common::GameCore::Config::Data::AudioCfg;
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
-
-fs::path ToolPath() {
-  std::array<char, 4096> buf{};
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return "tablepack";
-  return fs::path(std::string(buf.data(), static_cast<size_t>(n))).parent_path() / "tablepack";
-}
-
-std::string Quote(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-  std::string command = Quote(ToolPath().string());
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buf{};
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ToolRun = ToolTest::Run;
+fs::path ToolPath() { return ToolTest::Beside("tablepack"); }
+ToolRun RunTool(const std::vector<std::string>& args) { return ToolTest::Start("tablepack", args); }
+using ToolTest::Read;
 
 const char* kAudio = R"([
   {"key": 1, "name": "click", "type": 1, "volume": 100},

@@ -1,6 +1,7 @@
 #include "framework/ui/widgets/SlideTween.hpp"
 
 #include "engine/tween/Tweens.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace Common::GameCore {
@@ -39,6 +40,12 @@ void SlideAnchoredX(Engine::GameObject& go, float to, float seconds) {
                      },
                      to, seconds)
       .SetTarget(&go);
+}
+
+std::optional<bool> SwipeScrollsLeft(const Engine::PointerEventData& data) {
+  const float dx = data.position.x - data.pressPosition.x;
+  if (dx == 0) return std::nullopt;
+  return dx < 0;
 }
 
 }  // namespace Common::GameCore

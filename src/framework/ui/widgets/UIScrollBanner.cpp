@@ -63,12 +63,7 @@ void UIScrollBanner::Scroll(bool bLeft) {
 }
 
 void UIScrollBanner::OnEndDrag(Engine::PointerEventData& data) {
-  float dx = data.position.x - data.pressPosition.x;
-  if (dx > 0) {
-    Scroll(false);
-  } else if (dx < 0) {
-    Scroll(true);
-  }
+  if (std::optional<bool> left = SwipeScrollsLeft(data)) Scroll(*left);
 }
 
 }  // namespace Common::GameCore

@@ -51,12 +51,7 @@ void UIScrollPanel::Scroll(bool bLeft) {
 }
 
 void UIScrollPanel::OnEndDrag(Engine::PointerEventData& data) {
-  float dx = data.position.x - data.pressPosition.x;
-  if (dx > 0) {
-    Scroll(false);
-  } else if (dx < 0) {
-    Scroll(true);
-  }
+  if (std::optional<bool> left = SwipeScrollsLeft(data)) Scroll(*left);
 }
 
 }  // namespace Common::GameCore

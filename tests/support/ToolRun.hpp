@@ -1,5 +1,6 @@
 #pragma once
-// Runs a tool built beside this test program and collects its exit status and output.
+// Runs a tool built beside the test program (tablepack, artgen, sfxgen) and collects its exit status
+// and output.
 
 #include <sys/wait.h>
 #include <unistd.h>
