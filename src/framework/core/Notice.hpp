@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Singleton.hpp"
+#include "framework/core/Subscription.hpp"
 
 namespace Common::GameCore {
 
@@ -78,18 +79,33 @@ class NoticeListener {
 
 class NoticeCenter : public Engine::Singleton<NoticeCenter> {
  public:
-  void Register(int32_t type, NoticeListener action);
+  NoticeCenter();
+  // Keep the receipt as long as the listener may run; ending it removes this registration (and only
+  // this one). Owners that live for the whole run may Detach it.
+  Subscription Register(int32_t type, NoticeListener action);
   // Removes the last registered occurrence of an equal listener; the id goes with its last listener.
   void Remove(int32_t type, const NoticeListener& action);
   // Calls the id's listeners in registration order with the list as it was when the call began.
+  // Registrations whose receipt ended meanwhile are skipped: their owner may be gone.
   // An exception from a listener ends the dispatch and reaches the caller.
   void SentNotification(int32_t type, const std::any& notice = {});
 
   bool HasListeners(int32_t type) const { return m_NoticeDict.count(type) != 0; }
   size_t ListenerCount(int32_t type) const;
 
+  // The receipts' way back in.
+  void Unsubscribe(uint64_t id);
+
  private:
-  std::map<int32_t, std::vector<NoticeListener>> m_NoticeDict;
+  struct Entry {
+    uint64_t id;
+    NoticeListener listener;
+    bool cancelled = false;
+  };
+  std::map<int32_t, std::vector<std::shared_ptr<Entry>>> m_NoticeDict;
+  std::map<uint64_t, int32_t> typeOfId_;
+  uint64_t nextId_ = 1;
+  std::shared_ptr<SubscriptionForwarder<NoticeCenter>> source_;
 };
 
 }  // namespace Common::GameCore

@@ -37,11 +37,23 @@ Engine::GameObject* BaseView::ActivateForShow() {
   return go;
 }
 
+void BaseView::ShowHooks() {
+  if (shown_) CloseHooks();
+  shown_ = true;
+  OnShow();
+}
+
+void BaseView::CloseHooks() {
+  if (!shown_) return;
+  shown_ = false;
+  OnClose();
+}
+
 void BaseView::Show() {
   Engine::GameObject* go = ActivateForShow();
   if (!go) return;
   UIMgr::Instance().ShowView(*this);
-  OnShow();
+  ShowHooks();
 }
 
 void BaseView::Close() {
@@ -49,7 +61,7 @@ void BaseView::Close() {
   if (!go) return;
   go->SetActive(false);
   UIMgr::Instance().CloseView(*this);
-  OnClose();
+  CloseHooks();
 }
 
 void BaseView::Destroy() {
@@ -57,8 +69,28 @@ void BaseView::Destroy() {
   if (!go) return;
   OnDispose();
   StopTracked();
+  EndReceipts();
+  shown_ = false;
   Engine::Destroy(*go);
   m_ViewObject.Reset();
+}
+
+// ---------------------------------------------------------------- registrations
+
+void BaseView::Keep(Subscription receipt) {
+  std::erase_if(receipts_, [](const Subscription& r) { return !r.Active(); });
+  if (receipt.Active()) receipts_.push_back(std::move(receipt));
+}
+
+void BaseView::ListenNotice(int32_t type, std::function<void(int32_t, const std::any&)> action) {
+  Keep(NoticeCenter::Instance().Register(type, NoticeListener::Make(this, ClassName(), std::move(action))));
+}
+
+void BaseView::EndReceipts() {
+  // Moved out first: a registry may call back into the view while a receipt ends.
+  std::vector<Subscription> ending = std::move(receipts_);
+  receipts_.clear();
+  for (Subscription& r : ending) r.Cancel();
 }
 
 // ---------------------------------------------------------------- safe area
@@ -95,7 +127,10 @@ Engine::GameObject* BaseView::Find(Engine::GameObject* go, std::string_view url,
 
 // ---------------------------------------------------------------- routines
 
-BaseView::~BaseView() { StopTracked(); }
+BaseView::~BaseView() {
+  StopTracked();
+  EndReceipts();
+}
 
 void BaseView::StopTracked() {
   if (Engine::Scheduler* s = Engine::Scheduler::CurrentOrNull()) {

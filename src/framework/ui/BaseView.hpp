@@ -4,6 +4,12 @@
 // every Open() or Show() runs OnShow and every Close() runs OnClose. Showing and closing only
 // (de)activate the view object; UIMgr::DelView finally runs OnDispose and destroys it.
 //
+// Each OnShow is paired with exactly one OnClose: showing a view that is already shown runs OnClose
+// first, and deleting an open view runs it once more. A view keeps its registrations with the notice
+// center and with models as receipts (ListenNotice, Watch, Keep); they end when the view is
+// destroyed, so nothing calls into a deleted view. Other code keeps a view by ViewHandle, never by
+// pointer. docs/views.md has the whole model.
+//
 // A view declares where its template is and which canvas it goes on, and fills the hooks:
 //
 //   class ShopUI : public Common::GameCore::MVC::BaseView {
@@ -30,6 +36,8 @@
 #include "engine/log/Log.hpp"
 #include "engine/routine/Routine.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "framework/core/Notice.hpp"
+#include "framework/core/Subscription.hpp"
 #include "framework/ui/IView.hpp"
 
 namespace Common::GameCore::MVC {
@@ -75,6 +83,22 @@ class BaseView : public IView {
   void AdjustSafeArea(Engine::RectTransform& rectT);
 
   bool IsLoaded() const { return static_cast<bool>(m_ViewObject); }
+  // Between an OnShow and its OnClose.
+  bool IsShown() const { return shown_; }
+  // OnClose, unless the last OnShow was already paired with one. The view manager's deletion of an
+  // open view calls it; views call Close().
+  void CloseHooks();
+
+  // ---- registrations that end with the view (when it is destroyed)
+  void Keep(Subscription receipt);
+  // `action` on every notice `type` until the view is destroyed.
+  void ListenNotice(int32_t type, std::function<void(int32_t, const std::any&)> action);
+  // UpdateData on the model's changes until the view is destroyed.
+  template <typename Model>
+  void Watch(Model& model) {
+    Keep(model.RegisterDataUpdate(this));
+  }
+  size_t KeptReceipts() const { return receipts_.size(); }
   // The simple class name ("Toast"): the statistics' entrance and the automation's view name.
   std::string ClassName() const;
 
@@ -118,11 +142,16 @@ class BaseView : public IView {
   // The first steps of every Show: the view's object activated and moved on top of its canvas, or
   // nullptr (logged) when the view was never opened.
   Engine::GameObject* ActivateForShow();
+  // OnShow, after the OnClose of a show that was not closed yet.
+  void ShowHooks();
+  void EndReceipts();
 
  private:
   Engine::RoutineHandle Track(Engine::RoutineHandle handle);
   void StopTracked();
   std::vector<Engine::RoutineHandle> routines_;
+  std::vector<Subscription> receipts_;
+  bool shown_ = false;
   std::optional<std::type_index> backFromView_;
   std::optional<std::type_index> openFromView_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "engine/core/Object.hpp"
 #include "engine/log/Log.hpp"
 #include "framework/ui/UIMgr.hpp"
 
@@ -10,18 +11,38 @@ namespace Common::GameCore::MVC {
 
 CanvasLayer::CanvasLayer(Engine::GameObject* canvas, int count) : m_limit(count), m_canvas(canvas) {}
 
+bool CanvasLayer::IsOpen(const IView& view) {
+  Engine::GameObject* go = view.root();
+  return go && !go->IsDestroyed() && go->activeSelf();
+}
+
 bool CanvasLayer::Erase(IView& view) {
-  auto it = std::find(viewList.begin(), viewList.end(), &view);
+  auto it = std::find_if(viewList.begin(), viewList.end(), [&](const ViewHandle& h) { return h.Is(view); });
   if (it == viewList.end()) return false;
   viewList.erase(it);
   return true;
 }
 
+void CanvasLayer::Prune() {
+  std::erase_if(viewList, [](const ViewHandle& h) {
+    IView* v = h.Get();
+    return !v || !IsOpen(*v);
+  });
+}
+
 bool CanvasLayer::Contains(const IView& view) const {
-  return std::find(viewList.begin(), viewList.end(), &view) != viewList.end();
+  return std::any_of(viewList.begin(), viewList.end(), [&](const ViewHandle& h) { return h.Is(view) && h; });
+}
+
+std::vector<IView*> CanvasLayer::Views() const {
+  std::vector<IView*> out;
+  for (const ViewHandle& h : viewList)
+    if (IView* v = h.Get()) out.push_back(v);
+  return out;
 }
 
 IView* CanvasLayer::ShowView(IView& view) {
+  Prune();
   IView* last = GetLast();
   if (last == &view) return last;
   if (last) {
@@ -35,8 +56,9 @@ IView* CanvasLayer::ShowView(IView& view) {
 }
 
 IView* CanvasLayer::Add(IView& view) {
+  if (Contains(view)) return &view;
   if (m_limit > 0 && static_cast<int>(viewList.size()) >= m_limit) return nullptr;
-  viewList.push_back(&view);
+  viewList.emplace_back(view);
   return &view;
 }
 
@@ -44,44 +66,59 @@ bool CanvasLayer::Remove(IView& view) { return Erase(view); }
 
 bool CanvasLayer::Clear(IView& view) { return Erase(view); }
 
-IView* CanvasLayer::GetLast() const { return viewList.empty() ? nullptr : viewList.back(); }
+IView* CanvasLayer::GetLast() const {
+  for (auto it = viewList.rbegin(); it != viewList.rend(); ++it) {
+    IView* v = it->Get();
+    if (v && IsOpen(*v)) return v;
+  }
+  return nullptr;
+}
 
 void CanvasLayer::Back() {
   if (IView* last = GetLast()) last->Back();
 }
 
 void CanvasLayer::FrameUpdate() {
-  // By index, reading the size again each step: an update may show or close views on this layer.
+  // By index, reading the size again each step: an update may show, close or delete views on this
+  // layer, so every entry is looked up again through its handle just before its call.
   for (size_t i = 0; i < viewList.size(); ++i) {
-    IView* v = viewList[i];
-    if (!v || !v->NeedUpdate()) continue;
+    IView* v = viewList[i].Get();
+    if (!v || !IsOpen(*v) || !v->NeedUpdate()) continue;
     try {
       v->FrameUpdate();
     } catch (const std::exception& e) {
       Engine::Log::Error("FrameUpdate of view {} threw: {}", SimpleClassName(typeid(*v)), e.what());
     }
   }
+  Prune();
 }
 
 // ---------------------------------------------------------------- ordered
 
 IView* OrderCanvasLayer::ShowView(IView& view) {
+  Prune();
   IView* last = GetLast();
-  if (last != &view) Add(view);
+  if (last == &view) return last;
+  Erase(view);
+  Add(view);
   return last;
 }
 
 IView* OrderCanvasLayer::Add(IView& view) {
-  auto above = std::find_if(viewList.begin(), viewList.end(), [&](IView* v) { return v->order() > view.order(); });
+  if (Contains(view)) return &view;
+  auto above = std::find_if(viewList.begin(), viewList.end(), [&](const ViewHandle& h) {
+    IView* v = h.Get();
+    return v && v->order() > view.order();
+  });
   if (above == viewList.end()) {
-    viewList.push_back(&view);
+    viewList.emplace_back(view);
     return &view;
   }
   // Draw beneath the first view that sorts above it.
   Engine::GameObject* mine = view.root();
-  Engine::GameObject* theirs = (*above)->root();
+  Engine::GameObject* theirs = above->Get()->root();
   if (mine && theirs && mine->parent() == theirs->parent()) mine->SetSiblingIndex(theirs->siblingIndex());
-  viewList.insert(above, &view);
+  viewList.insert(above, ViewHandle(view));
   return &view;
 }
 
@@ -114,6 +151,15 @@ bool RecordCanvasLayer::Remove(IView& view) {
       previous->Open();
     }
   }
+  return removed;
+}
+
+bool RecordCanvasLayer::Clear(IView& view) {
+  bool removed = Erase(view);
+  // A deleted screen is gone from the history too: nothing may bring it back when the one above it
+  // closes.
+  ViewClass cls = typeid(view);
+  std::erase(m_recordStack, cls);
   return removed;
 }
 

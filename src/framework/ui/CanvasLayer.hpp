@@ -5,8 +5,10 @@
 //   OrderCanvasLayer   any number, listed and drawn by their `order` (ties: the last shown on top)
 //   RecordCanvasLayer  full-screen views with a history: closing the top screen re-opens the one below
 //
-// The last entry of viewList is the layer's current view. Layers hold views, never own them: the view
-// manager's registry does.
+// The last open entry of viewList is the layer's current view. Layers hold views by handle, never own
+// them (the view manager's registry does), and list each view at most once: showing a listed view
+// again moves it. Entries whose view is gone or closed are skipped by the back key and the per-frame
+// updates, and dropped whenever the layer changes.
 
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/core/Object.hpp"
 #include "framework/ui/IView.hpp"
 #include "framework/ui/ViewClass.hpp"
+#include "framework/ui/ViewHandle.hpp"
 
 namespace Common::GameCore::MVC {
 
@@ -26,11 +29,13 @@ class CanvasLayer {
 
   // Makes `view` the current one; returns the view that was current before (or nullptr).
   virtual IView* ShowView(IView& view);
-  // Lists `view`; nullptr (and nothing listed) when the layer is full.
+  // Lists `view`; nullptr (and nothing listed) when the layer is full. A listed view stays listed once.
   virtual IView* Add(IView& view);
-  // Both remove the first occurrence; Clear never touches a history.
+  // Both take the view off; Remove is a close (a history may re-open the screen below), Clear a
+  // deletion (a history forgets the view's class).
   virtual bool Remove(IView& view);
   virtual bool Clear(IView& view);
+  // The last listed view that is alive and open, or nullptr.
   virtual IView* GetLast() const;
   // The back key: to the current view.
   virtual void Back();
@@ -38,20 +43,25 @@ class CanvasLayer {
   virtual void FrameUpdate();
 
   bool Contains(const IView& view) const;
+  // The listed views that are alive, bottom first.
+  std::vector<IView*> Views() const;
 
-  std::vector<IView*> viewList;
+  std::vector<ViewHandle> viewList;
   int m_limit;
   Engine::Handle<Engine::GameObject> m_canvas;
 
  protected:
   bool Erase(IView& view);
+  // Drops entries whose view is gone or closed.
+  void Prune();
+  static bool IsOpen(const IView& view);
 };
 
 class OrderCanvasLayer : public CanvasLayer {
  public:
   using CanvasLayer::CanvasLayer;
-  // Nothing is hidden. A view listed somewhere below the top is listed again: views are expected to be
-  // closed before they are shown again on an ordered layer.
+  // Nothing is hidden. A view listed below the top moves to its place by order again (above views of
+  // the same order).
   IView* ShowView(IView& view) override;
   IView* Add(IView& view) override;
 };
@@ -61,6 +71,7 @@ class RecordCanvasLayer : public CanvasLayer {
   using CanvasLayer::CanvasLayer;
   IView* ShowView(IView& view) override;
   bool Remove(IView& view) override;
+  bool Clear(IView& view) override;
   // `view` becomes the only screen in the history.
   void ShowHome(IView& view);
 

@@ -15,18 +15,9 @@ void SetScale(Engine::GameObject* go, float s) {
 // The animation's callbacks point at this instance.
 Dialog::~Dialog() { StopAnimation(); }
 
-Engine::GameObject* Dialog::Frame() {
-  if (!m_Frame) {
-    if (Engine::GameObject* go = m_ViewObject.Get()) m_Frame = Engine::Handle<Engine::GameObject>(go->child(1));
-  }
-  return m_Frame.Get();
-}
-
-Engine::GameObject* Dialog::Blank() {
-  if (!m_Blank) {
-    if (Engine::GameObject* go = m_ViewObject.Get()) m_Blank = Engine::Handle<Engine::GameObject>(go->child(2));
-  }
-  return m_Blank.Get();
+void Dialog::AttachParts(Engine::GameObject* frame, Engine::GameObject* blank) {
+  m_Frame = Engine::Handle<Engine::GameObject>(frame);
+  m_Blank = Engine::Handle<Engine::GameObject>(blank);
 }
 
 void Dialog::StopAnimation() {
@@ -36,6 +27,13 @@ void Dialog::StopAnimation() {
 }
 
 void Dialog::Show() {
+  if (closing_) {
+    // Shown again while it pops out (perhaps after another dialog took its place): the close it
+    // started ends here, with its OnClose, before this show begins.
+    StopAnimation();
+    closing_ = false;
+    BaseView::Close();
+  }
   Engine::GameObject* go = ActivateForShow();
   if (!go) return;
   IView* previous = UIMgr::Instance().ShowView(*this);
@@ -45,7 +43,6 @@ void Dialog::Show() {
   Engine::GameObject* frame = Frame();
   SetScale(frame, 0.001f);
   SetScale(Blank(), 0);
-  if (previous == this) OnClose();  // each OnShow pairs with one OnClose
 
   float delay = 0;
   if (previous && previous != this) {
@@ -66,7 +63,8 @@ void Dialog::Show() {
                        AfterOpenAnimation();
                      });
   }
-  OnShow();
+  // Re-showing the current dialog closes it first: ShowHooks pairs each OnShow with one OnClose.
+  ShowHooks();
 }
 
 void Dialog::Close() {

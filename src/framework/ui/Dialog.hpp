@@ -1,7 +1,11 @@
 #pragma once
 // A dialog: a frame that pops in over a backdrop and pops out before it closes. The view manager puts
-// the mask (backdrop) before the template's only child, the frame, and the blank (touch blocker) after
-// it: child 0 mask, child 1 frame, child 2 blank.
+// the mask (backdrop) before the template's child, the frame, and the blank (touch blocker) after it,
+// and hands the dialog its frame and blank when it loads the template (AttachParts): nothing is found
+// by child position.
+//
+// Showing a dialog again while it pops out finishes that close first (OnClose runs), so every OnShow
+// is paired with one OnClose.
 //
 //   pop-in:  frame scale 0.001 -> 1.1 in 0.2 s -> 1.0 in 0.05 s, the whole 0.25 s eased OutQuad, after
 //            OpenDelay (plus 0.5 s when it replaces another dialog, which pops out meanwhile)
@@ -18,6 +22,9 @@ namespace Common::GameCore::MVC {
 class Dialog : public BaseView {
  public:
   static constexpr float kReplaceDelay = 0.5f;
+  static constexpr const char* kFrameName = "Frame";
+  static constexpr const char* kMaskName = "Mask";
+  static constexpr const char* kBlankName = "Blank";
   ~Dialog() override;
 
   EViewType ViewType() const override { return EViewType::Dialog; }
@@ -37,8 +44,10 @@ class Dialog : public BaseView {
   // Closes without the pop-out.
   virtual void CloseImmediately();
 
-  Engine::GameObject* Frame();
-  Engine::GameObject* Blank();
+  // Given by the view manager when it loads the template.
+  void AttachParts(Engine::GameObject* frame, Engine::GameObject* blank);
+  Engine::GameObject* Frame() const { return m_Frame.Get(); }
+  Engine::GameObject* Blank() const { return m_Blank.Get(); }
   // The pop-in or pop-out running now (empty handle when none).
   const Engine::SequenceHandle& Animation() const { return m_Sequence; }
   bool IsClosing() const { return closing_; }

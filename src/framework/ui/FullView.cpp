@@ -14,7 +14,7 @@ void FullView::Show() {
     UIMgr::Instance().ShowView(*this);
   }
   Common::GameCore::Banner::BannerMgr::Instance().ShowBanner(ShowBanner());
-  OnShow();
+  ShowHooks();
 }
 
 }  // namespace Common::GameCore::MVC

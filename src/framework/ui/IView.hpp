@@ -2,9 +2,10 @@
 // The view contract the view manager and the models work through. The base classes that implement it
 // come with the view layer.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
-#include <optional>
 
 namespace Engine {
 class GameObject;
@@ -17,9 +18,29 @@ enum class EViewType { Ground = 0, InGame = 1, Main = 2, SubDialog = 3, Middle =
 
 enum class EViewState { None = 0, Open = 1, Close = 2 };
 
+class IView;
+
+// Shared by a view and every handle to it. It outlives the view, so a handle can always ask whether
+// its view is still there: a new view at the same address has a record of its own.
+struct ViewLife {
+  IView* view = nullptr;
+  bool alive = true;
+};
+
 class IView {
  public:
-  virtual ~IView() = default;
+  IView() : life_(std::make_shared<ViewLife>(ViewLife{this, true})) {}
+  virtual ~IView() { life_->alive = false; }
+  IView(const IView&) = delete;
+  IView& operator=(const IView&) = delete;
+
+  // The record handles share (see ViewHandle.hpp).
+  const std::shared_ptr<ViewLife>& Life() const { return life_; }
+  // Turns every handle to this view empty at once; the view manager calls it when it deletes the
+  // view, a frame before the instance itself is freed.
+  void EndLife() { life_->alive = false; }
+  bool Alive() const { return life_->alive; }
+
   virtual std::string Path() const = 0;
   virtual EViewType ViewType() const = 0;
   virtual bool NeedUpdate() const = 0;
@@ -44,6 +65,9 @@ class IView {
   virtual void Close() = 0;
   virtual void Back() = 0;
   virtual void Destroy() = 0;
+
+ private:
+  std::shared_ptr<ViewLife> life_;
 };
 
 }  // namespace Common::GameCore::MVC

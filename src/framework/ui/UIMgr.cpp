@@ -189,7 +189,11 @@ void UIMgr::DelView(MVC::ViewClass type) {
   IView& view = *it->second;
   if (state == EViewState::Open) {
     view.root()->SetActive(false);
-    view.OnClose();
+    if (auto* base = dynamic_cast<MVC::BaseView*>(&view)) {
+      base->CloseHooks();
+    } else {
+      view.OnClose();
+    }
   }
   mgr->DeleteView(view);
 }
@@ -197,6 +201,9 @@ void UIMgr::DelView(MVC::ViewClass type) {
 void UIMgr::DeleteView(IView& view) {
   if (MVC::CanvasLayer* layer = Layer(view.ViewType())) layer->Clear(view);
   view.Destroy();
+  // Handles turn empty now; the instance itself is freed at the next update, so a view may delete
+  // itself from its own hooks.
+  view.EndLife();
   auto it = m_AllViewDict.find(ClassOf(view));
   if (it != m_AllViewDict.end() && it->second.get() == &view) {
     retired_.push_back(std::move(it->second));
@@ -223,17 +230,24 @@ Engine::GameObject* UIMgr::LoadView(IView& view) {
   }
   Engine::GameObject* go = CreateInstantiate(*tmpl, GetCanvasTrans(view.ViewType()));
   go->SetName(getTemplateName(path));
-  if (dynamic_cast<MVC::Dialog*>(&view)) {
+  if (auto* dialog = dynamic_cast<MVC::Dialog*>(&view)) {
+    // The frame is the template's own child named "Frame", or its first child when none has that
+    // name; the dialog is told which objects are which, so no part is ever found by position.
+    Engine::GameObject* frame = go->Find(MVC::Dialog::kFrameName);
+    if (!frame || frame->parent() != go) frame = go->child(0);
+    if (go->childCount() != 1)
+      Engine::Log::Warn("dialog template {} should have exactly one child (the frame), it has {}", path,
+                        go->childCount());
     // Mask first (the backdrop behind the frame), blank last (the blocker above it).
     Engine::GameObject* mask = LoadTemplate(kMaskTemplate, go);
-    if (!mask) mask = Placeholder("Mask", go, false);
+    if (!mask) mask = Placeholder(MVC::Dialog::kMaskName, go, false);
+    mask->SetName(MVC::Dialog::kMaskName);
     mask->SetSiblingIndex(0);
     Engine::GameObject* blank = LoadTemplate(kBlankTemplate, go);
-    if (!blank) blank = Placeholder("Blank", go, true);
+    if (!blank) blank = Placeholder(MVC::Dialog::kBlankName, go, true);
+    blank->SetName(MVC::Dialog::kBlankName);
     blank->SetSiblingIndex(1 << 30);
-    if (go->childCount() != 3)
-      Engine::Log::Warn("dialog template {} should have exactly one child (the frame), it has {}", path,
-                        go->childCount() - 2);
+    dialog->AttachParts(frame, blank);
   }
   return go;
 }

@@ -73,7 +73,7 @@ const Cfg::AnimalTypeCfg* AnimalRow(int32_t level) {
 // ---------------------------------------------------------------- pop-ups and badges
 
 void PoolLikeItem::Init(MainUI& mainUI, Engine::GameObject& game) {
-  mainUI_ = &mainUI;
+  mainUI_ = Common::GameCore::MVC::ViewHandleOf<MainUI>(mainUI);
   game_ = Engine::Handle<Engine::GameObject>(&game);
   Engine::GameObject* label = Common::GameCore::MVC::BaseView::Find(&game, "Text", false);
   text_ = Engine::Handle<Engine::Text>(label ? label->GetComponent<Engine::Text>() : nullptr);
@@ -115,11 +115,11 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num) {
 
 void PoolLikeItem::Hide() {
   if (Engine::GameObject* go = game_.Get()) go->SetActive(false);
-  if (mainUI_) mainUI_->ReturnLikeItem(*this);
+  if (MainUI* main = mainUI_.Get()) main->ReturnLikeItem(*this);
 }
 
 void PoolLevelItem::Init(MainUI& mainUI, Engine::GameObject& game) {
-  mainUI_ = &mainUI;
+  mainUI_ = Common::GameCore::MVC::ViewHandleOf<MainUI>(mainUI);
   game_ = Engine::Handle<Engine::GameObject>(&game);
   Engine::GameObject* label = Common::GameCore::MVC::BaseView::Find(&game, "Text", false);
   text_ = Engine::Handle<Engine::Text>(label ? label->GetComponent<Engine::Text>() : nullptr);

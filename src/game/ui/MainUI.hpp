@@ -22,6 +22,7 @@
 #include "engine/resources/Template.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/ui/BaseView.hpp"
+#include "framework/ui/ViewHandle.hpp"
 #include "game/board/Tables.hpp"
 
 namespace Engine {
@@ -48,7 +49,7 @@ class PoolLikeItem {
   Engine::GameObject* game() const { return game_.Get(); }
 
  private:
-  MainUI* mainUI_ = nullptr;
+  Common::GameCore::MVC::ViewHandleOf<MainUI> mainUI_;
   Engine::Handle<Engine::GameObject> game_;
   Engine::Handle<Engine::Text> text_;
   Engine::Handle<Engine::GroupFader> groupFader_;
@@ -64,7 +65,7 @@ class PoolLevelItem {
   std::string Text() const;
 
  private:
-  MainUI* mainUI_ = nullptr;
+  Common::GameCore::MVC::ViewHandleOf<MainUI> mainUI_;
   Engine::Handle<Engine::GameObject> game_;
   Engine::Handle<Engine::Text> text_;
 };

@@ -36,8 +36,8 @@ TEST_F(Notices, DuplicateRegistrationRunsTwiceAndRemoveTakesOneAtATime) {
   auto& nc = NoticeCenter::Instance();
   Counter c;
   auto l = NoticeListener::Of(&c, &Counter::On);
-  nc.Register(105, l);
-  nc.Register(105, l);
+  nc.Register(105, l).Detach();
+  nc.Register(105, l).Detach();
   nc.SentNotification(105, true);
   EXPECT_EQ(c.heard.size(), 2u);
   nc.Remove(105, NoticeListener::Of(&c, &Counter::On));
@@ -55,9 +55,9 @@ TEST_F(Notices, RemoveTakesTheLastEqualListener) {
   auto& nc = NoticeCenter::Instance();
   std::vector<std::string> order;
   Counter a, b;
-  nc.Register(1, NoticeListener::Make(&a, "x", [&](int32_t, const std::any&) { order.push_back("a1"); }));
-  nc.Register(1, NoticeListener::Make(&b, "x", [&](int32_t, const std::any&) { order.push_back("b"); }));
-  nc.Register(1, NoticeListener::Make(&a, "x", [&](int32_t, const std::any&) { order.push_back("a2"); }));
+  nc.Register(1, NoticeListener::Make(&a, "x", [&](int32_t, const std::any&) { order.push_back("a1"); })).Detach();
+  nc.Register(1, NoticeListener::Make(&b, "x", [&](int32_t, const std::any&) { order.push_back("b"); })).Detach();
+  nc.Register(1, NoticeListener::Make(&a, "x", [&](int32_t, const std::any&) { order.push_back("a2"); })).Detach();
   nc.Remove(1, NoticeListener::Make(&a, "x", nullptr));
   nc.SentNotification(1);
   EXPECT_EQ(order, (std::vector<std::string>{"a1", "b"}));
@@ -70,10 +70,11 @@ TEST_F(Notices, ListChangesDuringDispatchApplyFromTheNextNotification) {
   auto lateL = NoticeListener::Make(&owner, "late", [&](int32_t, const std::any&) { ++late; });
   auto victim = NoticeListener::Make(&owner, "victim", [&](int32_t, const std::any&) { ++removed; });
   nc.Register(7, NoticeListener::Make(&owner, "first", [&](int32_t, const std::any&) {
-                nc.Register(7, lateL);
+                nc.Register(7, lateL).Detach();
                 nc.Remove(7, victim);
-              }));
-  nc.Register(7, victim);
+              }))
+      .Detach();
+  nc.Register(7, victim).Detach();
   nc.SentNotification(7);
   EXPECT_EQ(late, 0);
   EXPECT_EQ(removed, 1) << "the list was fixed when the call began";
@@ -86,10 +87,50 @@ TEST_F(Notices, ThrowingListenerEndsDispatchAndReachesTheSender) {
   auto& nc = NoticeCenter::Instance();
   int after = 0;
   Counter o;
-  nc.Register(3, NoticeListener::Make(&o, "t", [](int32_t, const std::any&) { throw std::runtime_error("x"); }));
-  nc.Register(3, NoticeListener::Make(&o, "u", [&](int32_t, const std::any&) { ++after; }));
+  nc.Register(3, NoticeListener::Make(&o, "t", [](int32_t, const std::any&) { throw std::runtime_error("x"); })).Detach();
+  nc.Register(3, NoticeListener::Make(&o, "u", [&](int32_t, const std::any&) { ++after; })).Detach();
   EXPECT_THROW(nc.SentNotification(3), std::runtime_error);
   EXPECT_EQ(after, 0);
+}
+
+TEST_F(Notices, AReceiptEndsItsOwnRegistrationOnly) {
+  auto& nc = NoticeCenter::Instance();
+  Counter c;
+  auto l = NoticeListener::Of(&c, &Counter::On);
+  Subscription first = nc.Register(105, l);
+  {
+    Subscription second = nc.Register(105, l);
+    nc.SentNotification(105, true);
+    EXPECT_EQ(c.heard.size(), 2u);
+  }
+  nc.SentNotification(105, true);
+  EXPECT_EQ(c.heard.size(), 3u) << "the receipt that went out of scope took its registration with it";
+  first.Cancel();
+  EXPECT_FALSE(nc.HasListeners(105));
+  first.Cancel();  // a second end does nothing
+}
+
+TEST_F(Notices, AListenerWhoseReceiptEndsDuringADispatchIsNotCalled) {
+  // An earlier listener that deletes the owner of a later one: the later owner must not be called,
+  // whereas a plain Remove takes effect from the next notification only.
+  auto& nc = NoticeCenter::Instance();
+  Counter owner;
+  int later = 0;
+  Subscription victim;
+  Subscription killer = nc.Register(9, NoticeListener::Make(&owner, "killer", [&](int32_t, const std::any&) { victim.Cancel(); }));
+  victim = nc.Register(9, NoticeListener::Make(&owner, "victim", [&](int32_t, const std::any&) { ++later; }));
+  nc.SentNotification(9);
+  EXPECT_EQ(later, 0);
+}
+
+TEST_F(Notices, AReceiptThatOutlivesTheCenterEndsHarmlessly) {
+  Counter c;
+  Subscription s = NoticeCenter::Instance().Register(4, NoticeListener::Of(&c, &Counter::On));
+  EXPECT_TRUE(s.Active());
+  Engine::SingletonRegistry::ResetAll();
+  EXPECT_FALSE(s.Active());
+  s.Cancel();
+  EXPECT_FALSE(NoticeCenter::Instance().HasListeners(4));
 }
 
 TEST(NoticeValue, DefaultsAndSingleValueConstructors) {
@@ -288,11 +329,11 @@ TEST_F(Controllers, ModelNotifiesViewsInOrderAndSkipsAFailingOne) {
   RecordingView a, b, broken;
   broken.fail = true;
   auto& m = Model::Instance();
-  m.RegisterDataUpdate(&a);
-  m.RegisterDataUpdate(&broken);
-  m.RegisterDataUpdate(&b);
-  m.RegisterDataUpdate(&a);
-  m.RegisterDataUpdate(nullptr);
+  Subscription ra = m.RegisterDataUpdate(&a);
+  Subscription rbroken = m.RegisterDataUpdate(&broken);
+  Subscription rb = m.RegisterDataUpdate(&b);
+  EXPECT_FALSE(m.RegisterDataUpdate(&a).Active()) << "a view is registered once";
+  EXPECT_FALSE(m.RegisterDataUpdate(nullptr).Active());
   EXPECT_EQ(m.DataUpdateViews().size(), 3u);
   Engine::LogCapture capture;
   m.DataUpdate(4);
@@ -302,6 +343,26 @@ TEST_F(Controllers, ModelNotifiesViewsInOrderAndSkipsAFailingOne) {
   m.UnRegisterDataUpdate(&a);
   m.DataUpdate(5);
   EXPECT_EQ(a.codes.size(), 1u);
+}
+
+TEST_F(Controllers, AModelNeverCallsAViewThatIsGoneOrWhoseReceiptEnded) {
+  auto& m = Model::Instance();
+  RecordingView kept;
+  Subscription rk = m.RegisterDataUpdate(&kept);
+  {
+    // Registered and deleted without unregistering: the model finds the view gone, not a dangling
+    // pointer (AddressSanitizer would stop here if it called it).
+    auto gone = std::make_unique<RecordingView>();
+    m.RegisterDataUpdate(gone.get()).Detach();
+  }
+  RecordingView ended;
+  {
+    Subscription re = m.RegisterDataUpdate(&ended);
+  }
+  m.DataUpdate(6);
+  EXPECT_EQ(kept.codes, std::vector<int>{6});
+  EXPECT_TRUE(ended.codes.empty());
+  EXPECT_EQ(m.DataUpdateViews().size(), 1u);
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ void ViewTest::WriteTemplate(const std::string& path, const std::string& json) {
   PastureTest::WriteFile(assets.Path() / (path + ".json"), json);
 }
 
+std::vector<std::string> ViewTest::Names(const std::vector<ViewHandle>& views) {
+  std::vector<IView*> raw;
+  for (const ViewHandle& h : views) raw.push_back(h.Get());
+  return Names(raw);
+}
+
 std::vector<std::string> ViewTest::Names(const std::vector<IView*>& views) {
   std::vector<std::string> out;
   for (IView* v : views) {

@@ -117,6 +117,7 @@ struct ViewTest : ::testing::Test {
   }
   static float ScaleOf(GameObject* go) { return go ? go->transform().localScale().x : -1; }
   static std::vector<std::string> Names(const std::vector<IView*>& views);
+  static std::vector<std::string> Names(const std::vector<ViewHandle>& views);
   std::vector<std::string> TakeHooks() {
     auto out = Hooks();
     Hooks().clear();

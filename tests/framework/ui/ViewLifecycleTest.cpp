@@ -63,9 +63,10 @@ TEST_F(Lifecycle, FirstOpenLoadsAndInitialisesOnceThenOnlyShows) {
   v->Open();
   v->Close();
   v->Open();
+  // Opening a view that is shown already closes that show first: every OnShow has its OnClose.
   EXPECT_EQ(TakeHooks(), (std::vector<std::string>{"LifeSub.AdjustSafeArea", "LifeSub.Init", "LifeSub.OnLanguage",
-                                                   "LifeSub.OnShow", "LifeSub.OnShow", "LifeSub.OnClose",
-                                                   "LifeSub.OnShow"}));
+                                                   "LifeSub.OnShow", "LifeSub.OnClose", "LifeSub.OnShow",
+                                                   "LifeSub.OnClose", "LifeSub.OnShow"}));
   // The same instance every time, kept by class name.
   EXPECT_EQ(UIMgr::GetView<LifeSub>(), v);
   EXPECT_EQ(mgr->AllViewDict().at("LifeSub").get(), v);
