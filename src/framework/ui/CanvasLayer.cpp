@@ -80,17 +80,23 @@ void CanvasLayer::Back() {
 
 void CanvasLayer::FrameUpdate() {
   // By index, reading the size again each step: an update may show, close or delete views on this
-  // layer, so every entry is looked up again through its handle just before its call.
+  // layer, so every entry is looked up again through its handle just before its call. This runs for
+  // every layer every frame: the list is rewritten only when a stale entry was seen.
+  bool stale = false;
   for (size_t i = 0; i < viewList.size(); ++i) {
     IView* v = viewList[i].Get();
-    if (!v || !IsOpen(*v) || !v->NeedUpdate()) continue;
+    if (!v || !IsOpen(*v)) {
+      stale = true;
+      continue;
+    }
+    if (!v->NeedUpdate()) continue;
     try {
       v->FrameUpdate();
     } catch (const std::exception& e) {
       Engine::Log::Error("FrameUpdate of view {} threw: {}", SimpleClassName(typeid(*v)), e.what());
     }
   }
-  Prune();
+  if (stale) Prune();
 }
 
 // ---------------------------------------------------------------- ordered
