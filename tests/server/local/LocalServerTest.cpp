@@ -214,7 +214,7 @@ TEST_F(Server, DeviceDescriptionMustDecryptToAnObject) {
                           "&timestamp=" + std::to_string(kNow);
     auto r = Get(path, q, Sign(path, q));
     ASSERT_TRUE(r) << device;
-    EXPECT_EQ(r->status, 400) << device;
+    EXPECT_EQ(r->status, 401) << device << ": a failed check of a signed request is a 401";
     EXPECT_EQ(Error(r), "unreadable device description") << device;
   }
 }
