@@ -192,6 +192,7 @@ struct HttpFront::Impl {
   std::unordered_map<std::string, size_t> perPeer;
   uint64_t nextId = 1;
   size_t working = 0;  // connections whose request is with the workers (waiting or running)
+  size_t pendingAnswerBytes = 0;  // of answers being written
   Clock::time_point acceptPausedUntil{};
 
   // Shared with the workers.
@@ -220,6 +221,7 @@ struct HttpFront::Impl {
     auto peer = perPeer.find(c.peer);
     if (peer != perPeer.end() && --peer->second == 0) perPeer.erase(peer);
     if (c.state == State::Working) --working;
+    pendingAnswerBytes -= c.out.size() - c.outSent;
     connections.erase(it);
     openCount = connections.size();
   }
@@ -250,8 +252,10 @@ struct HttpFront::Impl {
   void StartWriting(Connection& c, std::string bytes) {
     if (c.state == State::Working) --working;
     c.state = State::Writing;
+    pendingAnswerBytes -= c.out.size() - c.outSent;
     c.out = std::move(bytes);
     c.outSent = 0;
+    pendingAnswerBytes += c.out.size();
     c.in.clear();
     c.in.shrink_to_fit();
     c.deadline = Clock::now() + std::chrono::milliseconds(limits.answerDeadlineMs);
@@ -301,7 +305,7 @@ struct HttpFront::Impl {
   }
 
   void Dispatch(uint64_t id, Connection& c) {
-    if (working >= limits.maxWaiting + limits.workers) {
+    if (working >= limits.maxWaiting + limits.workers || pendingAnswerBytes >= limits.maxPendingAnswerBytes) {
       Answer(c, 503, "server busy", true);
       return;
     }
@@ -391,10 +395,12 @@ struct HttpFront::Impl {
         return;
       }
       c.outSent += static_cast<size_t>(n);
+      pendingAnswerBytes -= static_cast<size_t>(n);
     }
     ::shutdown(c.fd, SHUT_WR);
     c.out.clear();
     c.out.shrink_to_fit();
+    c.outSent = 0;
     c.state = State::Draining;
     c.deadline = Clock::now() + std::chrono::milliseconds(kDrainMs);
   }

@@ -6,7 +6,8 @@
 //
 // Every resource a peer can hold is bounded: the bytes and lines of the header block, the body, the
 // time from connecting to the last request byte, the time to write the answer, the connections of
-// one peer address and of all, and the requests waiting for a worker. A connection that breaks a
+// one peer address and of all, the requests waiting for a worker and the bytes of answers that peers
+// have not read yet. A connection that breaks a
 // limit is answered (431, 413, 408, 501, 503) or, when nothing useful can be said, closed. When the
 // connection limits are reached a new connection takes the place of the oldest one that has not
 // finished sending its request: a client that sends its request at once is never the oldest.
@@ -31,6 +32,7 @@ struct FrontLimits {
   size_t maxConnections = 512;          // held at once, in every state
   size_t maxConnectionsPerPeer = 256;   // of one peer address
   size_t maxWaiting = 64;               // complete requests waiting for a worker
+  size_t maxPendingAnswerBytes = size_t{64} << 20;  // answers not yet written, all connections together
   size_t workers = 4;
 };
 
