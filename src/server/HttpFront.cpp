@@ -229,19 +229,16 @@ struct HttpFront::Impl {
   // The oldest connection that has not finished its request (or is only being drained), of `peer`
   // when given; it may be closed to make room.
   std::optional<uint64_t> OldestEvictable(const std::string* peer) const {
-    std::optional<uint64_t> best;
-    Clock::time_point bestTime{};
+    // Ids grow in accept order. Draining connections have had their answer: they go first.
+    std::optional<std::pair<bool, uint64_t>> best;
     for (const auto& [id, c] : connections) {
       if (c.state != State::Reading && c.state != State::Draining) continue;
       if (peer && c.peer != *peer) continue;
-      // Draining connections have had their answer: they go first.
-      Clock::time_point t = c.state == State::Draining ? Clock::time_point::min() : c.accepted;
-      if (!best || t < bestTime) {
-        best = id;
-        bestTime = t;
-      }
+      std::pair<bool, uint64_t> rank{c.state == State::Reading, id};
+      if (!best || rank < *best) best = rank;
     }
-    return best;
+    if (!best) return std::nullopt;
+    return best->second;
   }
 
   void Answer(Connection& c, int status, const std::string& reason, bool retryLater = false) {

@@ -423,6 +423,25 @@ TEST_F(Server, LinksLeadingOutOfTheContentFolderAreNotFollowed) {
   EXPECT_EQ(inside->body, "png-bytes");
 }
 
+class ServerWithFewConnections : public Server {
+ protected:
+  void Customize(ServerOptions& o) override {
+    o.limits.maxConnections = 8;
+    o.limits.maxConnectionsPerPeer = 6;
+  }
+};
+
+TEST_F(ServerWithFewConnections, IdleConnectionsBeyondTheLimitsMakeRoomForANewClient) {
+  std::vector<std::unique_ptr<PastureTest::RawConnection>> idle;
+  for (int i = 0; i < 30; ++i) idle.push_back(std::make_unique<PastureTest::RawConnection>(server_->Port()));
+  auto r = client_->Get("/adv_time/time/getCurrentTime");
+  ASSERT_TRUE(r) << httplib::to_string(r.error());
+  EXPECT_EQ(r->status, 200);
+  EXPECT_LE(server_->OpenConnections(), 6u) << "all from 127.0.0.1: the per-peer limit holds";
+  // The oldest idle connections were closed to make room.
+  EXPECT_EQ(idle.front()->ReadAll(), "");
+}
+
 class ServerWithSmallReplayStore : public Server {
  protected:
   void Customize(ServerOptions& o) override { o.maxRememberedSignatures = 2; }
