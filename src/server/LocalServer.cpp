@@ -2,17 +2,20 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
-#include <unordered_set>
 
 #include "engine/crypto/Crypto.hpp"
 #include "engine/log/Log.hpp"
+#include "server/HttpFront.hpp"
+#include "server/ReplayStore.hpp"
+#include "server/RequestText.hpp"
 
 namespace Pasture::Server {
 namespace {
@@ -23,8 +26,20 @@ namespace fs = std::filesystem;
 thread_local std::string t_reason;
 
 constexpr size_t kMaxQueuedLogLines = 10000;
-constexpr size_t kMaxRememberedSignatures = 200000;
 constexpr size_t kMaxNameLength = 128;
+constexpr size_t kMaxLoggedPathBytes = 200;
+// The counter of every path that is no endpoint and no served file: a peer cannot add counters.
+constexpr char kOtherPaths[] = "(other)";
+
+constexpr const char* kTimePath = "/adv_time/time/getCurrentTime";
+constexpr const char* kV4Path = "/api/v4/configurations";
+constexpr const char* kV5Path = "/api/v5/configurations";
+constexpr std::string_view kStaticPrefix = "/static/";
+
+bool IsEndpoint(const std::string& path) {
+  return path == kTimePath || path == kV4Path || path == kV5Path ||
+         (path.size() > kStaticPrefix.size() && path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0);
+}
 
 bool IsLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
@@ -75,16 +90,6 @@ RawQuery SplitTarget(const std::string& target) {
   return q;
 }
 
-std::optional<int64_t> ParseMillis(const std::string& text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
 std::string ErrorBody(std::string_view message) {
   nlohmann::json j;
   j["error"] = message;
@@ -113,17 +118,36 @@ const char* StatusText(int status) {
     case 401: return "unauthorized";
     case 404: return "not found";
     case 405: return "method not allowed";
+    case 408: return "request timeout";
     case 413: return "request too large";
     case 414: return "request target too long";
     case 431: return "request headers too large";
     case 500: return "internal error";
+    case 501: return "not implemented";
+    case 503: return "server busy";
     default: return status < 500 ? "client error" : "server error";
   }
 }
 
 enum class ReadResult { Ok, Missing, TooLarge, Failed };
 
-ReadResult ReadWholeFile(const fs::path& file, size_t limit, std::string& out) {
+// `file` with every link resolved, when that still lies inside `root` (itself resolved); a link that
+// leads out of the content folder counts as a missing file.
+std::optional<fs::path> InsideRoot(const fs::path& root, const fs::path& file) {
+  std::error_code ec;
+  fs::path realRoot = fs::canonical(root, ec);
+  if (ec) return std::nullopt;
+  fs::path real = fs::canonical(file, ec);
+  if (ec) return std::nullopt;
+  auto [r, f] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+  if (r != realRoot.end() || f == real.end()) return std::nullopt;
+  return real;
+}
+
+ReadResult ReadWholeFile(const fs::path& root, const fs::path& requested, size_t limit, std::string& out) {
+  std::optional<fs::path> inside = InsideRoot(root, requested);
+  if (!inside) return ReadResult::Missing;
+  const fs::path& file = *inside;
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return ReadResult::Missing;
   uintmax_t size = fs::file_size(file, ec);
@@ -135,6 +159,60 @@ ReadResult ReadWholeFile(const fs::path& file, size_t limit, std::string& out) {
   in.read(out.data(), static_cast<std::streamsize>(size));
   return in.gcount() == static_cast<std::streamsize>(size) ? ReadResult::Ok : ReadResult::Failed;
 }
+
+// One complete request in memory, and the answer written next to it: the HTTP library parses and
+// routes from here while the front does the socket work.
+class MemoryStream : public httplib::Stream {
+ public:
+  MemoryStream(const FrontRequest& r, std::string_view input) : request_(r), input_(input) {}
+
+  bool is_readable() const override { return pos_ < input_.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    size_t n = std::min(size, input_.size() - pos_);
+    std::memcpy(ptr, input_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    output_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = request_.peerAddress;
+    port = request_.peerPort;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = request_.localAddress;
+    port = request_.localPort;
+  }
+  // No descriptor: the library must not wait on one (and must not compare it with FD_SETSIZE).
+  socket_t socket() const override { return INVALID_SOCKET; }
+
+  std::string TakeOutput() { return std::move(output_); }
+
+ private:
+  const FrontRequest& request_;
+  std::string_view input_;
+  size_t pos_ = 0;
+  std::string output_;
+};
+
+// The HTTP library's request parsing, routing and answer writing, fed from memory.
+class Router : public httplib::Server {
+ public:
+  std::string Answer(const FrontRequest& r) {
+    MemoryStream stream(r, r.head);
+    bool closed = false;
+    process_request(stream, /*close_connection=*/true, closed, [&r](httplib::Request& req) {
+      // The library reads bodies of some methods only; the front has read every body already.
+      req.body = r.body;
+      // The front has answered "100 Continue" where it was asked for.
+      req.headers.erase("Expect");
+    });
+    return stream.TakeOutput();
+  }
+};
 
 }  // namespace
 
@@ -170,26 +248,37 @@ std::vector<ServerKeys> KeysFromSettings(const nlohmann::json& servers) {
 }
 
 struct LocalServer::Impl {
-  explicit Impl(ServerOptions o) : options(std::move(o)), clock(options.clockMs) {}
+  explicit Impl(ServerOptions o)
+      : options(std::move(o)),
+        clock(options.clockMs),
+        replay(options.maxRememberedSignatures, options.timestampWindowMs),
+        front(Limits(options), [this](const FrontRequest& r) { return http.Answer(r); },
+              [this](const std::string& line) { Log(line); }) {}
+
+  static FrontLimits Limits(const ServerOptions& o) {
+    FrontLimits l = o.limits;
+    l.maxBodyBytes = o.maxRequestBytes;
+    return l;
+  }
 
   ServerOptions options;
-  httplib::Server http;
-  std::thread thread;
+  Router http;
   std::atomic<int> port{0};
   std::atomic<bool> started{false};
 
   mutable std::mutex clockMutex;
   std::function<int64_t()> clock;
 
-  std::mutex replayMutex;
-  std::deque<std::pair<int64_t, std::string>> seenOrder;  // (time stamp, signature), oldest first
-  std::unordered_set<std::string> seen;
+  ReplayStore replay;
 
   std::mutex logMutex;
   std::deque<std::string> queuedLog;
 
   mutable std::mutex countMutex;
   std::map<std::string, int> counts;
+
+  // Last: it stops (and its workers finish) before anything they use goes.
+  HttpFront front;
 
   int64_t Now() const {
     std::lock_guard lock(clockMutex);
@@ -206,22 +295,6 @@ struct LocalServer::Impl {
     }
     if (queuedLog.size() >= kMaxQueuedLogLines) queuedLog.pop_front();
     queuedLog.push_back(std::move(line));
-  }
-
-  // True when the signature is new within the window; remembers it. Entries older than the window
-  // are forgotten: a replay of them fails the time stamp check instead.
-  bool RememberSignature(const std::string& signature, int64_t stamp, int64_t now) {
-    std::lock_guard lock(replayMutex);
-    const int64_t window = options.timestampWindowMs;
-    while (!seenOrder.empty() &&
-           (seenOrder.front().first < now - window || seenOrder.size() >= kMaxRememberedSignatures)) {
-      seen.erase(seenOrder.front().second);
-      seenOrder.pop_front();
-    }
-    if (!seen.insert(signature).second) return false;
-    // Kept in arrival order; a stamp from the future keeps its entry at least as long as needed.
-    seenOrder.emplace_back(std::max(stamp, now), signature);
-    return true;
   }
 
   // Runs the checks of a signed request; the matching key row, or nullptr with the answer set.
@@ -271,15 +344,20 @@ struct LocalServer::Impl {
       Refuse(res, 401, "stale time stamp");
       return nullptr;
     }
-    if (!RememberSignature(signature, *stamp, now)) {
-      Refuse(res, 401, "replayed request");
-      return nullptr;
+    switch (replay.Remember(signature, *stamp, now)) {
+      case ReplayStore::Verdict::New: break;
+      case ReplayStore::Verdict::Replayed: Refuse(res, 401, "replayed request"); return nullptr;
+      case ReplayStore::Verdict::Full:
+        // Forgetting a live signature would let its request be replayed: new ones wait instead.
+        res.set_header("Retry-After", "1");
+        Refuse(res, 503, "too many recent requests");
+        return nullptr;
     }
     const std::string* device = q.Find("device");
     std::optional<std::string> cipher = device ? Engine::Crypto::Base64UrlDecode(*device) : std::nullopt;
     std::optional<std::string> plainDevice = cipher ? Engine::Crypto::DesEcbDecrypt(row->desKey, *cipher) : std::nullopt;
     if (!plainDevice || !nlohmann::json::parse(*plainDevice, nullptr, false).is_object()) {
-      Refuse(res, 400, "unreadable device description");
+      Refuse(res, 401, "unreadable device description");
       return nullptr;
     }
     return row;
@@ -334,7 +412,8 @@ struct LocalServer::Impl {
       }
       if (!answer.contains(name)) {
         std::string text;
-        switch (ReadWholeFile(fs::path(options.contentDir) / "configs" / (name + ".json"), options.maxAnswerBytes, text)) {
+        switch (ReadWholeFile(options.contentDir, fs::path(options.contentDir) / "configs" / (name + ".json"),
+                              options.maxAnswerBytes, text)) {
           case ReadResult::Ok:
             total += text.size() + name.size() + 8;
             if (total > options.maxAnswerBytes) {
@@ -388,7 +467,7 @@ struct LocalServer::Impl {
     }
     std::optional<fs::path> file = FindFile(*name);
     std::string bytes;
-    ReadResult r = file ? ReadWholeFile(*file, options.maxAnswerBytes, bytes) : ReadResult::Missing;
+    ReadResult r = file ? ReadWholeFile(options.contentDir, *file, options.maxAnswerBytes, bytes) : ReadResult::Missing;
     switch (r) {
       case ReadResult::Ok: Answer(req, res, *row, std::move(bytes), "application/octet-stream"); return;
       case ReadResult::Missing: Refuse(res, 404, "unknown configuration"); return;
@@ -405,7 +484,7 @@ struct LocalServer::Impl {
     }
     fs::path file = fs::path(options.contentDir) / "static" / name;
     std::string bytes;
-    switch (ReadWholeFile(file, options.maxAnswerBytes, bytes)) {
+    switch (ReadWholeFile(options.contentDir, file, options.maxAnswerBytes, bytes)) {
       case ReadResult::Ok:
         res.status = 200;
         res.set_content(bytes, ContentTypeOf(file).c_str());
@@ -419,34 +498,42 @@ struct LocalServer::Impl {
   void AccessLog(const httplib::Request& req, const httplib::Response& res) {
     // The query holds the device description and the app key, the headers the signature: only the
     // method, the path, the outcome and the size are written.
-    std::string path = req.path.size() > 200 ? req.path.substr(0, 200) + "..." : req.path;
-    std::string line = "pasture-server: " + req.method + " " + path + " " + std::to_string(res.status) + " " +
+    // Both come from the peer, decoded: escaped, so they cannot start, colour or cut a line.
+    std::string line = "pasture-server: " + EscapeForLog(req.method, 16) + " " +
+                       EscapeForLog(req.path, kMaxLoggedPathBytes) + " " + std::to_string(res.status) + " " +
                        std::to_string(res.body.size()) + " bytes";
     if (!t_reason.empty()) line += " (" + t_reason + ")";
     t_reason.clear();
     {
+      // Endpoints and served files have a counter each; all other paths share one.
+      const bool counted = req.path == kTimePath || req.path == kV4Path || req.path == kV5Path ||
+                           (res.status == 200 && IsEndpoint(req.path));
       std::lock_guard lock(countMutex);
-      ++counts[path];
+      ++counts[counted ? req.path : std::string(kOtherPaths)];
     }
     Log(std::move(line));
   }
 
+  // A known path asked with another method than GET (or HEAD) answers 405; any other path with
+  // such a method answers 404. The library then never has to read a body itself.
+  httplib::Server::HandlerResponse CheckMethod(const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
+    if (IsEndpoint(req.path)) {
+      res.set_header("Allow", "GET, HEAD");
+      Refuse(res, 405, "method not allowed");
+    } else {
+      Refuse(res, 404, "not found");
+    }
+    return httplib::Server::HandlerResponse::Handled;
+  }
+
   void Configure() {
-    http.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    // One request per connection: an idle kept-alive connection would hold a worker thread.
-    http.set_keep_alive_max_count(1);
-    http.set_read_timeout(5, 0);
-    http.set_write_timeout(5, 0);
+    // Sockets, limits and time-outs are the front's; the library only sees complete requests.
     http.set_payload_max_length(options.maxRequestBytes);
-    // Address reuse for a quick restart on the same port, but no port sharing: a second server on a
-    // taken port must fail instead of splitting the requests with the first.
-    http.set_socket_options([](socket_t sock) {
-      int yes = 1;
-      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    http.Get("/adv_time/time/getCurrentTime", [this](const auto& req, auto& res) { HandleTime(req, res); });
-    http.Get("/api/v4/configurations", [this](const auto& req, auto& res) { HandleV4(req, res); });
-    http.Get("/api/v5/configurations", [this](const auto& req, auto& res) { HandleV5(req, res); });
+    http.set_pre_routing_handler([this](const auto& req, auto& res) { return CheckMethod(req, res); });
+    http.Get(kTimePath, [this](const auto& req, auto& res) { HandleTime(req, res); });
+    http.Get(kV4Path, [this](const auto& req, auto& res) { HandleV4(req, res); });
+    http.Get(kV5Path, [this](const auto& req, auto& res) { HandleV5(req, res); });
     http.Get(R"(/static/([^/]+))", [this](const auto& req, auto& res) { HandleStatic(req, res); });
     http.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& res) {
@@ -473,20 +560,15 @@ bool LocalServer::Start() {
   if (!IsLoopbackHost(s.options.host)) {
     s.Log("pasture-server: listening on " + s.options.host + ", which is not a loopback address");
   }
-  int port = -1;
-  if (s.options.port == 0) {
-    port = s.http.bind_to_any_port(s.options.host);
-  } else if (s.http.bind_to_port(s.options.host, s.options.port)) {
-    port = s.options.port;
-  }
+  std::string error;
+  int port = s.front.Bind(s.options.host, s.options.port, error);
   if (port <= 0) {
-    s.Log("pasture-server: cannot listen on " + s.options.host + ":" + std::to_string(s.options.port));
+    s.Log("pasture-server: cannot listen on " + s.options.host + ":" + std::to_string(s.options.port) + " (" + error +
+          ")");
     return false;
   }
   s.port = port;
-  s.thread = std::thread([&s] { s.http.listen_after_bind(); });
-  // stop() only reaches a listening loop, so wait until it runs (bounded: binding already succeeded).
-  for (int i = 0; i < 5000 && !s.http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  s.front.Start();
   s.started = true;
   s.Log("pasture-server: serving " + s.options.contentDir + " on " + BaseUrl());
   std::error_code ec;
@@ -499,12 +581,29 @@ bool LocalServer::Start() {
 void LocalServer::Stop() {
   Impl& s = *impl_;
   if (!s.started) return;
-  s.http.stop();
-  if (s.thread.joinable()) s.thread.join();
+  s.front.Stop();
   s.started = false;
 }
 
-bool LocalServer::IsRunning() const { return impl_->started && impl_->http.is_running(); }
+bool LocalServer::IsRunning() const { return impl_->started && impl_->front.IsRunning(); }
+
+size_t LocalServer::OpenConnections() const { return impl_->front.OpenConnections(); }
+
+std::string LocalServer::AnswerRaw(std::string_view request) {
+  Impl& s = *impl_;
+  const FrontLimits limits = Impl::Limits(s.options);
+  size_t headEnd = request.find("\r\n\r\n");
+  if (headEnd == std::string_view::npos) return HttpFront::PlainAnswer(400, ErrorBody("incomplete request"));
+  headEnd += 4;
+  HeadFacts facts = InspectHead(request.substr(0, headEnd), limits);
+  if (facts.status) return HttpFront::PlainAnswer(facts.status, ErrorBody(facts.reason));
+  if (request.size() - headEnd < facts.contentLength) return HttpFront::PlainAnswer(400, ErrorBody("incomplete request"));
+  FrontRequest r;
+  r.head = std::string(request.substr(0, headEnd));
+  r.body = std::string(request.substr(headEnd, facts.contentLength));
+  r.peerAddress = r.localAddress = "127.0.0.1";
+  return s.http.Answer(r);
+}
 
 int LocalServer::Port() const { return impl_->port; }
 

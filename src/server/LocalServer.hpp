@@ -18,9 +18,17 @@
 //   GET /static/<name>                  a public file of static/ (pictures addressed by URL)
 // The configuration endpoints check, in this order, the app key, the time stamp, the signature
 // header "X-Auth-Token" (HMAC-SHA256 over method, path, the raw query as received and the body),
-// the time stamp's window (+-5 minutes of the server's clock) and that the signature was not seen
-// before within the window; a failure answers 401 with {"error": "..."}. With the request header
-// "X-Encrypt-Body: 1" the answer is DES-encrypted with the row's key.
+// the time stamp's window (+-5 minutes of the server's clock), that the signature was not seen
+// before within the window, and the device description; a failure answers 401 with
+// {"error": "..."}. While the window holds as many signatures as the server remembers, new signed
+// requests answer 503 (Retry-After: 1) rather than forgetting one. With the request header
+// "X-Encrypt-Body: 1" the answer is DES-encrypted with the row's key. A known path asked with
+// another method than GET or HEAD answers 405. Files are served only from inside the content
+// folder: a link that leads out of it counts as missing.
+//
+// Connections are read by a bounded front (server/HttpFront.hpp): header block size and line count,
+// body size, a deadline for the whole request, connections per peer and in total, and the requests
+// waiting for a worker are all limited (ServerOptions::limits).
 //
 // Threads: the server answers on threads of its own. The clock function and the log sink are called
 // from those threads and must be safe to call from there.
@@ -33,7 +41,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "server/HttpFront.hpp"
 
 namespace Pasture::Server {
 
@@ -53,7 +64,11 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
   std::string contentDir;
-  size_t maxRequestBytes = 64 * 1024;
+  size_t maxRequestBytes = 64 * 1024;  // of a body; larger: 413
+  // The front's bounds on what one peer can hold (its maxBodyBytes is maxRequestBytes).
+  FrontLimits limits;
+  // Signatures remembered at most; while as many are inside the window, new requests answer 503.
+  size_t maxRememberedSignatures = 200000;
   size_t maxAnswerBytes = size_t{8} << 20;
   int64_t timestampWindowMs = 5 * 60 * 1000;
   std::vector<ServerKeys> keys;
@@ -87,8 +102,15 @@ class LocalServer {
 
   // Writes the queued lines to the engine log (only used without an onLog sink).
   void FlushLog();
-  // Requests answered so far per path (query left out), for diagnostics.
+  // Requests answered so far per endpoint path and per served file (query left out); every other
+  // path is counted under "(other)", for diagnostics.
   std::map<std::string, int> RequestCounts() const;
+  // Connections the front holds at this moment.
+  size_t OpenConnections() const;
+
+  // The answer bytes to one raw request (head and body) as a connection would get them, without a
+  // socket and without starting the server: for fuzzing and tests of the request handling.
+  std::string AnswerRaw(std::string_view request);
 
  private:
   struct Impl;

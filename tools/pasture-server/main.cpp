@@ -56,6 +56,19 @@ int main(int argc, char** argv) {
   cli.add_option("--max-answer-bytes", options.maxAnswerBytes, "largest answer served (larger: 500)")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  Pasture::Server::FrontLimits& limits = options.limits;
+  cli.add_option("--max-connections", limits.maxConnections, "connections held at once; a new one replaces the oldest unfinished")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--max-connections-per-peer", limits.maxConnectionsPerPeer, "connections held at once from one address")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--request-deadline-ms", limits.requestDeadlineMs, "time for a whole request to arrive (later: 408)")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--workers", limits.workers, "threads that answer complete requests")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
   CLI11_PARSE(cli, argc, argv);
 
   options.onLog = PrintLine;

@@ -14,6 +14,8 @@
 //   req->Send();   // the transfer (and every libcurl clock) starts here, never earlier
 //   req->Abort();  // at any time: done at once, network error "aborted"; the callback follows in Poll
 //
+// Redirects are not followed (a 3xx status is the answer), so headers never travel to another host.
+//
 // Time-outs set here are libcurl's own (connect and total) and only a safety net: a caller that needs a
 // time-out on the game's real clock runs it itself and calls Abort.
 //
@@ -91,7 +93,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::string& error() const { return error_; }
   // Status of the last answer (0 before any).
   long responseCode() const { return responseCode_; }
-  // Headers of the last answer (after redirects: of the final one), in arrival order.
+  // Headers of the final answer (after interim 1xx answers), in arrival order. Redirects are not
+  // followed: a 3xx answer is the final one.
   const Headers& responseHeaders() const { return responseHeaders_; }
   const std::string* GetResponseHeader(std::string_view name) const;
   // The answer's body bytes so far (complete once done without a network error).

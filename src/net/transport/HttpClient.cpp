@@ -36,7 +36,7 @@ Engine::Routine DoRequest(std::shared_ptr<BaseHttpClient> client, WebRequestPtr 
     if (!req->request) {
       problem = "it has no platform request";
     } else if (req->onReqSend) {
-      req->onReqSend(*req, BaseHttpClient::GetTimeStamp());
+      req->onReqSend(*req, client->NextSendStamp());
     }
   } catch (const std::exception& e) {
     problem = e.what();
@@ -99,6 +99,15 @@ int64_t BaseHttpClient::GetTimeStamp() {
   if (Engine::Runtime::CurrentOrNull()) return Engine::Time::UtcNow().ToUnixMilliseconds();
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t BaseHttpClient::NextSendStamp() {
+  // A clock that jumped back by more than this is followed, not outrun.
+  constexpr int64_t kMaxLeadMs = 1000;
+  int64_t stamp = GetTimeStamp();
+  if (lastSendStamp_ && stamp <= *lastSendStamp_ && *lastSendStamp_ - stamp < kMaxLeadMs) stamp = *lastSendStamp_ + 1;
+  lastSendStamp_ = stamp;
+  return stamp;
 }
 
 void BaseHttpClient::Request(const WebRequestPtr& webRequest) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
@@ -43,6 +44,12 @@ class BaseHttpClient : public std::enable_shared_from_this<BaseHttpClient> {
   // Milliseconds from 1970-01-01 00:00:00 UTC to the runtime clock's UTC time, the fraction cut off.
   static int64_t GetTimeStamp();
 
+  // The time stamp a request of this client goes out with: GetTimeStamp(), made one millisecond later
+  // than the client's previous stamp when the clock has not passed it (and stands less than a second
+  // behind it). Two identical signed requests sent in one frame, in one millisecond of the clock,
+  // thus differ in their time stamp and signature; the server's replay check would refuse the second.
+  int64_t NextSendStamp();
+
   // Starts sending `webRequest` as a routine on the network host object.
   void Request(const WebRequestPtr& webRequest);
   // The handler of requests that have none, created on first use.
@@ -64,6 +71,9 @@ class BaseHttpClient : public std::enable_shared_from_this<BaseHttpClient> {
 
  protected:
   std::unique_ptr<IHttpClientHandler> m_handler;
+
+ private:
+  std::optional<int64_t> lastSendStamp_;
 };
 
 // A background request with its client and its id in the hub; equal by id, hashed by id.

@@ -62,7 +62,7 @@ RemoteDataResponse RemoteDataWebApi::ConvertResponse(const WebResponse& response
   const std::string& body = response.request->request->body();
   const std::string* encrypted = response.request->headers ? response.request->headers->Get("X-Encrypt-Body") : nullptr;
   std::optional<std::string> text = Answers::RemoteDataText(body, encrypted && !encrypted->empty(), desKey);
-  if (!text) throw WebApiError("remote data: the encrypted answer does not decrypt");
+  if (!text) throw WebApiError("remote data: the encrypted answer does not decrypt to UTF-8 text of a JSON object");
   out.data = std::move(*text);
   return out;
 }

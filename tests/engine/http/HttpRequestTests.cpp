@@ -68,7 +68,8 @@ TEST_F(HttpRequestTest, OutcomesOfAnswersAndFailures) {
       {"server error", server.Url("/status/500"), "GET", HttpRequest::kDefaultMaxBodyBytes, false, true, 500, 10},
       {"no content", server.Url("/status/204"), "GET", HttpRequest::kDefaultMaxBodyBytes, false, false, 204, 0},
       {"399 is no error", server.Url("/status/399"), "GET", HttpRequest::kDefaultMaxBodyBytes, false, false, 399, 10},
-      {"redirect followed", server.Url("/redirect"), "GET", HttpRequest::kDefaultMaxBodyBytes, false, false, 200, 4},
+      {"redirect delivered, not followed", server.Url("/redirect"), "GET", HttpRequest::kDefaultMaxBodyBytes, false,
+       false, 302, 0},
       {"body at the cap", server.Url("/bytes/65536"), "GET", 65536, false, false, 200, 65536},
       {"announced body above the cap", server.Url("/bytes/1048576"), "GET", 65536, true, false, 200, 0,
        "larger than 65536"},
@@ -171,12 +172,23 @@ TEST_F(HttpRequestTest, LargeUploadDoesNotWaitForContinue) {
   EXPECT_EQ(server.Requests()[0].body.size(), 200000u);
 }
 
-TEST_F(HttpRequestTest, HeadersOfTheFinalAnswerOnly) {
-  auto req = SendAndWait(std::make_shared<HttpRequest>("GET", server.Url("/redirect")));
-  ASSERT_FALSE(req->isNetworkError()) << req->error();
-  EXPECT_EQ(req->GetResponseHeader("Location"), nullptr);
-  EXPECT_NE(req->GetResponseHeader("X-Echo-Method"), nullptr);
+TEST_F(HttpRequestTest, RedirectsAreNotFollowedSoHeadersStayWithTheirHost) {
+  LoopbackServer other;
+  for (const std::string& path : {std::string("/redirect"), "/redirect/" + std::to_string(other.port())}) {
+    SCOPED_TRACE(path);
+    auto req = std::make_shared<HttpRequest>("GET", server.Url(path));
+    req->SetRequestHeader("X-Auth-Token", "signature-for-this-host");
+    SendAndWait(req);
+    ASSERT_FALSE(req->isNetworkError()) << req->error();
+    EXPECT_EQ(req->responseCode(), 302);
+    ASSERT_NE(req->GetResponseHeader("Location"), nullptr);
+    EXPECT_EQ(req->GetResponseHeader("X-Echo-Method"), nullptr) << "the target's answer is not taken";
+  }
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_EQ(other.RequestCount(), 0u) << "the signature header went to another server";
+}
 
+TEST_F(HttpRequestTest, HeadAnswersCarryHeadersWithoutABody) {
   auto head = SendAndWait(std::make_shared<HttpRequest>("HEAD", server.Url("/headers")));
   ASSERT_FALSE(head->isNetworkError()) << head->error();
   ASSERT_NE(head->GetResponseHeader("x-test"), nullptr);

@@ -6,6 +6,7 @@
 //   /echo            200 "echo", header X-Echo-Method; the request is recorded
 //   /status/N        status N, body "status N"
 //   /redirect        302 to /echo
+//   /redirect/P      302 to /echo on 127.0.0.1:P (another server)
 //   /headers         200 with header "X-Test: yes"
 //   /bytes/N         N bytes with a Content-Length
 //   /chunked/N       N bytes, chunked (length not announced)
@@ -92,6 +93,9 @@ class LoopbackServer {
         res.set_content("status " + std::string(req.matches[1]), "text/plain");
     });
     any("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
+    any(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_redirect("http://127.0.0.1:" + std::string(req.matches[1]) + "/echo");
+    });
     any("/headers", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("X-Test", "yes");
       res.set_content("headers", "text/plain");

@@ -210,6 +210,20 @@ TEST_F(RemoteData, RetriedBlockingRequestGoesOutWithANewTimeStampAndSignature) {
   EXPECT_NE(api.sent[0].headers.at("X-Auth-Token"), api.sent[1].headers.at("X-Auth-Token"));
 }
 
+TEST_F(RemoteData, TwoIdenticalRequestsInOneFrameAreBothAccepted) {
+  RecordingRemoteData api(Row(3));
+  std::vector<V4Result> got;
+  // Same frame, same clock reading: without distinct stamps the second would be the first's replay.
+  api.GetConfigV4("game_version").Then([&](const V4Result& r) { got.push_back(r); });
+  api.GetConfigV4("game_version").Then([&](const V4Result& r) { got.push_back(r); });
+  ASSERT_TRUE(FramesUntil([&] { return got.size() == 2; }));
+  EXPECT_TRUE(got[0].first);
+  EXPECT_TRUE(got[1].first) << "refused as a replay";
+  ASSERT_EQ(api.sent.size(), 2u);
+  EXPECT_EQ(api.sent[1].timestamp, api.sent[0].timestamp + 1);
+  EXPECT_NE(api.sent[0].headers.at("X-Auth-Token"), api.sent[1].headers.at("X-Auth-Token"));
+}
+
 // ---- a misbehaving configuration server
 
 class RemoteDataBadAnswers : public RemoteData {
@@ -218,6 +232,7 @@ class RemoteDataBadAnswers : public RemoteData {
     RemoteData::SetUp();
     UseRows(rows_, flaky.BaseUrl());
   }
+  std::string RowKey() { return NetLayer::HttpUtils::getDESKeyToBytes(Row(3).DesKey()); }
   FlakyServer flaky;
 };
 
@@ -249,6 +264,9 @@ TEST_F(RemoteDataBadAnswers, AnEncryptedAnswerThatDoesNotDecryptIsLoggedAndLeftU
       {"plain JSON where cipher text belongs", R"({"game_version":"[]"})"},
       {"whole blocks with wrong padding", *Engine::Crypto::DesEcbEncrypt("other-ky", "{}")},
       {"empty", ""},
+      // What a wrong key gives about once in 250 answers: valid padding around bytes that are no text.
+      {"valid padding around bytes that are not UTF-8", *Engine::Crypto::DesEcbEncrypt(RowKey(), "{\"a\":\"\xC3\x28\"}")},
+      {"UTF-8 that is not a JSON object", *Engine::Crypto::DesEcbEncrypt(RowKey(), "[\"game_version\"]")},
   };
   for (const Case& c : cases) {
     flaky.Set("/api/v4/configurations", {Canned::Kind::Answer, 200, c.body, "application/octet-stream"});

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <mutex>
 #include <random>
+#include <thread>
 
 #include "engine/crypto/Crypto.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/settings/Settings.hpp"
 #include "server/EmbeddedServer.hpp"
 #include "server/LocalServer.hpp"
+#include "RawClient.hpp"
 #include "support/TempDir.hpp"
 
 using Pasture::Server::LocalServer;
@@ -51,6 +53,7 @@ class Server : public ::testing::Test {
       std::lock_guard lock(logMutex_);
       log_.push_back(line);
     };
+    Customize(options);
     server_ = std::make_unique<LocalServer>(std::move(options));
     ASSERT_TRUE(server_->Start());
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
@@ -60,6 +63,8 @@ class Server : public ::testing::Test {
   // The server writes its access line after the answer is out: it must stop (and finish its lines)
   // before the log it writes into goes.
   void TearDown() override { server_.reset(); }
+
+  virtual void Customize(ServerOptions&) {}
 
   const ServerKeys& Keys() const { return keys_[0]; }
 
@@ -169,6 +174,10 @@ TEST_F(Server, RefusesRequestsThatAreNotSignedByAKnownApp) {
       {"unknown app key", "config_names=game_version&app_key=zz&timestamp=1", Sign(path, q), 401, "unknown app key"},
       {"no time stamp", "config_names=game_version&app_key=" + Keys().apiKey, Sign(path, q), 401, "missing time stamp"},
       {"time stamp not a number", "app_key=" + Keys().apiKey + "&timestamp=12ab", Sign(path, q), 401, "missing time stamp"},
+      {"time stamp beyond 64 bits", "app_key=" + Keys().apiKey + "&timestamp=9999999999999999999", Sign(path, q), 401,
+       "missing time stamp"},
+      {"time stamp of 20 digits", "app_key=" + Keys().apiKey + "&timestamp=18446744073709551617", Sign(path, q), 401,
+       "missing time stamp"},
       {"no signature", q, "", 401, "missing signature"},
       {"other secret", q, otherSecret, 401, "bad signature"},
       {"signature of another query order", swapped, Sign(path, q), 401, "bad signature"},
@@ -214,7 +223,7 @@ TEST_F(Server, DeviceDescriptionMustDecryptToAnObject) {
                           "&timestamp=" + std::to_string(kNow);
     auto r = Get(path, q, Sign(path, q));
     ASSERT_TRUE(r) << device;
-    EXPECT_EQ(r->status, 400) << device;
+    EXPECT_EQ(r->status, 401) << device << ": a failed check of a signed request is a 401";
     EXPECT_EQ(Error(r), "unreadable device description") << device;
   }
 }
@@ -260,6 +269,201 @@ TEST_F(Server, LogsOneLinePerRequestWithoutSecrets) {
   }
   const auto counts = server_->RequestCounts();
   EXPECT_EQ(counts.at("/api/v4/configurations"), 2);
+}
+
+// ---- what one peer can make the server hold or write
+
+// A GET with the given header lines after the request line, as a raw request.
+std::string RawGet(const std::string& target, const std::string& headerLines, const std::string& body = {}) {
+  std::string r = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headerLines;
+  if (!body.empty()) r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  return r + "\r\n" + body;
+}
+
+std::string Lines(size_t count, size_t valueBytes) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += "X-Fill-" + std::to_string(i) + ": " + std::string(valueBytes, 'v') + "\r\n";
+  return out;
+}
+
+TEST_F(Server, HeaderBlocksAreBoundedInBytesAndLines) {
+  struct Case {
+    const char* what;
+    std::string headers;
+    int status;
+  } cases[] = {
+      {"a few lines", Lines(10, 100), 200},
+      {"2000 short lines", Lines(2000, 100), 431},
+      {"three lines of 7 KB", Lines(3, 7000), 431},
+  };
+  for (const Case& c : cases) {
+    PastureTest::RawConnection conn(server_->Port());
+    ASSERT_TRUE(conn.Ok()) << c.what;
+    conn.Send(RawGet("/adv_time/time/getCurrentTime", c.headers));  // may be cut off by the refusal
+    EXPECT_EQ(PastureTest::StatusOf(conn.ReadAll()), c.status) << c.what;
+  }
+}
+
+TEST_F(Server, IdleAndDrippingConnectionsDoNotHoldOffOtherClients) {
+  // More connections than the server has workers: idle ones, and ones that send a header line every
+  // 200 ms (each line would restart a per-read time-out) for up to 12 s.
+  std::vector<std::unique_ptr<PastureTest::RawConnection>> idle;
+  for (int i = 0; i < 40; ++i) idle.push_back(std::make_unique<PastureTest::RawConnection>(server_->Port()));
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> drippers;
+  for (int i = 0; i < 20; ++i) {
+    drippers.emplace_back([&, port = server_->Port()] {
+      PastureTest::RawConnection conn(port);
+      conn.Send("GET /adv_time/time/getCurrentTime HTTP/1.1\r\n");
+      for (int line = 0; line < 60 && !stop; ++line) {
+        if (!conn.Send("X-Drip: " + std::to_string(line) + "\r\n")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the drippers are connected
+  httplib::Client normal("127.0.0.1", server_->Port());
+  normal.set_read_timeout(10, 0);  // shorter than the drip, far longer than an answer takes
+  auto r = normal.Get("/adv_time/time/getCurrentTime");
+  stop = true;
+  for (std::thread& t : drippers) t.join();
+  ASSERT_TRUE(r) << "no answer while the slow clients held on: " << httplib::to_string(r.error());
+  EXPECT_EQ(r->status, 200);
+}
+
+class ServerWithShortDeadline : public Server {
+ protected:
+  void Customize(ServerOptions& o) override { o.limits.requestDeadlineMs = 300; }
+};
+
+TEST_F(ServerWithShortDeadline, ARequestThatIsNotWholeInTimeIsAnswered408AndClosed) {
+  PastureTest::RawConnection conn(server_->Port());
+  conn.Send("GET /adv_time/time/getCurrentTime HTTP/1.1\r\n");
+  bool closedWhileDripping = false;
+  for (int line = 0; line < 100; ++line) {  // 5 s of dripping: far beyond the deadline
+    if (!conn.Send("X-Drip: 1\r\n")) {
+      closedWhileDripping = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (server_->OpenConnections() == 0) {
+      closedWhileDripping = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(closedWhileDripping);
+  EXPECT_EQ(PastureTest::StatusOf(conn.ReadAll()), 408);
+}
+
+TEST_F(Server, LoggedPathsCannotForgeLinesOrEscapes) {
+  client_->Get("/x%0Apasture-server:%20GET%20/forged%20200%1B[31m%00tail");
+  server_->Stop();
+  std::vector<std::string> lines = Log();
+  std::string access;
+  for (const std::string& line : lines) {
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
+    if (line.find("/x") != std::string::npos) access = line;
+  }
+  EXPECT_EQ(lines.size(), 2u) << "the start line and one access line";
+  EXPECT_NE(access.find(R"(/x\x0Apasture-server: GET /forged 200\x1B[31m\x00tail 404)"), std::string::npos) << access;
+}
+
+TEST_F(Server, PathsThatAreNoEndpointShareOneCounter) {
+  for (int i = 0; i < 200; ++i) client_->Get(("/nothing/" + std::to_string(i)).c_str());
+  client_->Get("/static/logo.png");
+  client_->Get("/static/missing.png");
+  client_->Get("/adv_time/time/getCurrentTime");
+  const auto counts = server_->RequestCounts();
+  EXPECT_EQ(counts, (std::map<std::string, int>{
+                        {"(other)", 201}, {"/adv_time/time/getCurrentTime", 1}, {"/static/logo.png", 1}}));
+}
+
+TEST_F(Server, GetBodiesAreReadAndCheckedAndOtherMethodsOfKnownPathsAnswer405) {
+  const std::string path = "/api/v4/configurations";
+  const std::string q = Query("config_names=game_version", kNow);
+  {
+    PastureTest::RawConnection conn(server_->Port());
+    conn.Send(RawGet(path + "?" + q, "X-Auth-Token: " + Sign(path, q) + "\r\n", "not-a-cipher"));
+    std::string answer = conn.ReadAll();
+    EXPECT_EQ(PastureTest::StatusOf(answer), 400) << answer;
+    EXPECT_NE(answer.find("undecryptable body"), std::string::npos) << answer;
+  }
+  struct Case {
+    const char* method;
+    const char* path;
+    int status;
+  } cases[] = {
+      {"POST", "/api/v4/configurations", 405}, {"PUT", "/api/v5/configurations", 405},
+      {"DELETE", "/adv_time/time/getCurrentTime", 405}, {"POST", "/static/logo.png", 405},
+      {"POST", "/api/v9/other", 404}, {"GET", "/adv_time/time/getCurrentTime", 200},
+  };
+  for (const Case& c : cases) {
+    PastureTest::RawConnection conn(server_->Port());
+    conn.Send(std::string(c.method) + " " + c.path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}");
+    std::string answer = conn.ReadAll();
+    EXPECT_EQ(PastureTest::StatusOf(answer), c.status) << c.method << " " << c.path << ": " << answer;
+    if (c.status == 405) EXPECT_NE(answer.find("Allow: GET, HEAD"), std::string::npos) << answer;
+  }
+}
+
+TEST_F(Server, LinksLeadingOutOfTheContentFolderAreNotFollowed) {
+  PastureTest::TempDir outside;
+  PastureTest::WriteFile(outside.Path() / "secret.txt", "outside");
+  namespace fs = std::filesystem;
+  fs::create_symlink(outside.Path() / "secret.txt", content_.Path() / "static" / "out.txt");
+  fs::create_symlink(outside.Path() / "secret.txt", content_.Path() / "configs" / "out.json");
+  fs::create_symlink(outside.Path() / "secret.txt", content_.Path() / "files" / "out.bin");
+  fs::create_symlink(content_.Path() / "static" / "logo.png", content_.Path() / "static" / "in.png");
+  EXPECT_EQ(client_->Get("/static/out.txt")->status, 404);
+  EXPECT_EQ(SignedGet("/api/v4/configurations", "config_names=out")->status, 404);
+  now_ += 1;
+  EXPECT_EQ(SignedGet("/api/v5/configurations", "config_name=out")->status, 404);
+  auto inside = client_->Get("/static/in.png");
+  EXPECT_EQ(inside->status, 200) << "a link that stays inside is served";
+  EXPECT_EQ(inside->body, "png-bytes");
+}
+
+class ServerWithFewConnections : public Server {
+ protected:
+  void Customize(ServerOptions& o) override {
+    o.limits.maxConnections = 8;
+    o.limits.maxConnectionsPerPeer = 6;
+  }
+};
+
+TEST_F(ServerWithFewConnections, IdleConnectionsBeyondTheLimitsMakeRoomForANewClient) {
+  std::vector<std::unique_ptr<PastureTest::RawConnection>> idle;
+  for (int i = 0; i < 30; ++i) idle.push_back(std::make_unique<PastureTest::RawConnection>(server_->Port()));
+  auto r = client_->Get("/adv_time/time/getCurrentTime");
+  ASSERT_TRUE(r) << httplib::to_string(r.error());
+  EXPECT_EQ(r->status, 200);
+  EXPECT_LE(server_->OpenConnections(), 6u) << "all from 127.0.0.1: the per-peer limit holds";
+  // The oldest idle connections were closed to make room.
+  EXPECT_EQ(idle.front()->ReadAll(), "");
+}
+
+class ServerWithSmallReplayStore : public Server {
+ protected:
+  void Customize(ServerOptions& o) override { o.maxRememberedSignatures = 2; }
+};
+
+TEST_F(ServerWithSmallReplayStore, AFullStoreRefusesNewRequestsAndForgetsNoLiveSignature) {
+  const std::string path = "/api/v4/configurations";
+  auto signedAt = [&](int64_t stamp) {
+    const std::string q = Query("config_names=game_version", stamp);
+    return Get(path, q, Sign(path, q));
+  };
+  EXPECT_EQ(signedAt(kNow)->status, 200);
+  EXPECT_EQ(signedAt(kNow + 1)->status, 200);
+  auto full = signedAt(kNow + 2);
+  EXPECT_EQ(full->status, 503);
+  EXPECT_EQ(Error(full), "too many recent requests");
+  EXPECT_EQ(full->get_header_value("Retry-After"), "1");
+  EXPECT_EQ(Error(signedAt(kNow)), "replayed request") << "the oldest live signature was forgotten";
+  // Once the first stamp has left the window, its place is free again.
+  now_ = kNow + kWindow + 1;
+  EXPECT_EQ(signedAt(kNow + kWindow + 1)->status, 200);
+  EXPECT_EQ(signedAt(kNow + kWindow + 2)->status, 503);
 }
 
 TEST(ServerKeysFromSettings, OnlyRowsThatCanSignAreKept) {

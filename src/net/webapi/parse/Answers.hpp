@@ -23,8 +23,12 @@ struct AnswerFacts {
 // An answer arrived (TRUE), the platform saw no error, and the status is 200.
 bool IsUsable(const AnswerFacts& facts);
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text);
+
 // The remote-data text of a usable answer: the body itself, or its DES decryption under `desKey`
-// when the request asked for an encrypted body. nullopt when it should have decrypted and did not.
+// when the request asked for an encrypted body (the configurations answer, a JSON object). nullopt
+// when it should have decrypted and did not, or what decrypted is not UTF-8 text of a JSON object.
 std::optional<std::string> RemoteDataText(std::string_view body, bool encrypted, std::string_view desKey);
 
 // The time of a time-server answer {"currentTime": <ms since 1970 UTC>}; nullopt when the text is not
