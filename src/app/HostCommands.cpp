@@ -8,6 +8,7 @@
 #include "engine/time/Time.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/ViewClass.hpp"
+#include "game/flow/GameMgr.hpp"
 #include "host/DesktopHost.hpp"
 #include "host/HostBridge.hpp"
 
@@ -74,6 +75,14 @@ json WaitFor(const std::vector<std::string>& args) {
                      {"seconds", Engine::Time::time() - start}});
 }
 
+// What a dialog's video button does: the result shows in the statistics and the stored counts.
+json Video(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Driver::Fail("usage: video ENTRANCE");
+  Mgr::GameMgr::WatchVideo(nullptr, args[0]);
+  Engine::Runtime::Current().Frame();
+  return Driver::Ok({{"entrance", args[0]}});
+}
+
 json Pause(bool paused) {
   Engine::Runtime::Current().world().BroadcastPause(paused);
   return Driver::Ok({{"paused", paused}});
@@ -92,6 +101,7 @@ void RegisterHostCommands() {
   Driver::AddCommand("host", Host);
   Driver::AddCommand("ads", Ads);
   Driver::AddCommand("wait-for", WaitFor);
+  Driver::AddCommand("video", Video);
   Driver::AddCommand("background", [](const std::vector<std::string>& args) {
     return args.empty() ? Pause(true) : Driver::Fail("usage: background");
   });
@@ -104,6 +114,7 @@ void RegisterHostCommands() {
       {"host", "METHOD [PAYLOAD]"},
       {"ads", "ok|fail|CODE|manual"},
       {"wait-for", "SCENE|VIEW [SECONDS]"},
+      {"video", "ENTRANCE"},
       {"background", ""},
       {"foreground", ""},
       {"state", ""},

@@ -11,16 +11,12 @@
 #include "framework/core/TimeMgr.hpp"
 #include "game/flow/ENotice.hpp"
 #include "host/HostBridge.hpp"
+#include "host/parse/HostMessageParse.hpp"
 
 namespace Pasture {
 namespace {
 
-std::optional<int32_t> ParseInt(std::string_view text) {
-  int32_t v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
-  return v;
-}
+std::optional<int32_t> ParseInt(std::string_view text) { return Host::Parse::Int(text); }
 
 bool SplashActive() {
   Engine::Runtime* rt = Engine::Runtime::CurrentOrNull();
@@ -40,16 +36,12 @@ bool HostAnswers::AddListener(int32_t notice, std::function<void(const std::stri
 
 void HostAnswers::Response(std::string_view msg) {
   Engine::Log::Info("设备回调：{}", msg);
-  const size_t colon = msg.find(':');
-  if (colon == std::string_view::npos) {
-    Engine::Log::Warn("host answer '{}' has no colon; dropped", msg);
+  std::optional<Host::Parse::Answer> answer = Host::Parse::Response(msg);
+  if (!answer) {
+    Engine::Log::Warn("host answer '{}' is not KEY:TEXT with an integer key; dropped", msg);
     return;
   }
-  std::optional<int32_t> key = ParseInt(msg.substr(0, colon));
-  if (!key) {
-    Engine::Log::Warn("host answer '{}' has no integer key; dropped", msg);
-    return;
-  }
+  const int32_t* key = &answer->key;  // for the log lines below
   auto it = callback.find(*key);
   if (it == callback.end()) {
     Engine::Log::Warn("host answer for key {} that nothing waits for; dropped", *key);
@@ -57,7 +49,7 @@ void HostAnswers::Response(std::string_view msg) {
   }
   auto cb = std::move(it->second);
   callback.erase(it);
-  const std::string text(msg.substr(colon + 1));
+  const std::string text(answer->text);
   try {
     if (cb) cb(text);
   } catch (const std::exception& e) {
