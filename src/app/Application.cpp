@@ -64,9 +64,9 @@ bool Application::Boot() {
   Engine::RegisterEngineComponents();
   UiDriver::Attach(*runtime_, !options_.headless);  // the headless screen, the interface registrations and commands
   for (auto& r : Registrars()) r(runtime_->scenes());
-  // A player in the window lands on the board until the start-up scenes exist.
+  // Without --scene a run takes the start-up road (window and headless alike).
   std::string scene = options_.scene;
-  if (scene.empty() && !options_.headless && runtime_->scenes().Has("Game")) scene = "Game";
+  if (scene.empty() && runtime_->scenes().Has(kFirstScene)) scene = kFirstScene;
   if (!scene.empty()) {
     if (!runtime_->scenes().LoadScene(scene)) return false;
     runtime_->Frame();

@@ -30,6 +30,9 @@ struct Options {
 
 class Application {
  public:
+  // The scene a run without --scene starts in: the start-up road.
+  static constexpr const char* kFirstScene = "Init";
+
   explicit Application(Options options);
   ~Application();
   Application(const Application&) = delete;

@@ -19,6 +19,18 @@ std::map<std::string, Driver::Command>& Commands() {
   return c;
 }
 
+std::map<std::string, std::string>& Usages() {
+  static std::map<std::string, std::string> u{
+      {"frames", "N"}, {"wait", "SECONDS"}, {"prefs", "KEY"}, {"prefs-set", "KEY VALUE"}, {"clock", "+SECONDS"},
+      {"restart", "[SECONDS]"}, {"stats", ""}, {"help", ""}, {"quit", ""}};
+  return u;
+}
+
+Driver::Gate& CommandGate() {
+  static Driver::Gate gate;
+  return gate;
+}
+
 // Commands of the automation protocol that later modules provide.
 const std::set<std::string>& KnownLater() {
   static const std::set<std::string> names{"tap", "tapxy", "drag", "dragxy", "key", "type", "state", "text",
@@ -75,6 +87,10 @@ Driver::Driver(Application& app) : app_(app) {}
 
 void Driver::AddCommand(const std::string& name, Command command) { Commands()[name] = std::move(command); }
 
+void Driver::AddUsage(const std::string& name, const std::string& usage) { Usages()[name] = usage; }
+
+void Driver::SetGate(Gate gate) { CommandGate() = std::move(gate); }
+
 nlohmann::json Driver::Ok(nlohmann::json extra) {
   nlohmann::json out = {{"ok", true}};
   if (extra.is_object()) out.update(extra);
@@ -128,7 +144,12 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
   if (name == "help") {
     nlohmann::json names = nlohmann::json::array({"frames", "wait", "prefs", "prefs-set", "clock", "restart", "stats", "help", "quit"});
     for (auto& [n, c] : Commands()) names.push_back(n);
-    return Ok({{"commands", names}});
+    nlohmann::json usage = nlohmann::json::object();
+    for (const auto& n : names) {
+      auto it = Usages().find(n.get<std::string>());
+      usage[n.get<std::string>()] = it == Usages().end() ? std::string() : it->second;
+    }
+    return Ok({{"commands", names}, {"usage", usage}});
   }
   handled = false;
   return {};
@@ -144,7 +165,12 @@ nlohmann::json Driver::Execute(const std::string& line) {
     bool handled = false;
     nlohmann::json r = Builtin(name, args, handled);
     if (handled) return r;
-    if (auto it = Commands().find(name); it != Commands().end()) return it->second(args);
+    if (auto it = Commands().find(name); it != Commands().end()) {
+      if (CommandGate()) {
+        if (std::optional<std::string> refused = CommandGate()(name, args)) return Fail(*refused);
+      }
+      return it->second(args);
+    }
     if (KnownLater().count(name)) return Fail("not available");
     return Fail("unknown command: " + name);
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ class Driver {
   using Command = std::function<nlohmann::json(const std::vector<std::string>& args)>;
   // Later modules add their commands (state, tap, drag, screenshot, ...).
   static void AddCommand(const std::string& name, Command command);
+  // The arguments `help` shows for a command ("ground:I ground:J").
+  static void AddUsage(const std::string& name, const std::string& usage);
+  // Asked before a registered command runs: an error text refuses it (the game is still loading).
+  using Gate = std::function<std::optional<std::string>(const std::string& name, const std::vector<std::string>& args)>;
+  static void SetGate(Gate gate);
 
   static nlohmann::json Ok(nlohmann::json extra = nlohmann::json::object());
   static nlohmann::json Fail(const std::string& error);

@@ -8,7 +8,10 @@
 #include "engine/ui/UI.hpp"
 #include "game/board/GameComponents.hpp"
 #include "app/BoardCommands.hpp"
+#include "app/HostCommands.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/startup/StartupScenes.hpp"
+#include "host/DesktopHost.hpp"
 #include "game/ui/SettingUI.hpp"
 #include "game/ui/language/LanguageText.hpp"
 
@@ -21,6 +24,11 @@ void RegisterGame() {
   Application::AddRegistrar([](Engine::SceneManager& scenes) {
     Pasture::RegisterGameComponents();
     scenes.Register(Flow::kGameScene, Flow::BuildGameScene);
+    scenes.Register(Flow::kInitScene, Flow::BuildInitScene);
+    scenes.Register(Flow::kSplashScene, Flow::BuildSplashScene);
+    scenes.Register(Flow::kEmptyScene, [] {});
+    Flow::RegisterStartupViews();
+    Host::DesktopHost::Install();
     Pasture::RegisterLanguageComponents();
     Pasture::UI::RegisterSettingUI();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
@@ -34,6 +42,7 @@ void RegisterGame() {
     }
   });
   RegisterBoardCommands();
+  RegisterHostCommands();
 }
 
 }  // namespace Pasture::App

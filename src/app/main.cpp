@@ -15,6 +15,7 @@
 #include "engine/device/OpenUrl.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/window/FrontEnd.hpp"
+#include "game/startup/SplashMgr.hpp"
 
 int main(int argc, char** argv) {
   Pasture::App::Options opt;
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Pasture::App::RegisterGame();
+  Pasture::Mgr::SplashMgr::KeepSeed(opt.seed.has_value());
   // A player's click on a web link opens the system browser; automation only records it.
   if (!opt.headless) Engine::Device::SetOpenUrlMode(Engine::Device::OpenUrlMode::Browser);
   Pasture::App::Application app(opt);
@@ -69,7 +71,10 @@ int main(int argc, char** argv) {
   } else if (opt.drive) {
     failures = driver.Run(std::cin, std::cout);
   } else {
-    // Headless without commands: run one game minute so start-up problems show in the log.
+    std::cerr << "pasture: headless without commands; running one game minute of the start-up so its problems\n"
+                 "show in the log, then quitting. To play or test headless:\n"
+                 "  pasture --headless --drive        (commands on stdin, JSON answers on stdout; try `help`)\n"
+                 "  pasture --headless --script FILE\n";
     app.runtime().RunFor(60);
   }
   app.Quit();

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop host's statistics sink: every event the game reports is kept for the run (the driver's
-// `stats`) and appended as one JSON line to "<data>/statistics.jsonl".
+// `stats`) and appended as one JSON line to "<data>/statistics.jsonl" with its time stamp.
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct StatEvent {
   std::string entrance;
   std::string tab;
   std::string remark;
+  // Milliseconds since 1970-01-01 UTC on the game's clock; set by Record when 0.
+  int64_t time = 0;
   nlohmann::json ToJson() const;
 };
 
@@ -24,6 +27,7 @@ class Statistics : public Engine::Singleton<Statistics> {
   void Record(StatEvent event);
   const std::vector<StatEvent>& Events() const { return events_; }
   nlohmann::json ToJson() const;
+  static std::string FilePath();
 
  private:
   std::vector<StatEvent> events_;

@@ -49,7 +49,10 @@ Vec2 FrontEnd::screenSize() const {
 }
 
 void FrontEnd::InputPhase() {
-  if (window_) window_->PumpEvents();
+  if (window_) {
+    window_->PumpEvents();
+    if (std::optional<bool> paused = window_->TakePauseChange()) runtime_.world().BroadcastPause(*paused);
+  }
   // Laid out on demand: the events go to the interface as the last frame left it.
   if (!options_.draw && !options_.layoutEveryFrame && Input::pendingEvents() > 0) LayoutPhase();
   Input::BeginFrame();

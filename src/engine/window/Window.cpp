@@ -69,6 +69,10 @@ void Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized_ = true;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) minimized_ = false;
         break;
       case SDL_MOUSEMOTION:
         Input::InjectPointerMove(ToScreen(e.motion.x, e.motion.y));
@@ -101,6 +105,14 @@ void Window::PumpEvents() {
       default: break;
     }
   }
+}
+
+
+std::optional<bool> Window::TakePauseChange() {
+  const bool paused = minimized_ || !focused_;
+  if (paused == reportedPaused_) return std::nullopt;
+  reportedPaused_ = paused;
+  return paused;
 }
 
 }  // namespace Engine

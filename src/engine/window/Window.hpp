@@ -5,6 +5,7 @@
 // requests and size changes.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.hpp"
@@ -41,6 +42,9 @@ class Window {
   void RequestQuit() { quit_ = true; }
   // True once after the drawable size changed.
   bool TakeResized();
+  // The app's pause state when it changed since the last call: paused while the window is minimised
+  // or has lost the focus (a phone's background), resumed when it is back.
+  std::optional<bool> TakePauseChange();
 
  private:
   explicit Window(SDL_Window* w) : window_(w) {}
@@ -49,6 +53,9 @@ class Window {
   SDL_Window* window_;
   bool quit_ = false;
   bool resized_ = false;
+  bool focused_ = true;
+  bool minimized_ = false;
+  bool reportedPaused_ = false;
 };
 
 }  // namespace Engine

@@ -8,7 +8,7 @@
 #include "engine/world/Physics.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
-#include "game/hooks/GameToPlatform.hpp"
+#include "game/flow/GameToPlatform.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/ViewState.hpp"
 #include "game/ui/MainUI.hpp"

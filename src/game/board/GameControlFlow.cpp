@@ -9,7 +9,7 @@
 #include "game/board/TimeControl.hpp"
 #include "game/board/Utils.hpp"
 #include "game/hooks/BonusDialogs.hpp"
-#include "game/hooks/GiftCardABTest.hpp"
+#include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/WelcomeBackUI.hpp"
 #include "game/ui/MainUI.hpp"

@@ -16,7 +16,7 @@
 #include "game/board/ResGameMgr.hpp"
 #include "framework/audio/AudioMgr.hpp"
 #include "game/hooks/BonusDialogs.hpp"
-#include "game/hooks/GameToPlatform.hpp"
+#include "game/flow/GameToPlatform.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 

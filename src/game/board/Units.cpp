@@ -4,7 +4,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/hooks/BonusDialogs.hpp"
-#include "game/hooks/GameToPlatform.hpp"
+#include "game/flow/GameToPlatform.hpp"
 #include "game/hooks/SeatDialogs.hpp"
 
 namespace Pasture::Game {

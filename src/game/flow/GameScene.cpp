@@ -15,6 +15,9 @@
 #include "game/board/GameControl.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/TimeControl.hpp"
+#include "game/flow/AppFaceMgr.hpp"
+#include "game/flow/GameMgr.hpp"
+#include "game/flow/PlatformToGame.hpp"
 
 namespace Pasture::Flow {
 namespace {
@@ -52,6 +55,11 @@ Engine::GameObject* FromTemplate(const std::string& path, Engine::GameObject* pa
 
 void BuildGameScene() {
   RegisterGameComponents();
+  // Started straight into this scene (tests, --scene Game): the host bridge is put in place here, so
+  // the board's videos never reach the framework's built-in face.
+  PlatformToGame::Ensure();
+  if (!AppFace::AppFaceMgr::Installed()) AppFace::AppFaceMgr::Install();
+  Engine::CreateGameObject("GameMgr")->AddComponent<Mgr::GameMgr>();
 
   Engine::GameObject* cameras = Engine::CreateGameObject("Cameras");
   auto& cameraMgr = cameras->AddComponent<CameraMgr>();
@@ -97,7 +105,6 @@ void BuildGameScene() {
   control.parent_Obj = Engine::Handle<Engine::GameObject>(units);
   control.parent_mergeWarn = Engine::Handle<Engine::GameObject>(markers);
   control.defaultLocation = Engine::Handle<Game::DefaultLocation>(&location);
-
 }
 
 }  // namespace Pasture::Flow

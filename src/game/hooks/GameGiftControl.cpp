@@ -19,3 +19,23 @@ bool GameGiftControl::HasSkinFragmentCanReward() {
 void GameGiftControl::SetHasSkinFragmentCanReward(bool can) { FragmentAnswer::Instance().can = can; }
 
 }  // namespace GameGift
+
+namespace GameGift {
+
+Engine::Promise<bool> GameGiftControl::InitConfigs(bool isBuyUser) {
+  Pasture::Hooks::HookLog::Record("GameGiftControl.InitConfigs", {isBuyUser ? "true" : "false"});
+  Engine::Promise<bool> p;
+  p.Resolve(false);
+  return p;
+}
+
+Engine::Promise<bool> GameGiftControl::OpenGameGift() {
+  Pasture::Hooks::HookLog::Record("GameGiftControl.OpenGameGift");
+  Engine::Promise<bool> p;
+  p.Resolve(true);
+  return p;
+}
+
+void GameGiftControl::WatchRewardVideoAddUp() { Pasture::Hooks::HookLog::Record("GameGiftControl.WatchRewardVideoAddUp"); }
+
+}  // namespace GameGift

@@ -6,7 +6,7 @@
 #include "engine/log/Log.hpp"
 #include "game/board/CameraMgr.hpp"
 #include "game/board/ResGameMgr.hpp"
-#include "game/hooks/GiftCardABTest.hpp"
+#include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GameGiftControl.hpp"
 
 namespace BoardTest {

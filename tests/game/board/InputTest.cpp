@@ -6,7 +6,7 @@
 #include "BoardFixture.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/world/Collider.hpp"
-#include "game/hooks/GiftCardABTest.hpp"
+#include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/ViewState.hpp"
 
 namespace BoardTest {

@@ -1,0 +1,136 @@
+#include "app/HostCommands.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/Driver.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/time/Time.hpp"
+#include "framework/ui/UIMgr.hpp"
+#include "framework/ui/ViewClass.hpp"
+#include "game/flow/GameMgr.hpp"
+#include "host/DesktopHost.hpp"
+#include "host/HostBridge.hpp"
+
+namespace Pasture::App {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kDefaultWaitSeconds = 30;
+constexpr double kMaxWaitSeconds = 3600;
+
+bool ParseSeconds(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= 0 && out <= kMaxWaitSeconds;
+}
+
+bool StartingUp() {
+  const std::string& scene = Engine::Runtime::Current().scenes().activeSceneName();
+  return scene == "Init" || scene == "Splash";
+}
+
+json Host(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return Driver::Fail("usage: host METHOD [PAYLOAD]");
+  Host::HostMessages& messages = Host::HostMessages::Instance();
+  messages.Post(args[0], args.size() == 2 ? args[1] : std::string());
+  Engine::Runtime::Current().Frame();
+  return Driver::Ok({{"method", args[0]}, {"payload", args.size() == 2 ? args[1] : ""}, {"delivered", messages.Waiting() == 0}});
+}
+
+json Ads(const std::vector<std::string>& args) {
+  if (args.size() != 1 || !Host::DesktopHost::Instance().SetAdMode(args[0])) return Driver::Fail("usage: ads ok|fail|CODE|manual");
+  return Driver::Ok({{"ads", args[0]}});
+}
+
+json WaitFor(const std::vector<std::string>& args) {
+  double limit = kDefaultWaitSeconds;
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && !ParseSeconds(args[1], limit))) {
+    return Driver::Fail("usage: wait-for SCENE|VIEW [SECONDS]");
+  }
+  Engine::Runtime& rt = Engine::Runtime::Current();
+  const std::string& name = args[0];
+  const bool isScene = rt.scenes().Has(name);
+  auto viewType = Common::GameCore::MVC::ViewClasses::FindByName(name);
+  if (!isScene && !viewType) return Driver::Fail("no scene or view class named " + name);
+  auto ready = [&] {
+    if (isScene) return rt.scenes().activeSceneName() == name;
+    return Common::GameCore::UIMgr::GetState(*viewType) == Common::GameCore::MVC::EViewState::Open;
+  };
+  const double start = Engine::Time::time();
+  const int64_t firstFrame = Engine::Time::frameCount();
+  // Frames are counted rather than clock time compared, so a real clock cannot stretch the wait.
+  const int64_t maxFrames = static_cast<int64_t>(std::ceil(limit * 60));
+  while (!ready()) {
+    if (Engine::Time::frameCount() - firstFrame >= maxFrames) {
+      return Driver::Fail("timed out after " + std::to_string(static_cast<int>(limit)) + " s waiting for " + name +
+                          " (scene now: " + rt.scenes().activeSceneName() + ")");
+    }
+    rt.Frame();
+  }
+  // A scene that just became active starts its components in the next frame (the board is laid
+  // out there): the answer comes when the scene can be used.
+  if (isScene) rt.Frame();
+  return Driver::Ok({{"ready", name}, {"frames", Engine::Time::frameCount() - firstFrame},
+                     {"seconds", Engine::Time::time() - start}});
+}
+
+// What a dialog's video button does: the result shows in the statistics and the stored counts.
+json Video(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Driver::Fail("usage: video ENTRANCE");
+  Mgr::GameMgr::WatchVideo(nullptr, args[0]);
+  Engine::Runtime::Current().Frame();
+  return Driver::Ok({{"entrance", args[0]}});
+}
+
+json Pause(bool paused) {
+  Engine::Runtime::Current().world().BroadcastPause(paused);
+  return Driver::Ok({{"paused", paused}});
+}
+
+std::optional<std::string> LoadingGate(const std::string& name, const std::vector<std::string>& args) {
+  const bool needsBoard = name == "state" || name == "drag" ||
+                          (name == "tap" && !args.empty() && args[0].rfind("ground:", 0) == 0);
+  if (needsBoard && StartingUp()) return std::string("loading: the game is still starting (wait-for Game waits for the board)");
+  return std::nullopt;
+}
+
+}  // namespace
+
+void RegisterHostCommands() {
+  Driver::AddCommand("host", Host);
+  Driver::AddCommand("ads", Ads);
+  Driver::AddCommand("wait-for", WaitFor);
+  Driver::AddCommand("video", Video);
+  Driver::AddCommand("background", [](const std::vector<std::string>& args) {
+    return args.empty() ? Pause(true) : Driver::Fail("usage: background");
+  });
+  Driver::AddCommand("foreground", [](const std::vector<std::string>& args) {
+    return args.empty() ? Pause(false) : Driver::Fail("usage: foreground");
+  });
+  Driver::SetGate(LoadingGate);
+  // What `help` shows for every command of the protocol.
+  const std::pair<const char*, const char*> usages[] = {
+      {"host", "METHOD [PAYLOAD]"},
+      {"ads", "ok|fail|CODE|manual"},
+      {"wait-for", "SCENE|VIEW [SECONDS]"},
+      {"video", "ENTRANCE"},
+      {"background", ""},
+      {"foreground", ""},
+      {"state", ""},
+      {"drag", "ground:I ground:J|VIEW:PATH"},
+      {"tap", "VIEW:PATH|ground:I"},
+      {"tapxy", "X Y"},
+      {"dragxy", "X1 Y1 X2 Y2"},
+      {"key", "Escape|Q|W|Z|E|D"},
+      {"type", "TEXT"},
+      {"text", "VIEW:PATH"},
+      {"view", "VIEW"},
+      {"open", "VIEW [TEXT...]"},
+      {"dump", "VIEW"},
+      {"screenshot", "FILE"},
+  };
+  for (const auto& [name, usage] : usages) Driver::AddUsage(name, usage);
+}
+
+}  // namespace Pasture::App

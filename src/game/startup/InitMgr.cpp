@@ -1,0 +1,57 @@
+#include "game/startup/InitMgr.hpp"
+
+#include "engine/Runtime.hpp"
+#include "engine/device/Device.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/time/Time.hpp"
+#include "framework/core/AppFace.hpp"
+#include "framework/core/TimeMgr.hpp"
+#include "framework/store/CommonPrefsMgr.hpp"
+#include "framework/text/NetFormat.hpp"
+#include "game/flow/AppFaceMgr.hpp"
+#include "game/flow/PlatformToGame.hpp"
+#include "game/startup/StoreAside.hpp"
+
+namespace Common::GameCore {
+
+void InitMgr::Awake() {
+  Engine::Time::SetTargetFrameRate(60);
+  Pasture::PlatformToGame::Ensure();
+  Pasture::AppFace::AppFaceMgr::Install();
+}
+
+bool InitMgr::CheckDevice() {
+  CommonPrefsMgr& prefs = CommonPrefsMgr::Instance();
+  const std::string device = Engine::Device::UniqueIdentifier();
+  const std::string stored = prefs.DeviceUniqueIdentifier();
+  if (stored.empty()) {
+    prefs.SetDeviceUniqueIdentifier(device);
+    return false;
+  }
+  if (stored == device) return false;
+  const int64_t firstRun = prefs.FirstRunLocalTimestamp();
+  const std::string when = Common::Text::FormatValue(TimeUtil::ToDateTime(firstRun));
+  Common::AppFace::Instance().Upload("all_local_record_clean", when, "", "", "");
+  if (!Pasture::Mgr::StoreAside::MoveAside("stored for device " + stored + ", this device is " + device)) {
+    // Nothing is erased that could not be kept; the progress stays and is taken over by this device.
+    Engine::Log::Error("InitMgr: the store of another device is kept in place");
+  } else {
+    prefs.CleanRecord();
+  }
+  prefs.SetDeviceUniqueIdentifier(device);
+  return true;
+}
+
+void InitMgr::RecordFirstRun() {
+  CommonPrefsMgr& prefs = CommonPrefsMgr::Instance();
+  if (prefs.VersionCodeForFirstInstall() == -1) prefs.SetVersionCodeForFirstInstall(Common::AppFace::Instance().GetVersionCode());
+  if (prefs.FirstRunLocalTimestamp() == -1) prefs.SetFirstRunLocalTimestamp(TimeUtil::ToTimeStamp(Engine::Time::LocalNow()));
+}
+
+void InitMgr::Start() {
+  CheckDevice();
+  RecordFirstRun();
+  Engine::Runtime::Current().scenes().LoadScene("Splash");
+}
+
+}  // namespace Common::GameCore

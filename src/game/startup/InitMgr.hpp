@@ -1,0 +1,25 @@
+#pragma once
+// The first scene's start-up step: 60 frames per second, the stored data checked against this
+// device, the first-install version and first-run time recorded, then the scene "Splash".
+//
+// The host bridge (receiver and face) is put in place here already, before anything can ask the host
+// for something: the device check's "all_local_record_clean" reaches the host, and no video can
+// ever be answered by the framework's built-in face.
+
+#include "engine/core/Behaviour.hpp"
+
+namespace Common::GameCore {
+
+class InitMgr : public Engine::Behaviour {
+ public:
+  static constexpr const char* kSceneName = "Init";
+  void Awake() override;
+  void Start() override;
+
+  // The device check: a store of another device is moved aside (kept, see StoreAside) and the store
+  // starts empty with this device's identifier. True when the store was started afresh.
+  static bool CheckDevice();
+  static void RecordFirstRun();
+};
+
+}  // namespace Common::GameCore

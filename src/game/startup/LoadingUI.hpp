@@ -1,0 +1,83 @@
+#pragma once
+// The loading view: loads the scene "Game" in the background and lets it become active only when
+// the bar is full, the server time has been fetched and the gift module has initialised.
+//
+// The bar starts at speed 0.2 per second and slows by 0.02 per second each second (full after about
+// 9.6 s); once the host has reported both a buy channel and its opening ad, the speed grows by 1 per
+// second instead. Whichever of "bar full" and "time fetched" comes last runs the entry step once.
+
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.hpp"
+#include "framework/ui/BaseView.hpp"
+
+namespace Engine {
+class AsyncOperation;
+class Image;
+class Text;
+}  // namespace Engine
+
+namespace Pasture::UI {
+
+class LoadingUI : public Common::GameCore::MVC::BaseView {
+ public:
+  static constexpr const char* kFillText = "Panel/FillText";
+  static constexpr const char* kText = "Panel/Text";
+  static constexpr const char* kRot = "Panel/Rot";
+  static constexpr const char* kBarFill = "Panel/Bar/Fill";
+  static constexpr int kFirstRunText = 10101;
+  static constexpr int kLaterRunText = 10102;
+  static constexpr float kStartSpeed = 0.2f;
+  static constexpr float kStartAcc = -0.02f;
+  static constexpr float kTimeCheckDelay = 1.0f;
+
+  std::string Path() const override { return "UI/LoadingUI"; }
+  EViewType ViewType() const override { return EViewType::Middle; }
+  bool NeedUpdate() const override { return true; }
+
+  void Init() override;
+  void OnLanguage() override;
+  void OnShow() override;
+  void FrameUpdate() override;
+  void OnClose() override;
+  void OnDispose() override {}
+  void UpdateData(int code) override {}
+
+  // The buy channel the host reported this run (kept after the view is gone).
+  static bool bGetBuyChannel;
+
+  float progress() const { return m_Progress; }
+  float speed() const { return m_Speed; }
+  float acceleration() const { return acc1; }
+  bool timeFetched() const { return bGetTime; }
+  bool barFull() const { return bProgress; }
+  bool entering() const { return entered_; }
+
+ private:
+  void OnBuyChannel(bool value);
+  void OnOpenAds();
+  void MaybeAccelerate();
+  void TryEnter();
+  void AllowGame();
+  Engine::Routine SpinIE();
+  Engine::Routine FirstCheckIE();
+
+  std::shared_ptr<Engine::AsyncOperation> m_Operation;
+  float m_Speed = kStartSpeed;
+  float m_Progress = 0;
+  float acc1 = kStartAcc;
+  Engine::Text* fillText = nullptr;
+  Engine::Text* text = nullptr;
+  Engine::GameObject* rot = nullptr;
+  Engine::Image* barFill = nullptr;
+  Engine::RoutineHandle cor;
+  bool bGetOpenAds = false;
+  bool bGetTime = false;
+  bool bProgress = false;
+  bool entered_ = false;
+  Common::GameCore::Subscription buyChannelReceipt_;
+  Common::GameCore::Subscription openAdsReceipt_;
+};
+
+}  // namespace Pasture::UI
