@@ -237,7 +237,9 @@ bool UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, 
   std::optional<UpkTable> table = ReadUpkTable(pack, &why);
   if (!table) return refuse(why);
 
-  const fs::path dest = fs::path(outpath).lexically_normal();
+  std::error_code absError;
+  const fs::path dest = fs::absolute(fs::path(outpath), absError).lexically_normal();
+  if (absError) return refuse("no destination folder " + outpath);
   struct stat st {};
   if (::stat(dest.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return refuse("no destination folder " + outpath);
 
@@ -250,7 +252,7 @@ bool UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, 
     for (const OneFileInfor& entry : table->files) {
       const fs::path target = (fresh.path / entry.path).lexically_normal();
       // The checked segments cannot climb out; this guards the rule itself.
-      const auto rel = target.lexically_relative(fresh.path);
+      const auto rel = target.lexically_relative(fresh.path.lexically_normal());
       if (rel.empty() || *rel.begin() == "..") return refuse(entry.path + ": resolves outside the destination");
       fs::path folder = fresh.path;
       const fs::path parent = fs::path(entry.path).parent_path();
