@@ -292,7 +292,7 @@ void GameControl::AddChip(GroundItem* ground) {
 void GameControl::BuildChip(GroundItem* ground) {
   if (!ABTest::GiftCardABTest::Instance().bSwitch()) return;
   if (GameDataPrefs::Instance().PassLevel() < Cfg::SystemCfg::GetInt(Cfg::SystemType::_5)) return;
-  if (!GameGift::GameGiftControl::HasSkinFragmentCanReward()) return;
+  if (!Hooks::GiftControl::HasSkinFragmentCanReward()) return;
   AddChip(ground);
 }
 

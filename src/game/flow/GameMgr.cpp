@@ -22,7 +22,7 @@ void GameMgr::WatchVideo(std::function<void(bool, int32_t)> callback, std::strin
   GameToPlatform::WatchVideo([callback = std::move(callback), entrance](bool success, int32_t code) {
     auto& prefs = Manage::GameDataPrefs::Instance();
     if (success) {
-      GameGift::GameGiftControl::WatchRewardVideoAddUp();
+      Pasture::Hooks::GiftControl::WatchRewardVideoAddUp();
       const int32_t n = prefs.WatchVideoSucceedTimes() + 1;
       prefs.SetWatchVideoSucceedTimes(n);
       GameToPlatform::Upload103("video_show", std::to_string(n), entrance);

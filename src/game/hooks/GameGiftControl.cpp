@@ -3,39 +3,61 @@
 #include "engine/core/Singleton.hpp"
 #include "game/hooks/HookLog.hpp"
 
-namespace GameGift {
+namespace Pasture::Hooks {
 namespace {
-struct FragmentAnswer : Engine::Singleton<FragmentAnswer> {
-  bool can = false;
+
+struct GiftState : Engine::Singleton<GiftState> {
+  bool on = false;
+  std::optional<bool> forcedChip;
 };
+
+GameGift::GameGiftControl& Module() { return GameGift::GameGiftControl::Instance(); }
+
 }  // namespace
 
-bool GameGiftControl::HasSkinFragmentCanReward() {
-  const bool can = FragmentAnswer::Instance().can;
-  Pasture::Hooks::HookLog::Record("GameGiftControl.HasSkinFragmentCanReward", {can ? "true" : "false"});
+Engine::Promise<bool> GiftControl::InitConfigs(bool isBuyUser) {
+  HookLog::Record("GameGiftControl.InitConfigs", {isBuyUser ? "true" : "false"});
+  return Module().InitConfigs(isBuyUser).Then([](bool on) {
+    GiftState::Instance().on = on;
+    return on;
+  });
+}
+
+bool GiftControl::Switch() { return GiftState::Instance().on; }
+void GiftControl::SetSwitch(bool on) { GiftState::Instance().on = on; }
+
+Engine::Promise<void> GiftControl::OpenGameGift() {
+  HookLog::Record("GameGiftControl.OpenGameGift");
+  if (Switch()) return Module().OpenGameGift();
+  Engine::Promise<void> done;
+  done.Resolve();
+  return done;
+}
+
+void GiftControl::OpenGameExchangeFullView(bool isGoods) {
+  HookLog::Record("GameGiftControl.OpenGameExchangeFullView", {isGoods ? "true" : "false"});
+  if (Switch()) Module().OpenGameExchangeFullView(isGoods);
+}
+
+bool GiftControl::HasSkinFragmentCanReward() {
+  const GiftState& state = GiftState::Instance();
+  const bool can = state.forcedChip ? *state.forcedChip : state.on && Module().HasSkinFragmentCanReward();
+  HookLog::Record("GameGiftControl.HasSkinFragmentCanReward", {can ? "true" : "false"});
   return can;
 }
 
-void GameGiftControl::SetHasSkinFragmentCanReward(bool can) { FragmentAnswer::Instance().can = can; }
-
-}  // namespace GameGift
-
-namespace GameGift {
-
-Engine::Promise<bool> GameGiftControl::InitConfigs(bool isBuyUser) {
-  Pasture::Hooks::HookLog::Record("GameGiftControl.InitConfigs", {isBuyUser ? "true" : "false"});
-  Engine::Promise<bool> p;
-  p.Resolve(false);
-  return p;
+GameGift::FragmentReward GiftControl::TryRewardSkinFragmentsByTimes() {
+  GameGift::FragmentReward reward;
+  if (Switch()) reward = Module().TryRewardSkinFragmentsByTimes();
+  HookLog::Record("GameGiftControl.TryRewardSkinFragmentsByTimes", {reward.ok ? "true" : "false"});
+  return reward;
 }
 
-Engine::Promise<bool> GameGiftControl::OpenGameGift() {
-  Pasture::Hooks::HookLog::Record("GameGiftControl.OpenGameGift");
-  Engine::Promise<bool> p;
-  p.Resolve(true);
-  return p;
+void GiftControl::WatchRewardVideoAddUp() {
+  HookLog::Record("GameGiftControl.WatchRewardVideoAddUp");
+  if (Switch()) Module().WatchRewardVideoAddUp();
 }
 
-void GameGiftControl::WatchRewardVideoAddUp() { Pasture::Hooks::HookLog::Record("GameGiftControl.WatchRewardVideoAddUp"); }
+void GiftControl::SetHasSkinFragmentCanReward(std::optional<bool> can) { GiftState::Instance().forcedChip = can; }
 
-}  // namespace GameGift
+}  // namespace Pasture::Hooks

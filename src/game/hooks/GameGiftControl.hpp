@@ -1,22 +1,33 @@
 #pragma once
-// Stand-in for the gift module's controller as far as the board and the start-up use it. Whether a
-// skin fragment can be handed out is answered with the value set by SetHasSkinFragmentCanReward
-// (false by default: the module has nothing to give before it is initialised). Until the module
-// lands its switch is off: InitConfigs resolves with false.
+// The game's one door into the gift module. Every call goes to the module's controller while the
+// module's switch is on (InitConfigs at loading decides it); with the switch off the game behaves as
+// if the module were absent: no chips on the board, no rewards, no screens.
+//
+// Calls are recorded in the hook log, so the board's side of the conversation can be followed in
+// automation and tests. A test or the automation may force the chip answer.
+
+#include <optional>
 
 #include "engine/core/Promise.hpp"
+#include "gift/control/GameGiftControl.hpp"
 
-namespace GameGift {
+namespace Pasture::Hooks {
 
-class GameGiftControl {
+class GiftControl {
  public:
-  static bool HasSkinFragmentCanReward();
-  static void SetHasSkinFragmentCanReward(bool can);
-  // The module's remote configuration; resolves with the gift switch.
+  // Asks the module for its switch (and, when on, its tables and icons) and keeps the answer.
   static Engine::Promise<bool> InitConfigs(bool isBuyUser);
-  // The module's game-type step (only reached with the switch on).
-  static Engine::Promise<bool> OpenGameGift();
+  static bool Switch();
+  static void SetSwitch(bool on);
+
+  static Engine::Promise<void> OpenGameGift();
+  static void OpenGameExchangeFullView(bool isGoods);
+  static bool HasSkinFragmentCanReward();
+  static GameGift::FragmentReward TryRewardSkinFragmentsByTimes();
   static void WatchRewardVideoAddUp();
+
+  // A fixed chip answer regardless of the module (nullopt: ask the module).
+  static void SetHasSkinFragmentCanReward(std::optional<bool> can);
 };
 
-}  // namespace GameGift
+}  // namespace Pasture::Hooks

@@ -121,12 +121,12 @@ void LoadingUI::TryEnter() {
   if (!bGetTime || !bProgress || entered_) return;
   entered_ = true;
   auto handle = Common::GameCore::MVC::ViewHandleOf<LoadingUI>(*this);
-  GameGift::GameGiftControl::InitConfigs(bGetBuyChannel).Then([handle](bool giftSwitch) {
+  Pasture::Hooks::GiftControl::InitConfigs(bGetBuyChannel).Then([handle](bool giftSwitch) {
     ABTest::GiftCardABTest::Instance().Reset0(giftSwitch);
     GameToPlatform::Upload103("loading_finish", bGetBuyChannel ? "1" : "2",
                               ABTest::GiftCardABTest::Instance().bSwitch() ? "1" : "2");
     if (giftSwitch) {
-      GameGift::GameGiftControl::OpenGameGift().Then([handle](bool) {
+      Pasture::Hooks::GiftControl::OpenGameGift().Then([handle] {
         if (LoadingUI* self = handle.Get()) self->AllowGame();
       });
     } else {

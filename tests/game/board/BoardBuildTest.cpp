@@ -183,7 +183,7 @@ TEST_F(BoardBuild, MergesLeaveAChipOnlyWhenTheGiftFeatureHandsOneOut) {
       StoreAnimals({1, 1});
       Prefs().SetPassLevel(c.passLevel);
       Pasture::ABTest::GiftCardABTest::Instance().SetbSwitch(c.abSwitch);
-      GameGift::GameGiftControl::SetHasSkinFragmentCanReward(c.fragment);
+      Pasture::Hooks::GiftControl::SetHasSkinFragmentCanReward(c.fragment);
     });
     DropAt(1, GroundPos(0));
     EXPECT_EQ(LiveBoard()[1], c.chip ? std::make_pair(kChip, 0) : std::make_pair(0, 0));

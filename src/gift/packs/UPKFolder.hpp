@@ -1,0 +1,72 @@
+#pragma once
+// The module's folder packs ("UPK"): a file table followed by the files' bytes, all integers 32-bit
+// signed little-endian, offsets from the start of the pack:
+//
+//   0                 file count
+//   4                 file table: per file id, startPos, size, pathLength (4 bytes each), then
+//                     pathLength bytes of UTF-8 path ("/" separated, at least one "/")
+//   anywhere after    the files' bytes, uncompressed, at startPos
+//
+// Packs come from a server, so unpacking trusts nothing in them. The whole table is checked before
+// anything is written (see ReadUpkTable); the files are then written into a fresh temporary folder
+// inside the destination and the finished top-level folders are renamed into place. Links are never
+// followed nor created. A refused pack, or one whose writing fails part-way, leaves the destination
+// as it was.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace GameGift::RemoteData {
+
+// One entry of the file table.
+struct OneFileInfor {
+  int32_t id = 0;
+  int32_t startPos = 0;
+  int32_t size = 0;
+  int32_t pathLength = 0;
+  std::string path;
+};
+
+struct UpkTable {
+  std::vector<OneFileInfor> files;  // table order
+  int64_t totalSize = 0;            // sum of the sizes
+  int64_t tableEnd = 0;             // first byte after the file table
+};
+
+// Why a path may not be unpacked, or empty when it may: it must be valid UTF-8 and relative, with at
+// least one "/", and hold no empty, "." or ".." segment, no backslash and no NUL.
+std::string UnsafeUpkPath(std::string_view path);
+
+// The checked table of `pack`, or nullopt with the reason in `error`. Refused: a pack shorter than its
+// count, a negative count or one the bytes cannot hold, an entry or path running past the end, a
+// negative startPos or size, file bytes outside the pack or inside the table, two files whose bytes
+// overlap, a repeated id, an unsafe path, a repeated path, and a path that is also another file's
+// folder.
+std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error = nullptr);
+
+// A pack of `files` (path, bytes) in that order: ids 1, 2, ..., the bytes after the table. Paths are
+// taken as given (the tools check them before).
+std::string BuildUpk(const std::vector<std::pair<std::string, std::string>>& files);
+
+class UPKFolder {
+ public:
+  // (total size, bytes written so far), after every copied chunk.
+  using ProgressDelegate = std::function<void(int64_t total, int64_t written)>;
+  using CompleteDelegate = std::function<void()>;
+
+  static constexpr int64_t kChunkBytes = 1024;
+
+  // Unpacks `pack` below the folder `outpath` (which must exist); a file already there under a packed
+  // top-level folder is replaced together with that folder. Runs to the end inside the call. true:
+  // done and `onComplete` (when given) was called. false (logged, reason in `error`): the pack was
+  // refused or could not be written, nothing under `outpath` changed and `onComplete` is not called.
+  static bool UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
+                           const CompleteDelegate& onComplete, std::string* error = nullptr);
+};
+
+}  // namespace GameGift::RemoteData

@@ -1,0 +1,350 @@
+#include "gift/remote/RemoteDataControl.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/device/Device.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/Atlas.hpp"
+#include "framework/config/ConfigMgr.hpp"
+#include "framework/core/AppFace.hpp"
+#include "framework/resources/ResMgr.hpp"
+#include "gift/config/GiftTables.hpp"
+#include "gift/core/UIAtlas.hpp"
+#include "gift/packs/UPKFolder.hpp"
+#include "gift/remote/Bounded.hpp"
+#include "gift/remote/VersionList.hpp"
+#include "gift/store/GameGiftPrefs.hpp"
+
+namespace fs = std::filesystem;
+
+namespace GameGift::RemoteData {
+namespace {
+
+using V4 = std::pair<bool, std::optional<std::string>>;
+using V5 = std::pair<bool, std::string>;
+
+std::string DataFolder() { return Engine::Device::DataPath(); }
+
+bool IsRealFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+bool IsRealFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+
+// Writes a downloaded picture beside the others; a link in its place is replaced, never followed.
+bool WritePicture(const fs::path& path, const std::string& bytes) {
+  std::error_code ec;
+  const fs::path temp = path.string() + ".part";
+  fs::remove(temp, ec);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  fs::rename(temp, path, ec);
+  if (ec) fs::remove(temp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+const std::vector<std::string>& RemoteDataControl::AllStreamingAssetsPathName() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= 9; ++i) {
+      out.push_back("img_icon_" + std::to_string(i));
+      out.push_back("img_zip_" + std::to_string(i));
+    }
+    return out;
+  }();
+  return names;
+}
+
+const std::vector<std::string>& RemoteDataControl::AllPicNames() {
+  static const std::vector<std::string> names = {
+      "banner_{0}", "card_{0}_1", "card_{0}_2", "card_{0}_3", "card_{0}_4", "card_{0}_5", "entry_{0}",
+      "goods_{0}",  "skin_{0}_1", "skin_{0}_2", "skin_{0}_3", "skin_{0}_4", "skin_{0}_5", "tab_{0}"};
+  return names;
+}
+
+void RemoteDataControl::Init() {
+  remoteDataWebApi = NetLayer::RemoteDataWebApi::FromServerRow();
+}
+
+bool RemoteDataControl::InStreamingAssets(const std::string& name) {
+  const auto& names = AllStreamingAssetsPathName();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool RemoteDataControl::IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+Engine::Promise<bool> RemoteDataControl::InitConfigs(bool isBuyUser) {
+  Engine::Promise<bool> result;
+  if (!remoteDataWebApi) remoteDataWebApi = NetLayer::RemoteDataWebApi::FromServerRow();
+  if (!remoteDataWebApi) {
+    result.Resolve(isBuyUser);
+    return result;
+  }
+  const V4 failed{false, std::nullopt};
+  Bounded(remoteDataWebApi->GetConfigV4("game_version"), requestWait_, failed).Then([this, result, isBuyUser,
+                                                                                    failed](const V4& answer) mutable {
+    if (!answer.first || !answer.second) {
+      result.Resolve(isBuyUser);
+      return;
+    }
+    std::string error, switchError;
+    std::optional<VersionPick> pick =
+        ReadVersionAnswer(*answer.second, Common::AppFace::Instance().GetVersionCode(), isBuyUser, &error, &switchError);
+    if (!pick) {
+      Engine::Log::Error("gift version list unreadable: {}", error);
+      result.Resolve(isBuyUser);
+      return;
+    }
+    if (!switchError.empty()) Engine::Log::Error("配置项giftSwitch配置错误:\n{}", switchError);
+    if (!pick->switchOn) {
+      result.Resolve(false);
+      return;
+    }
+    std::string names;
+    for (const std::string& n : pick->configNames) {
+      if (n.empty()) continue;
+      if (!names.empty()) names += ",";
+      names += n;
+    }
+    if (names.empty()) {
+      result.Resolve(true);
+      return;
+    }
+    Bounded(remoteDataWebApi->GetConfigV4(names), requestWait_, failed)
+        .Then([result, configNames = pick->configNames](const V4& tables) mutable {
+          if (tables.first && tables.second) InjectTables(*tables.second, configNames);
+          result.Resolve(true);
+        });
+  });
+  return result;
+}
+
+Engine::Promise<void> RemoteDataControl::PreLoadGameIcon() {
+  Engine::Promise<void> done;
+  std::vector<const Config::GameListCfg*> rows = Common::GameCore::ConfigMgr::Instance().GetAllConfig<Config::GameListCfg>(
+      {}, [](const Common::GameCore::IConfig& row) { return static_cast<const Config::GameListCfg&>(row).index > 0; });
+  if (rows.empty()) {
+    done.Resolve();
+    return done;
+  }
+  auto remain = std::make_shared<int>(static_cast<int>(rows.size()));
+  for (const Config::GameListCfg* row : rows) {
+    LoadSprite(row->imgIcon).Then([done, remain](const Engine::SpritePtr&) mutable {
+      if (--*remain <= 0) done.Resolve();
+    });
+  }
+  return done;
+}
+
+Engine::Promise<Engine::SpritePtr> RemoteDataControl::LoadSprite(const std::string& iconName) {
+  Engine::Promise<Engine::SpritePtr> result;
+  if (auto it = spriteCache.find(iconName); it != spriteCache.end() && it->second) {
+    result.Resolve(it->second);
+    return result;
+  }
+  if (auto it = loading_.find(iconName); it != loading_.end()) return it->second;
+  if (InStreamingAssets(iconName)) {
+    Engine::SpritePtr sprite = Common::GameCore::ResMgr::Instance().LoadSpriteWithAtlas(UIAtlas::GameIcon, iconName);
+    if (sprite) spriteCache[iconName] = sprite;
+    result.Resolve(sprite);
+    return result;
+  }
+  if (!IsPlainName(iconName)) {
+    Engine::Log::Error("gift picture name '{}' is not a plain file name; not loaded", iconName);
+    result.Resolve(nullptr);
+    return result;
+  }
+  loading_.emplace(iconName, result);
+  const fs::path path = fs::path(DataFolder()) / iconName;
+  auto finish = [this, iconName, result](const Engine::SpritePtr& sprite) mutable {
+    loading_.erase(iconName);
+    result.Resolve(sprite);
+  };
+  if (IsRealFile(path)) {
+    LoadFile(iconName, path.string()).Then(finish);
+    return result;
+  }
+  if (!remoteDataWebApi) {
+    finish(nullptr);
+    return result;
+  }
+  Bounded(remoteDataWebApi->GetConfigV5(iconName), requestWait_, V5{false, {}})
+      .Then([this, iconName, path, finish](const V5& answer) mutable {
+        if (!answer.first || !WritePicture(path, answer.second)) {
+          Engine::Log::Warn("gift picture {} could not be downloaded", iconName);
+          finish(nullptr);
+          return;
+        }
+        LoadFile(iconName, path.string()).Then(finish);
+      });
+  return result;
+}
+
+Engine::Promise<Engine::SpritePtr> RemoteDataControl::LoadFile(const std::string& cacheKey, const std::string& path) {
+  Engine::Promise<Engine::SpritePtr> result;
+  if (auto it = fileLoads_.find(cacheKey); it != fileLoads_.end()) return it->second;
+  if (auto it = spriteCache.find(cacheKey); it != spriteCache.end()) {
+    result.Resolve(it->second);
+    return result;
+  }
+  spriteCache[cacheKey] = nullptr;  // loading
+  fileLoads_.emplace(cacheKey, result);
+  Bounded(assetWebApi.DownloadAtLocal<Engine::SpritePtr>(path, false), fileWait_, Engine::SpritePtr{})
+      .Then([this, cacheKey, result](const Engine::SpritePtr& sprite) mutable {
+        fileLoads_.erase(cacheKey);
+        if (sprite) {
+          spriteCache[cacheKey] = sprite;
+        } else {
+          spriteCache.erase(cacheKey);  // a later load may try again
+        }
+        result.Resolve(sprite);
+      });
+  return result;
+}
+
+Engine::Promise<bool> RemoteDataControl::LoadPackge(const std::string& packgeName,
+                                                   std::function<void(float)> progressHandle) {
+  if (auto it = packsLoading_.find(packgeName); it != packsLoading_.end()) return it->second;
+  Engine::Promise<bool> result;
+  if (InStreamingAssets(packgeName)) return LoadBuiltInPack(packgeName);
+  if (!IsPlainName(packgeName)) {
+    Engine::Log::Error("gift pack name '{}' is not a plain folder name; not loaded", packgeName);
+    result.Resolve(false);
+    return result;
+  }
+  const fs::path folder = fs::path(DataFolder()) / packgeName;
+  if (IsRealFolder(folder)) return LoadFolder(packgeName);
+  if (!remoteDataWebApi) {
+    result.Resolve(false);
+    return result;
+  }
+  packsLoading_.emplace(packgeName, result);
+  Bounded(remoteDataWebApi->GetConfigV5(packgeName), requestWait_, V5{false, {}})
+      .Then([this, packgeName, result, progressHandle](const V5& answer) mutable {
+        packsLoading_.erase(packgeName);
+        if (!answer.first) {
+          Engine::Log::Warn("gift pack {} could not be downloaded", packgeName);
+          result.Resolve(false);
+          return;
+        }
+        auto progress = [progressHandle](int64_t total, int64_t written) {
+          if (progressHandle && total > 0) progressHandle(static_cast<float>(written) / static_cast<float>(total));
+        };
+        if (!UPKFolder::UnPackFolder(answer.second, DataFolder() + "/", progress, {})) {
+          result.Resolve(false);  // refused: the game goes on without these pictures
+          return;
+        }
+        LoadFolder(packgeName).Then([result](bool ok) mutable { result.Resolve(ok); });
+      });
+  return result;
+}
+
+Engine::Promise<bool> RemoteDataControl::LoadBuiltInPack(const std::string& packgeName) {
+  Engine::Promise<bool> result;
+  const std::string number = packgeName.substr(packgeName.rfind('_') + 1);
+  StartRoutine([](RemoteDataControl* self, std::string name, std::string num, Engine::Promise<bool> done) -> Engine::Routine {
+    co_await Engine::NextFrame{};
+    const std::string atlasPath = "UI/Atlas/" + name;
+    Engine::AtlasPtr atlas = Engine::Resources::LoadAtlas(atlasPath);
+    for (const std::string& pattern : AllPicNames()) {
+      std::string pic = pattern;
+      pic.replace(pic.find("{0}"), 3, num);
+      const std::string key = name + "/" + pic;
+      if (!self->spriteCache.count(key)) self->spriteCache[key] = atlas ? atlas->Find(pic) : nullptr;
+    }
+    done.Resolve(atlas != nullptr);
+  }(this, packgeName, number, result));
+  return result;
+}
+
+Engine::Promise<bool> RemoteDataControl::LoadFolder(const std::string& packgeName) {
+  Engine::Promise<bool> result;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DataFolder()) / packgeName, ec)) {
+    if (IsRealFile(entry.path())) files.push_back(entry.path());
+  }
+  if (files.empty()) {
+    Engine::Log::Warn("gift pack folder {} holds no pictures", packgeName);
+    result.Resolve(false);
+    return result;
+  }
+  std::sort(files.begin(), files.end());
+  auto remain = std::make_shared<int>(static_cast<int>(files.size()));
+  auto anyLoaded = std::make_shared<bool>(false);
+  for (const fs::path& file : files) {
+    std::string key = packgeName + "/" + file.filename().string();
+    key = key.substr(0, key.find('.'));
+    LoadFile(key, file.string()).Then([result, remain, anyLoaded](const Engine::SpritePtr& sprite) mutable {
+      if (sprite) *anyLoaded = true;
+      if (--*remain <= 0) result.Resolve(*anyLoaded);
+    });
+  }
+  return result;
+}
+
+Engine::Promise<void> RemoteDataControl::RefreshLoadGameAssets() {
+  std::vector<int> ids;
+  for (int slot = 0; slot < 3; ++slot) ids.push_back(GameGiftPrefs::Instance().GetBeGameStarChoose(slot));
+  return PreLoadGameAssets(ids);
+}
+
+Engine::Promise<void> RemoteDataControl::PreLoadGameAssets(const std::vector<int>& gameIds) {
+  Engine::Promise<void> done;
+  if (gameIds.empty()) {
+    done.Resolve();
+    return done;
+  }
+  auto remain = std::make_shared<int>(static_cast<int>(gameIds.size()));
+  for (int id : gameIds) {
+    const auto* game = Common::GameCore::ConfigMgr::Instance().GetConfig<Config::GameListCfg>(id);
+    Engine::Promise<bool> one;
+    if (game) {
+      one = LoadPackge(game->PackgeName());
+    } else {
+      one.Resolve(false);
+    }
+    one.Then([done, remain](bool) mutable {
+      if (--*remain <= 0) done.Resolve();
+    });
+  }
+  return done;
+}
+
+Engine::SpritePtr RemoteDataControl::GetGameIcon(int gameId) {
+  const auto* game = Common::GameCore::ConfigMgr::Instance().GetConfig<Config::GameListCfg>(gameId);
+  if (!game) return nullptr;
+  auto it = spriteCache.find(game->imgIcon);
+  if (it == spriteCache.end()) {
+    Engine::Log::Error("资源未预加载或配置错误！！！");
+    return nullptr;
+  }
+  return it->second;
+}
+
+Engine::SpritePtr RemoteDataControl::GetGameAsset(int gameId, const std::string& spriteName) {
+  const auto* game = Common::GameCore::ConfigMgr::Instance().GetConfig<Config::GameListCfg>(gameId);
+  if (!game) return nullptr;
+  const std::string key = game->PackgeName() + "/" + spriteName;
+  auto it = spriteCache.find(key);
+  if (it == spriteCache.end()) {
+    Engine::Log::Error("资源未预加载或配置错误！！！ {} {}", key, gameId);
+    return nullptr;
+  }
+  return it->second;
+}
+
+}  // namespace GameGift::RemoteData

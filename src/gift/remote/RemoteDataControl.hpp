@@ -1,0 +1,84 @@
+#pragma once
+// Everything the gift module fetches: at start the version-dependent switch and the eleven tables;
+// the partner games' icons; the picture packs of the chosen games. Pictures come from three sources
+// in turn: built into the game (a fixed set of names), files already in the data folder, a download
+// from the configuration server (kept in the data folder for later runs). All of them land in one
+// name-keyed sprite cache that the views read synchronously.
+//
+// Every wait on the outside is bounded: a request or file read that never answers, a failed
+// download, a refused pack, an empty pack folder, a second load of a loading name, all resolve
+// (a null sprite, false) within the wait limits below, so loading and the choice flow go on without
+// the pictures.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Promise.hpp"
+#include "engine/render/Sprite.hpp"
+#include "framework/core/BaseControl.hpp"
+#include "net/webapi/AssetWebApi.hpp"
+#include "net/webapi/RemoteDataWebApi.hpp"
+
+namespace GameGift::RemoteData {
+
+class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataControl> {
+ public:
+  // Longest real-time waits: a configuration request (beyond the client's own time-out, for answers
+  // it leaves pending) and the read of one local picture file.
+  static constexpr float kRequestWaitSeconds = NetLayer::RemoteDataWebApi::kTimeOutSeconds + 10;
+  static constexpr float kFileWaitSeconds = 10;
+
+  // The switch for this install; when on, the tables are injected before the promise resolves.
+  Engine::Promise<bool> InitConfigs(bool isBuyUser);
+  // The icons of the listed games with `index` > 0.
+  Engine::Promise<void> PreLoadGameIcon();
+  // The packs of the three chosen games.
+  Engine::Promise<void> RefreshLoadGameAssets();
+  Engine::Promise<void> PreLoadGameAssets(const std::vector<int>& gameIds);
+  // One icon; nullptr when it could not be had.
+  Engine::Promise<Engine::SpritePtr> LoadSprite(const std::string& iconName);
+  // One picture pack; false when it could not be had (or holds no pictures). `progressHandle` gets the
+  // unpack progress 0..1 of a downloaded pack.
+  Engine::Promise<bool> LoadPackge(const std::string& packgeName, std::function<void(float)> progressHandle = {});
+
+  // Cached pictures; nullptr (logged when not even loading) otherwise.
+  Engine::SpritePtr GetGameIcon(int gameId);
+  Engine::SpritePtr GetGameAsset(int gameId, const std::string& spriteName);
+  // Whether `name` is one of the pictures built into the game.
+  static bool InStreamingAssets(const std::string& name);
+  // A picture or pack name is used as a file name in the data folder: one plain path segment.
+  static bool IsPlainName(const std::string& name);
+
+  // Tests shorten the waits.
+  void SetWaitSeconds(float request, float file) {
+    requestWait_ = request;
+    fileWait_ = file;
+  }
+  bool IsCached(const std::string& key) const { return spriteCache.count(key) > 0; }
+
+  static const std::vector<std::string>& AllStreamingAssetsPathName();
+  static const std::vector<std::string>& AllPicNames();
+
+ protected:
+  void Init() override;
+
+ private:
+  Engine::Promise<bool> LoadFolder(const std::string& packgeName);
+  Engine::Promise<Engine::SpritePtr> LoadFile(const std::string& cacheKey, const std::string& path);
+  Engine::Promise<bool> LoadBuiltInPack(const std::string& packgeName);
+
+  std::unique_ptr<NetLayer::RemoteDataWebApi> remoteDataWebApi;
+  NetLayer::AssetWebApi assetWebApi;
+  // A key present with no sprite marks a picture still loading.
+  std::map<std::string, Engine::SpritePtr> spriteCache;
+  std::map<std::string, Engine::Promise<Engine::SpritePtr>> loading_;
+  std::map<std::string, Engine::Promise<bool>> packsLoading_;
+  std::map<std::string, Engine::Promise<Engine::SpritePtr>> fileLoads_;
+  float requestWait_ = kRequestWaitSeconds;
+  float fileWait_ = kFileWaitSeconds;
+};
+
+}  // namespace GameGift::RemoteData
