@@ -1,36 +1,58 @@
-// One hour of game time on a full board: 25 animals, all grounds open, production, double likes,
-// automatic merging and free production running, headless at 60 frames per game second (216 000
-// frames). Reports the wall time of the hour, how many times faster than real time that is, and the
-// peak resident memory of the process. Arg 0: the store in memory; 1: the SQLite store on disk the
-// game ships with (every payment is written through).
+// One hour of game time on a full board: all 25 grounds open with an animal on each, production,
+// double likes and free production running, headless at 60 frames per game second (216 000 frames),
+// from a fixed random seed. Two boards:
+//   held       automatic merging off: the 25 animals stay on the board for the whole hour;
+//   auto-merge automatic merging on for the hour: the board thins out as animals merge.
+// Arg 0: which board (0 held, 1 auto-merge); arg 1: the store in memory (0) or the SQLite store on
+// disk the game ships with (1; every payment is written through).
+//
+// Reports the wall time of the hour, how many times faster than real time that is, the peak resident
+// memory of the process and, where the kernel lets a process count its own instructions, the user-space
+// instructions of the hour (a figure that compares across machines; scripts/bench.sh documents a
+// callgrind run for machines without counters). Its final state (currencies, levels, grounds, merges)
+// is checked against board_hour.expect.json beside this file, so a faster frame loop that plays the
+// hour differently fails the benchmark. PASTURE_BOARD_HOUR_RECORD=FILE writes the states it saw.
 
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Runtime.hpp"
-#include "engine/window/FrontEnd.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Singleton.hpp"
-#include "engine/crypto/Crypto.hpp"
 #include "engine/device/Device.hpp"
-#include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
 #include "engine/settings/Settings.hpp"
 #include "engine/store/MemoryStore.hpp"
 #include "engine/store/PlayerStore.hpp"
-#include "game/board/GameControl.hpp"
+#include "engine/window/FrontEnd.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/hooks/HookLog.hpp"
 
+#ifndef PASTURE_BOARD_HOUR_EXPECT
+#define PASTURE_BOARD_HOUR_EXPECT ""
+#endif
+
 namespace {
 
 constexpr double kHour = 3600;
+constexpr uint64_t kSeed = 20260101;
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -38,8 +60,93 @@ double PeakRssMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes on Linux
 }
 
+// User-space instructions retired by this thread, through the kernel's hardware counters. Many
+// machines refuse them (containers, virtual machines without a PMU, perf_event_paranoid > 2): then
+// available() is false and why() says what the kernel answered.
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof(attr);
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    if (fd_ < 0) why_ = std::strerror(errno);
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+  bool available() const { return fd_ >= 0; }
+  const std::string& why() const { return why_; }
+  void Start() {
+    if (fd_ < 0) return;
+    ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
+    ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+  }
+  // Instructions since Start, or -1 when the counter is unavailable or could not be read.
+  double Stop() {
+    if (fd_ < 0) return -1;
+    ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+    uint64_t count = 0;
+    if (read(fd_, &count, sizeof(count)) != static_cast<ssize_t>(sizeof(count))) return -1;
+    return static_cast<double>(count);
+  }
+
+ private:
+  int fd_ = -1;
+  std::string why_;
+};
+
+// What the hour leaves behind: what the player would see and what the store keeps about the board.
+nlohmann::ordered_json FinalState(int merges) {
+  auto& prefs = Pasture::Manage::GameDataPrefs::Instance();
+  nlohmann::ordered_json grounds = nlohmann::ordered_json::array();
+  for (int i = 0; i < Pasture::Manage::GameDataPrefs::MaxCount; ++i) {
+    grounds.push_back({prefs.Ground_UnitType(i, false), prefs.Ground_AnimlLevel(i, false)});
+  }
+  char diamonds[32];
+  std::snprintf(diamonds, sizeof(diamonds), "%.3f", static_cast<double>(prefs.DiamondCount()));
+  return {
+      {"likes", prefs.LikeCount()},
+      {"coins", prefs.CoinCount()},
+      {"diamonds", diamonds},
+      {"passLevel", prefs.PassLevel()},
+      {"merges", merges},
+      {"mergeCount", prefs.Merge_AnimlMergeCount()},
+      {"autoMergeLeft", prefs.Time_AutoMerge()},
+      {"doubleLikesLeft", prefs.Time_LikeOutputSpeed()},
+      {"grounds", grounds},
+  };
+}
+
+bool g_stateDiffers = false;
+
+std::map<std::string, nlohmann::ordered_json>& SeenStates() {
+  static std::map<std::string, nlohmann::ordered_json> seen;
+  return seen;
+}
+
+// Empty when `state` is the recorded one (or nothing is recorded for `name`), else what differs.
+std::string CompareWithExpected(const std::string& name, const nlohmann::ordered_json& state) {
+  std::ifstream in(PASTURE_BOARD_HOUR_EXPECT);
+  if (!in) return std::string();
+  nlohmann::ordered_json expected = nlohmann::ordered_json::parse(in, nullptr, false);
+  if (expected.is_discarded() || !expected.contains(name)) return std::string();
+  if (expected[name] == state) return std::string();
+  return "final state differs from " + std::string(PASTURE_BOARD_HOUR_EXPECT) + "\n  expected " +
+         expected[name].dump() + "\n  got      " + state.dump();
+}
+
 void BM_BoardHour(benchmark::State& state) {
-  const bool onDisk = state.range(0) == 1;
+  const bool autoMerge = state.range(0) == 1;
+  const bool onDisk = state.range(1) == 1;
+  const std::string board = autoMerge ? "auto-merge" : "held";
   Engine::Log::SetLevel(Engine::LogLevel::Warn);
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pasture-board-hour-" + std::to_string(getpid()));
   std::filesystem::create_directories(data);
@@ -47,15 +154,17 @@ void BM_BoardHour(benchmark::State& state) {
   Engine::Device::SetScreenSize(1080, 1920);
   Engine::Settings::Instance().Load(Engine::Assets::Root() + "/settings.json", (data / "settings.json").string());
 
-  long merges = 0;
+  InstructionCounter counter;
   double seconds = 0;
-  std::string likes;
+  double instructions = -1;
+  nlohmann::ordered_json finalState;
   for (auto _ : state) {
     state.PauseTiming();
     Engine::SingletonRegistry::ResetAll();
     Engine::PlayerStore::Close();
     std::filesystem::remove(data / "prefs.db");
     if (!onDisk) Engine::PlayerStore::UseForTests(std::make_unique<Engine::MemoryStore>());
+    Engine::Random::InitState(kSeed);
     auto runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>());
     // The headless game's screen: not drawn, laid out when input comes.
     Engine::FrontEndOptions screen;
@@ -75,7 +184,7 @@ void BM_BoardHour(benchmark::State& state) {
       prefs.Ground_AnimlLevel(i, true, i % 10 + 1);
     }
     prefs.SetTime_LikeOutputSpeed(2 * static_cast<int64_t>(kHour));
-    prefs.SetTime_AutoMerge(2 * static_cast<int64_t>(kHour));
+    prefs.SetTime_AutoMerge(autoMerge ? 2 * static_cast<int64_t>(kHour) : 0);
     runtime->scenes().Register(Pasture::Flow::kGameScene, Pasture::Flow::BuildGameScene);
     runtime->scenes().LoadScene(Pasture::Flow::kGameScene);
     // The scene becomes active, then the board starts (and loads its pictures): not part of the hour.
@@ -85,13 +194,14 @@ void BM_BoardHour(benchmark::State& state) {
     const int before = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open");
     state.ResumeTiming();
 
+    counter.Start();
     const auto start = std::chrono::steady_clock::now();
     runtime->RunFor(kHour);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    instructions = counter.Stop();
 
     state.PauseTiming();
-    merges = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before;
-    likes = prefs.LikeCount();
+    finalState = FinalState(hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before);
     front.reset();
     runtime.reset();
     Engine::SingletonRegistry::ResetAll();
@@ -99,14 +209,47 @@ void BM_BoardHour(benchmark::State& state) {
     state.ResumeTiming();
   }
   std::filesystem::remove_all(data);
+  SeenStates()[board] = finalState;
+  state.SetLabel(board + (onDisk ? ", store on disk" : ", store in memory") +
+                 (counter.available() ? std::string() : ", no instruction counter: " + counter.why()));
   state.counters["wall_s"] = seconds;
   state.counters["x_realtime"] = kHour / seconds;
-  state.counters["merges"] = static_cast<double>(merges);
-  state.counters["likes_digits"] = static_cast<double>(likes.size());
+  if (instructions >= 0) {
+    state.counters["Ginstr"] = instructions / 1e9;
+    state.counters["instr_per_frame"] = instructions / (kHour * 60);
+  }
+  state.counters["merges"] = finalState.value("merges", 0);
+  state.counters["animals"] = [&] {
+    int n = 0;
+    for (const auto& g : finalState["grounds"]) n += g[0] == 1 ? 1 : 0;
+    return n;
+  }();
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
+  if (std::string diff = CompareWithExpected(board, finalState); !diff.empty()) {
+    g_stateDiffers = true;
+    state.SkipWithError(diff.c_str());
+  }
 }
-BENCHMARK(BM_BoardHour)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardHour)
+    ->ArgNames({"automerge", "disk"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (const char* record = std::getenv("PASTURE_BOARD_HOUR_RECORD"); record && *record) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [name, s] : SeenStates()) out[name] = s;
+    std::ofstream(record) << out.dump(2) << "\n";
+  }
+  return g_stateDiffers ? 1 : 0;
+}

@@ -1,5 +1,13 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of the release build and prints their figures.
+#
+# The board hour reports the instructions of its hour where the kernel lets a process count them
+# (perf_event_open; containers and virtual machines often refuse). Where it does not, count them with
+# callgrind, which gives the same figure on any machine, whatever its load:
+#   PASTURE_BENCH_CALLGRIND=1 scripts/bench.sh
+# runs the board hour (held board, store in memory) once more under callgrind, counting only the
+# hour (Engine::Runtime::RunFor), and prints the count; it needs valgrind (apt-get install valgrind).
+# scripts/bench-compare.sh BASE compares the board hour of an earlier commit with this tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -8,4 +16,13 @@ for b in build/release/bin/bench_*; do
   echo "=== $(basename "$b")"
   PASTURE_LOG=off PASTURE_ASSETS="$PWD/build/release/bin/assets" "$b" --benchmark_counters_tabular=true || status=1
 done
+if [ "${PASTURE_BENCH_CALLGRIND:-0}" = 1 ]; then
+  echo "=== bench_board_hour under callgrind (held board, store in memory)"
+  out=$(mktemp)
+  PASTURE_LOG=off PASTURE_ASSETS="$PWD/build/release/bin/assets" valgrind --tool=callgrind --callgrind-out-file="$out" \
+    --toggle-collect='Engine::Runtime::RunFor*' build/release/bin/bench_board_hour \
+    --benchmark_filter='automerge:0/disk:0' >/dev/null 2>&1 || status=1
+  awk '/^summary:/ {printf "instructions of the hour: %\047d (%.0f per frame)\n", $2, $2 / 216000}' "$out"
+  rm -f "$out"
+fi
 exit $status

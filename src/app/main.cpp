@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
       app.Quit();
       return 2;
     }
-    if (auto mixer = Engine::OpenSdlMixerDevice()) Engine::AudioSystem::Instance().InstallDevice(std::move(mixer));
+    // The first frame goes on screen before the sound output opens (slow, and slower still where it
+    // fails for want of a sound device); what the game started to play meanwhile carries over.
+    screen->Run(1);
+    if (auto mixer = Engine::OpenSdlMixerDevice()) Engine::AudioSystem::Instance().HandOver(std::move(mixer));
     screen->Run();
     app.Quit();
     return 0;

@@ -273,6 +273,8 @@ struct LocalServer::Impl {
 
   std::mutex logMutex;
   std::deque<std::string> queuedLog;
+  // Set with every queued line: FlushLog runs every frame and most frames have nothing to write.
+  std::atomic<bool> logQueued{false};
 
   mutable std::mutex countMutex;
   std::map<std::string, int> counts;
@@ -295,6 +297,7 @@ struct LocalServer::Impl {
     }
     if (queuedLog.size() >= kMaxQueuedLogLines) queuedLog.pop_front();
     queuedLog.push_back(std::move(line));
+    logQueued.store(true, std::memory_order_release);
   }
 
   // Runs the checks of a signed request; the matching key row, or nullptr with the answer set.
@@ -621,9 +624,11 @@ void LocalServer::SetClock(std::function<int64_t()> clockMs) {
 int64_t LocalServer::NowMs() const { return impl_->Now(); }
 
 void LocalServer::FlushLog() {
+  if (!impl_->logQueued.load(std::memory_order_acquire)) return;
   std::deque<std::string> lines;
   {
     std::lock_guard lock(impl_->logMutex);
+    impl_->logQueued.store(false, std::memory_order_relaxed);
     lines.swap(impl_->queuedLog);
   }
   for (const std::string& line : lines) Engine::Log::Info("{}", line);

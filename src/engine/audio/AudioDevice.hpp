@@ -35,6 +35,9 @@ class AudioDevice {
 
   // Starts a voice; 0 when the clip cannot be played (logged by the device).
   virtual VoiceId Play(const AudioClipPtr& clip, const VoiceSettings& settings) = 0;
+  // Goes on with a voice another device started, under the same id, from settings.offset (paused
+  // when `paused`); false when the clip cannot be played here.
+  virtual bool Adopt(VoiceId voice, const AudioClipPtr& clip, const VoiceSettings& settings, bool paused) = 0;
   virtual void Stop(VoiceId voice) = 0;
   virtual void SetPaused(VoiceId voice, bool paused) = 0;
   virtual void SetGain(VoiceId voice, float gain) = 0;
@@ -72,6 +75,7 @@ class SilentAudioDevice final : public AudioDevice {
 
   std::string_view name() const override { return "silent"; }
   VoiceId Play(const AudioClipPtr& clip, const VoiceSettings& settings) override;
+  bool Adopt(VoiceId voice, const AudioClipPtr& clip, const VoiceSettings& settings, bool paused) override;
   void Stop(VoiceId voice) override;
   void SetPaused(VoiceId voice, bool paused) override;
   void SetGain(VoiceId voice, float gain) override;
@@ -89,6 +93,14 @@ class SilentAudioDevice final : public AudioDevice {
   void ClearStarted() { started_.clear(); }
   // Resource paths of the voices running now, in start order.
   std::vector<std::string> PlayingPaths() const;
+  // The voices not over yet (running or paused), each with where it stands now as its offset.
+  struct LiveVoice {
+    VoiceId id;
+    AudioClipPtr clip;
+    VoiceSettings settings;
+    bool paused;
+  };
+  std::vector<LiveVoice> LiveVoices() const;
   float masterVolume() const { return master_; }
   // The gain a voice was last given (0 for an unknown voice).
   float Gain(VoiceId voice) const;

@@ -15,6 +15,13 @@ void AudioSystem::InstallDevice(std::unique_ptr<AudioDevice> device) {
   Log::Info("audio device: {}", device_->name());
 }
 
+void AudioSystem::HandOver(std::unique_ptr<AudioDevice> device) {
+  SilentAudioDevice* silent = device ? silentDevice() : nullptr;
+  std::vector<SilentAudioDevice::LiveVoice> voices = silent ? silent->LiveVoices() : std::vector<SilentAudioDevice::LiveVoice>{};
+  InstallDevice(std::move(device));
+  for (const auto& v : voices) device_->Adopt(v.id, v.clip, v.settings, v.paused);
+}
+
 void AudioSystem::SetMasterVolume(float volume) {
   master_ = std::clamp(volume, 0.0f, 1.0f);
   device_->SetMasterVolume(master_);

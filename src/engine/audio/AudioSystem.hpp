@@ -18,6 +18,12 @@ class AudioSystem : public Singleton<AudioSystem> {
   AudioDevice& device() { return *device_; }
   // Replaces the device (nullptr: a new silent one). Voices of the old device are gone.
   void InstallDevice(std::unique_ptr<AudioDevice> device);
+  // Replaces the silent device with `device`, which goes on with the voices running (or paused) on
+  // it where they stand, under the same ids: a window run opens its sound output only once the first
+  // frame is on screen, and what the game started before that is heard from then on. A voice the new
+  // device cannot play is dropped (logged by the device). Without a silent device in use, as
+  // InstallDevice.
+  void HandOver(std::unique_ptr<AudioDevice> device);
   // The silent device in use, or nullptr when another device plays (tests and automation read it).
   SilentAudioDevice* silentDevice() { return dynamic_cast<SilentAudioDevice*>(device_.get()); }
 

@@ -42,8 +42,14 @@ class SdlMixerDevice final : public AudioDevice {
 
   VoiceId Play(const AudioClipPtr& clip, const VoiceSettings& s) override {
     if (!clip) return 0;
+    VoiceId id = NextVoiceId();
+    return Adopt(id, clip, s, false) ? id : 0;
+  }
+
+  bool Adopt(VoiceId id, const AudioClipPtr& clip, const VoiceSettings& s, bool paused) override {
+    if (!clip || id == 0) return false;
     Mix_Chunk* chunk = ChunkOf(*clip);
-    if (!chunk) return 0;
+    if (!chunk) return false;
     Collect();
     // Starting part-way uses a view into the decoded samples. A loop always restarts at the clip's
     // beginning, so a looping voice ignores the offset.
@@ -52,7 +58,7 @@ class SdlMixerDevice final : public AudioDevice {
     double offset = 0;
     if (s.offset > 0 && !s.loop) {
       Uint32 skip = static_cast<Uint32>(s.offset * frequency_) * static_cast<Uint32>(frameBytes_);
-      if (skip >= chunk->alen) return 0;
+      if (skip >= chunk->alen) return false;
       slice = Mix_QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip);
       play = slice;
       offset = s.offset;
@@ -61,13 +67,13 @@ class SdlMixerDevice final : public AudioDevice {
     if (Mix_PlayChannel(channel, play, s.loop ? -1 : 0) < 0) {
       Log::Error("audio: cannot play {}: {}", clip->path(), Mix_GetError());
       if (slice) Mix_FreeChunk(slice);
-      return 0;
+      return false;
     }
-    VoiceId id = NextVoiceId();
     owners_[static_cast<size_t>(channel)] = id;
     voices_[id] = Voice{clip, channel, slice, s.gain, s.loop, s.pitch, false, offset, now_()};
     ApplyVolume(voices_[id]);
-    return id;
+    if (paused) SetPaused(id, true);
+    return true;
   }
 
   void Stop(VoiceId voice) override {

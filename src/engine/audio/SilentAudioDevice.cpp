@@ -17,14 +17,29 @@ SilentAudioDevice::SilentAudioDevice(std::function<double()> now)
 
 VoiceId SilentAudioDevice::Play(const AudioClipPtr& clip, const VoiceSettings& s) {
   if (!clip) return 0;
-  Collect();
-  double t = now_();
   VoiceId id = NextVoiceId();
-  double offset = std::clamp(s.offset, 0.0, clip->length());
-  voices_.emplace(id, Voice{clip, s.gain, s.loop, std::max(s.pitch, 0.0f), false, false, offset, t});
-  started_.push_back(Started{clip->path(), t, s.gain, s.loop});
+  Adopt(id, clip, s, false);
+  started_.push_back(Started{clip->path(), voices_.at(id).anchor, s.gain, s.loop});
   if (started_.size() > kStartedKept) started_.pop_front();
   return id;
+}
+
+bool SilentAudioDevice::Adopt(VoiceId id, const AudioClipPtr& clip, const VoiceSettings& s, bool paused) {
+  if (!clip || id == 0) return false;
+  Collect();
+  double t = now_();
+  double offset = std::clamp(s.offset, 0.0, clip->length());
+  voices_.insert_or_assign(id, Voice{clip, s.gain, s.loop, std::max(s.pitch, 0.0f), paused, false, offset, t});
+  return true;
+}
+
+std::vector<SilentAudioDevice::LiveVoice> SilentAudioDevice::LiveVoices() const {
+  std::vector<LiveVoice> out;
+  for (const auto& [id, v] : voices_) {
+    if (Over(v)) continue;
+    out.push_back({id, v.clip, VoiceSettings{v.gain, v.loop, v.pitch, Position(id)}, v.paused});
+  }
+  return out;
 }
 
 SilentAudioDevice::Voice* SilentAudioDevice::Find(VoiceId id) {

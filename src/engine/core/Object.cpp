@@ -98,11 +98,22 @@ void Component::SetEnabled(bool enabled) {
   if (IsDestroyed() || !gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;
+    if (world_) world_->ListEnabled(this);
     World::Call(this, "OnEnable", [&] { OnEnable(); });
   } else if (!enabled && enableCalled_) {
     enableCalled_ = false;
     World::Call(this, "OnDisable", [&] { OnDisable(); });
   }
+}
+
+void Component::SetWantsUpdate(bool wants) {
+  noUpdate_ = !wants;
+  if (wants && enableCalled_ && world_) world_->List(this, World::kUpdatePhase);
+}
+
+void Component::SetWantsLateUpdate(bool wants) {
+  noLateUpdate_ = !wants;
+  if (wants && enableCalled_ && world_) world_->List(this, World::kLateUpdatePhase);
 }
 
 std::string Component::TypeName() const {
@@ -273,6 +284,7 @@ void GameObject::Activate() {
     c = h.Get();
     if (c && activeInHierarchy_ && c->enabled_ && !c->enableCalled_) {
       c->enableCalled_ = true;
+      if (c->world_) c->world_->ListEnabled(c);
       World::Call(c, "OnEnable", [&] { c->OnEnable(); });
     }
   }
@@ -314,6 +326,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
     World::Call(raw, "Awake", [&] { raw->Awake(); });
     if (h && activeInHierarchy_ && raw->enabled_ && !raw->enableCalled_) {
       raw->enableCalled_ = true;
+      if (raw->world_) raw->world_->ListEnabled(raw);
       World::Call(raw, "OnEnable", [&] { raw->OnEnable(); });
     }
   }

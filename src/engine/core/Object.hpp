@@ -121,6 +121,11 @@ class Component : public Object {
   // them (most components of a scene never override these).
   virtual void Update() { noUpdate_ = true; }
   virtual void LateUpdate() { noLateUpdate_ = true; }
+  // A component whose Update or LateUpdate has nothing to do for a while says so; the frame loop
+  // then leaves it out of that phase until it asks for the phase again (from the next pass over
+  // it on). Enabling and disabling the component does not change what it asked for.
+  void SetWantsUpdate(bool wants);
+  void SetWantsLateUpdate(bool wants);
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // The app goes to the background (true) or comes back (false); the app is about to quit.
@@ -141,6 +146,11 @@ class Component : public Object {
   bool enableCalled_ = false;
   bool noUpdate_ = false;
   bool noLateUpdate_ = false;
+  // Place in the frame phases of the world it joined (none: it joined none): the order it joined
+  // in and whether the Update and LateUpdate lists hold it.
+  World* world_ = nullptr;
+  uint64_t phaseOrder_ = 0;
+  bool listed_[2]{};
 };
 
 class GameObject final : public Object {

@@ -62,7 +62,34 @@ GameObject* World::Create(std::string name, GameObject* parent) {
   return raw;
 }
 
-void World::Register(Component* c) { components_.emplace_back(c); }
+void World::Register(Component* c) {
+  components_.emplace_back(c);
+  c->world_ = this;
+  c->phaseOrder_ = nextOrder_++;
+}
+
+void World::ListEnabled(Component* c) {
+  if (!c->started_ || !c->noUpdate_) List(c, kUpdatePhase);
+  if (!c->noLateUpdate_) List(c, kLateUpdatePhase);
+}
+
+void World::List(Component* c, Phase phase) {
+  if (c->listed_[phase]) return;
+  c->listed_[phase] = true;
+  PhaseList& list = phases_[phase];
+  auto at = std::lower_bound(list.entries.begin(), list.entries.end(), c->phaseOrder_,
+                             [](const Listed& e, uint64_t order) { return e.order < order; });
+  const size_t index = static_cast<size_t>(at - list.entries.begin());
+  // A pass under way keeps its place: an entry put behind it moves the entry being run.
+  if (list.cursor != kNoPass && index <= list.cursor) ++list.cursor;
+  list.entries.insert(at, Listed{Handle<Component>(c), c->phaseOrder_});
+}
+
+void World::UnlistAtCursor(Component* c, Phase phase) {
+  PhaseList& list = phases_[phase];
+  if (c) c->listed_[phase] = false;
+  list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(list.cursor));
+}
 
 void World::MarkDestroyed(Object* object) {
   if (object->destroyed_) return;
@@ -124,29 +151,43 @@ void World::Guard(const Component* source, const char* hook, const std::function
 }
 
 void World::RunUpdate() {
-  // Components added during the pass wait for the next frame; the vector may grow, so index it.
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i].Get();
-    if (!c || (c->noUpdate_ && c->started_) || !c->awoken_ || !c->isActiveAndEnabled()) continue;
-    Handle<Component> h = components_[i];
+  PhaseList& list = phases_[kUpdatePhase];
+  // Components that join the world during the pass wait for the next frame.
+  const uint64_t bound = nextOrder_;
+  for (list.cursor = 0; list.cursor < list.entries.size() && list.entries[list.cursor].order < bound;) {
+    Handle<Component> h = list.entries[list.cursor].component;
+    Component* c = h.Get();
+    if (!c || (c->noUpdate_ && c->started_) || !c->isActiveAndEnabled()) {
+      UnlistAtCursor(c, kUpdatePhase);
+      continue;
+    }
     if (!c->started_) {
       c->started_ = true;
       Call(c, "Start", [&] { c->Start(); });
-      if (!h || !c->isActiveAndEnabled()) continue;
+      if (!h || !c->isActiveAndEnabled() || c->noUpdate_) {
+        ++list.cursor;
+        continue;
+      }
     }
-    if (c->noUpdate_) continue;
     Call(c, "Update", [&] { c->Update(); });
+    ++list.cursor;
   }
+  list.cursor = kNoPass;
 }
 
 void World::RunLateUpdate() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i].Get();
-    if (!c || c->noLateUpdate_ || !c->started_ || !c->isActiveAndEnabled()) continue;
-    Call(c, "LateUpdate", [&] { c->LateUpdate(); });
+  PhaseList& list = phases_[kLateUpdatePhase];
+  const uint64_t bound = nextOrder_;
+  for (list.cursor = 0; list.cursor < list.entries.size() && list.entries[list.cursor].order < bound;) {
+    Component* c = list.entries[list.cursor].component.Get();
+    if (!c || c->noLateUpdate_ || !c->isActiveAndEnabled()) {
+      UnlistAtCursor(c, kLateUpdatePhase);
+      continue;
+    }
+    if (c->started_) Call(c, "LateUpdate", [&] { c->LateUpdate(); });
+    ++list.cursor;
   }
+  list.cursor = kNoPass;
 }
 
 void World::BroadcastPause(bool paused) {

@@ -1,6 +1,14 @@
 #pragma once
-// The world: the scenes and their roots, the list of components that get frame callbacks, and the
-// queue of objects to free at the end of the frame.
+// The world: the scenes and their roots, the components that get frame callbacks, and the queue of
+// objects to free at the end of the frame.
+//
+// Each frame phase (Update, LateUpdate) walks a list of its own that holds only the components that
+// may have work in it: a component joins a list when it is enabled in an active object and leaves
+// it at the next pass that finds it disabled, inactive, destroyed or without work in that phase
+// (the base Update/LateUpdate, or SetWantsUpdate(false)). A component that has not started stays in
+// the Update list until it has. The lists keep the order in which components joined the world, and
+// survive changes made by the callbacks they run: a component enabled during a pass runs in it if
+// its place is still ahead, one added to the world during a pass waits for the next frame.
 
 #include <functional>
 #include <memory>
@@ -28,6 +36,17 @@ class Scene {
 };
 
 class World {
+  enum Phase { kUpdatePhase = 0, kLateUpdatePhase = 1 };
+  struct Listed {
+    Handle<Component> component;
+    uint64_t order;
+  };
+  static constexpr size_t kNoPass = static_cast<size_t>(-1);
+  struct PhaseList {
+    std::vector<Listed> entries;  // by order
+    size_t cursor = kNoPass;      // the entry being run while a pass is under way
+  };
+
  public:
   World();
   ~World();
@@ -76,10 +95,18 @@ class World {
   static void ReportException(const Component* source, const char* hook, const char* what);
 
   size_t liveComponentCount() const { return components_.size(); }
+  // Components the next Update / LateUpdate pass will look at (diagnostics and tests).
+  size_t updateListSize() const { return phases_[kUpdatePhase].entries.size(); }
+  size_t lateUpdateListSize() const { return phases_[kLateUpdatePhase].entries.size(); }
 
  private:
   friend class GameObject;
+  friend class Component;
   void Register(Component* c);
+  // Puts an enabled component into the phase lists it may have work in.
+  void ListEnabled(Component* c);
+  void List(Component* c, Phase phase);
+  void UnlistAtCursor(Component* c, Phase phase);
   void MarkDestroyed(Object* object);
   void DestroyNow(GameObject* object);  // teardown: hooks then free
   void DestroyScene(Scene& scene);
@@ -89,6 +116,8 @@ class World {
   std::unique_ptr<Scene> pending_;
   Scene* creationTarget_ = nullptr;
   std::vector<Handle<Component>> components_;
+  PhaseList phases_[2];
+  uint64_t nextOrder_ = 1;
   std::vector<Object*> destroyQueue_;
   bool tearingDown_ = false;
   World* previous_ = nullptr;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -16,9 +17,10 @@ struct State {
   bool down[kButtons]{};
   bool up[kButtons]{};
   Vec2 scroll;
-  std::set<std::string> keysHeld;
-  std::set<std::string> keysDown;
-  std::set<std::string> keysUp;
+  // Key codes; a handful at most, so a plain scan.
+  std::vector<uint32_t> keysHeld;
+  std::vector<uint32_t> keysDown;
+  std::vector<uint32_t> keysUp;
   std::string text;
   bool multiTouch = false;
   std::deque<InputEvent> queue;
@@ -30,6 +32,24 @@ State& S() {
 }
 
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
+
+bool Holds(const std::vector<uint32_t>& keys, uint32_t id) { return std::find(keys.begin(), keys.end(), id) != keys.end(); }
+
+void Drop(std::vector<uint32_t>& keys, uint32_t id) { keys.erase(std::remove(keys.begin(), keys.end(), id), keys.end()); }
+
+// Normalised key names by code; the first entries are the codes of Keys.
+struct KeyNames {
+  std::vector<std::string> names{"", "escape", "return", "backspace", "keypad enter"};
+  std::unordered_map<std::string, uint32_t> codes;
+  KeyNames() {
+    for (uint32_t i = 1; i < names.size(); ++i) codes.emplace(names[i], i);
+  }
+};
+
+KeyNames& Names() {
+  static KeyNames n;
+  return n;
+}
 
 }  // namespace
 
@@ -47,9 +67,19 @@ bool Input::GetMouseButton(int b) { return ValidButton(b) && S().held[b]; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().up[b]; }
 Vec2 Input::mouseScrollDelta() { return S().scroll; }
-bool Input::GetKey(std::string_view n) { return S().keysHeld.count(NormalizeKey(n)) > 0; }
-bool Input::GetKeyDown(std::string_view n) { return S().keysDown.count(NormalizeKey(n)) > 0; }
-bool Input::GetKeyUp(std::string_view n) { return S().keysUp.count(NormalizeKey(n)) > 0; }
+KeyCode Input::Key(std::string_view name) {
+  std::string k = NormalizeKey(name);
+  KeyNames& n = Names();
+  auto [it, added] = n.codes.emplace(k, static_cast<uint32_t>(n.names.size()));
+  if (added) n.names.push_back(std::move(k));
+  return KeyCode{it->second};
+}
+bool Input::GetKey(KeyCode key) { return Holds(S().keysHeld, key.id); }
+bool Input::GetKeyDown(KeyCode key) { return Holds(S().keysDown, key.id); }
+bool Input::GetKeyUp(KeyCode key) { return Holds(S().keysUp, key.id); }
+bool Input::GetKey(std::string_view n) { return GetKey(Key(n)); }
+bool Input::GetKeyDown(std::string_view n) { return GetKeyDown(Key(n)); }
+bool Input::GetKeyUp(std::string_view n) { return GetKeyUp(Key(n)); }
 bool Input::anyKeyDown() {
   const State& s = S();
   return !s.keysDown.empty() || std::any_of(std::begin(s.down), std::end(s.down), [](bool b) { return b; });
@@ -103,7 +133,7 @@ void Input::BeginFrame() {
 
   bool buttonChanged[kButtons]{};
   bool anyButtonChanged = false;
-  std::set<std::string> keysChanged;
+  std::vector<uint32_t> keysChanged;
   while (!s.queue.empty()) {
     const InputEvent& e = s.queue.front();
     switch (e.type) {
@@ -132,17 +162,18 @@ void Input::BeginFrame() {
         break;
       case InputEvent::Type::KeyDown:
       case InputEvent::Type::KeyUp: {
-        if (keysChanged.count(e.key)) return;
+        const uint32_t key = Key(e.key).id;
+        if (Holds(keysChanged, key)) return;
         bool press = e.type == InputEvent::Type::KeyDown;
-        bool held = s.keysHeld.count(e.key) > 0;
+        bool held = Holds(s.keysHeld, key);
         if (press && !held) {
-          s.keysHeld.insert(e.key);
-          s.keysDown.insert(e.key);
-          keysChanged.insert(e.key);
+          s.keysHeld.push_back(key);
+          s.keysDown.push_back(key);
+          keysChanged.push_back(key);
         } else if (!press && held) {
-          s.keysHeld.erase(e.key);
-          s.keysUp.insert(e.key);
-          keysChanged.insert(e.key);
+          Drop(s.keysHeld, key);
+          s.keysUp.push_back(key);
+          keysChanged.push_back(key);
         }
         break;
       }

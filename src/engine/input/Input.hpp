@@ -9,13 +9,30 @@
 //
 // Key names are those of SDL ("Escape", "Q", "Return", "Backspace", "Space", "Left"...), compared
 // without regard to case; "Esc" and "Back" mean "Escape", "Enter" means "Return". Escape is the back key.
+// A check that runs every frame asks by KeyCode (Keys::Escape, or Input::Key(name) kept from an
+// earlier call): that compares integers, where a check by name first spells the name out again.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Math.hpp"
 
 namespace Engine {
+
+// A key name interned once (Input::Key); 0 is no key.
+struct KeyCode {
+  uint32_t id = 0;
+  friend bool operator==(KeyCode, KeyCode) = default;
+};
+
+// The keys the engine itself checks every frame.
+namespace Keys {
+inline constexpr KeyCode Escape{1};  // the back key
+inline constexpr KeyCode Return{2};
+inline constexpr KeyCode Backspace{3};
+inline constexpr KeyCode KeypadEnter{4};
+}  // namespace Keys
 
 struct InputEvent {
   enum class Type { PointerMove, PointerDown, PointerUp, Scroll, KeyDown, KeyUp, Text };
@@ -52,6 +69,12 @@ class Input {
   static bool GetKey(std::string_view name);
   static bool GetKeyDown(std::string_view name);
   static bool GetKeyUp(std::string_view name);
+  static bool GetKey(KeyCode key);
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+  // The code of a key name (any spelling NormalizeKey accepts); the same name always gives the
+  // same code for the life of the process.
+  static KeyCode Key(std::string_view name);
   static bool anyKeyDown();
   // Text typed this frame (UTF-8).
   static const std::string& inputString();

@@ -78,14 +78,27 @@ float Animator::Curve::Evaluate(float t) const {
 }
 
 void Animator::AddParameter(const std::string& name, ParamType type, float defaultValue) {
-  params_[name] = {type, defaultValue};
+  if (int i = FindParam(name); i >= 0) {
+    params_[static_cast<size_t>(i)].type = type;
+    params_[static_cast<size_t>(i)].value = defaultValue;
+    return;
+  }
+  paramIndex_.emplace(name, static_cast<int>(params_.size()));
+  params_.push_back({name, type, defaultValue});
 }
 void Animator::AddClip(Clip clip) {
   std::string n = clip.name;
   clips_[n] = std::move(clip);
+  resolved_ = false;
 }
-void Animator::AddState(State state) { states_.push_back(std::move(state)); }
-void Animator::AddTransition(Transition t) { transitions_.push_back(std::move(t)); }
+void Animator::AddState(State state) {
+  states_.push_back(std::move(state));
+  resolved_ = false;
+}
+void Animator::AddTransition(Transition t) {
+  transitions_.push_back(std::move(t));
+  resolved_ = false;
+}
 
 bool Animator::Load(const nlohmann::json& j, std::string& error) {
   defaultState_ = j.value("defaultState", std::string());
@@ -158,105 +171,190 @@ bool Animator::Load(const nlohmann::json& j, std::string& error) {
     AddTransition(std::move(tr));
   }
   for (const Transition& t : transitions_) {
-    if (!FindState(t.to)) {
+    if (FindState(t.to) < 0) {
       error = "transition to unknown state '" + t.to + "'";
       return false;
     }
   }
+  Resolve();
   return true;
 }
 
-void Animator::SetTrigger(const std::string& name) {
-  auto it = params_.find(name);
-  if (it == params_.end()) {
-    Log::Warn("Animator on '{}': no parameter '{}'", gameObject().Path(), name);
-    return;
-  }
-  it->second.value = 1;
+int Animator::FindParam(const std::string& name) const {
+  auto it = paramIndex_.find(name);
+  return it == paramIndex_.end() ? -1 : it->second;
 }
+
+void Animator::SetTrigger(const std::string& name) { SetFloat(name, 1); }
 void Animator::ResetTrigger(const std::string& name) {
-  if (auto it = params_.find(name); it != params_.end()) it->second.value = 0;
+  if (int i = FindParam(name); i >= 0) params_[static_cast<size_t>(i)].value = 0;
 }
 void Animator::SetBool(const std::string& name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
 bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0; }
 void Animator::SetFloat(const std::string& name, float v) {
-  auto it = params_.find(name);
-  if (it == params_.end()) {
+  int i = FindParam(name);
+  if (i < 0) {
     Log::Warn("Animator on '{}': no parameter '{}'", gameObject().Path(), name);
     return;
   }
-  it->second.value = v;
+  params_[static_cast<size_t>(i)].value = v;
 }
 float Animator::GetFloat(const std::string& name) const {
-  auto it = params_.find(name);
-  return it == params_.end() ? 0.0f : it->second.value;
+  int i = FindParam(name);
+  return i < 0 ? 0.0f : params_[static_cast<size_t>(i)].value;
 }
 void Animator::SetInteger(const std::string& name, int v) { SetFloat(name, static_cast<float>(v)); }
 int Animator::GetInteger(const std::string& name) const { return static_cast<int>(std::lround(GetFloat(name))); }
 
-const Animator::State* Animator::FindState(const std::string& name) const {
-  for (const State& s : states_) {
-    if (s.name == name) return &s;
+int Animator::FindState(const std::string& name) const {
+  for (size_t i = 0; i < states_.size(); ++i) {
+    if (states_[i].name == name) return static_cast<int>(i);
   }
-  return nullptr;
+  return -1;
 }
 
-const Animator::Clip* Animator::ClipOf(const State& s) {
-  if (s.clip.empty()) return nullptr;
-  if (auto it = clips_.find(s.clip); it != clips_.end()) return &it->second;
+const std::string& Animator::currentStateName() const {
+  static const std::string none;
+  return current_ >= 0 ? states_[static_cast<size_t>(current_)].name : none;
+}
+
+const Animator::Clip* Animator::LoadClip(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
   auto& assets = ClipAssets();
-  auto it = assets.find(s.clip);
+  auto it = assets.find(name);
   if (it == assets.end()) {
     std::optional<Clip> loaded;
-    auto text = Assets::LoadText(s.clip);
+    auto text = Assets::LoadText(name);
     std::string error;
     nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     Clip c;
     if (!text) {
-      Log::Error("Animator on '{}': clip {} not found", gameObject().Path(), s.clip);
-    } else if (j.is_discarded() || !ReadClip(s.clip, j, c, error)) {
-      Log::Error("Animator on '{}': clip {} is unusable: {}", gameObject().Path(), s.clip, error.empty() ? "not JSON" : error);
+      Log::Error("Animator on '{}': clip {} not found", gameObject().Path(), name);
+    } else if (j.is_discarded() || !ReadClip(name, j, c, error)) {
+      Log::Error("Animator on '{}': clip {} is unusable: {}", gameObject().Path(), name, error.empty() ? "not JSON" : error);
     } else {
       loaded = std::move(c);
     }
-    it = assets.emplace(s.clip, std::move(loaded)).first;
+    it = assets.emplace(name, std::move(loaded)).first;
   }
   return it->second ? &*it->second : nullptr;
 }
 
+namespace {
+
+int PathDepth(std::string_view path) {
+  int depth = 0;
+  bool inPart = false;
+  for (char ch : path) {
+    if (ch == '/') {
+      inPart = false;
+    } else if (!inPart) {
+      inPart = true;
+      ++depth;
+    }
+  }
+  return depth;
+}
+
+}  // namespace
+
+void Animator::Resolve() {
+  resolved_ = true;
+  bound_ = Bound{};
+  auto readProperty = [](const std::string& p, Property& property, char& axis) {
+    axis = p.empty() ? '\0' : p.back();
+    if (p == "scale") {
+      property = Property::Scale;
+    } else if (p == "scale.x" || p == "scale.y" || p == "scale.z") {
+      property = Property::ScaleAxis;
+    } else if (p == "position.x" || p == "position.y") {
+      property = Property::PositionAxis;
+    } else if (p == "rotation" || p == "rotation.z") {
+      property = Property::RotationZ;
+    } else if (p == "alpha") {
+      property = Property::Alpha;
+    } else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
+      property = Property::ColorChannel;
+    } else if (p == "fillAmount") {
+      property = Property::FillAmount;
+    } else if (p == "active") {
+      property = Property::Active;
+    } else {
+      return false;  // a property this animator does not drive: the curve is left out
+    }
+    return true;
+  };
+  std::map<const Clip*, int> clipSlots;
+  auto bindClip = [&](const std::string& name) {
+    const Clip* clip = LoadClip(name);
+    if (!clip) return -1;
+    auto [it, added] = clipSlots.emplace(clip, static_cast<int>(bound_.clips.size()));
+    if (added) {
+      BoundClip b{clip, {}};
+      for (const Curve& c : clip->curves) {
+        BoundCurve curve{&c, Property::Scale, '\0', PathDepth(c.path), {}};
+        if (readProperty(c.property, curve.property, curve.axis)) b.curves.push_back(curve);
+      }
+      bound_.clips.push_back(std::move(b));
+    }
+    return it->second;
+  };
+  for (const State& s : states_) bound_.states.push_back({bindClip(s.clip), s.speed, {}});
+  for (const Transition& t : transitions_) {
+    BoundTransition b{FindState(t.to), {}, t.exitTime};
+    if (b.to < 0) {
+      Log::Warn("Animator on '{}': transition to unknown state '{}' left out", gameObject().Path(), t.to);
+      continue;
+    }
+    if (t.conditions.empty() && !t.exitTime) continue;  // nothing would ever take it
+    for (const Condition& c : t.conditions) b.conditions.push_back({FindParam(c.param), c.op, c.value});
+    if (t.from.empty()) {
+      bound_.anyState.push_back(std::move(b));
+    } else if (int from = FindState(t.from); from >= 0) {
+      bound_.states[static_cast<size_t>(from)].transitions.push_back(std::move(b));
+    }
+  }
+}
+
 bool Animator::Play(const std::string& state, float normalizedTime) {
-  if (!FindState(state)) {
+  const int index = FindState(state);
+  if (index < 0) {
     Log::Warn("Animator on '{}': no state '{}'", gameObject().Path(), state);
     return false;
   }
-  Enter(state, normalizedTime);
+  EnsureResolved();
+  Enter(index, normalizedTime);
   started_ = true;
-  if (const State* s = FindState(current_)) {
-    if (const Clip* c = ClipOf(*s)) Apply(*c, stateTime_);
-  }
+  Apply(bound_.states[static_cast<size_t>(current_)].clip, stateTime_);
   return true;
 }
 
-void Animator::Enter(const std::string& state, float normalizedTime) {
+void Animator::Enter(int state, float normalizedTime) {
   current_ = state;
   stateTime_ = 0;
-  if (const State* s = FindState(state)) {
-    if (const Clip* c = ClipOf(*s); c && c->length > 0) stateTime_ = normalizedTime * c->length;
+  const int clip = bound_.states[static_cast<size_t>(state)].clip;
+  if (clip >= 0) {
+    const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+    if (c.length > 0) stateTime_ = normalizedTime * c.length;
   }
 }
 
-float Animator::GetCurrentStateNormalizedTime() const {
-  const State* s = FindState(current_);
-  if (!s) return 0;
-  const Clip* c = const_cast<Animator*>(this)->ClipOf(*s);
-  if (!c || c->length <= 0) return 0;
-  return stateTime_ / c->length;
+float Animator::NormalizedTime(int clip) const {
+  if (clip < 0) return 0;
+  const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+  return c.length > 0 ? stateTime_ / c.length : 0;
 }
 
-bool Animator::Holds(const Condition& c) const {
-  auto it = params_.find(c.param);
-  if (it == params_.end()) return false;
-  float v = it->second.value;
+float Animator::GetCurrentStateNormalizedTime() const {
+  if (current_ < 0) return 0;
+  const_cast<Animator*>(this)->EnsureResolved();
+  return NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip);
+}
+
+bool Animator::Holds(const BoundCondition& c) const {
+  if (c.param < 0) return false;
+  float v = params_[static_cast<size_t>(c.param)].value;
   switch (c.op) {
     case Condition::Op::Trigger:
     case Condition::Op::True: return v != 0;
@@ -279,38 +377,49 @@ void Animator::Step(float dt) {
   if (!started_) {
     if (defaultState_.empty() || !Play(defaultState_)) return;
   }
-  const State* s = FindState(current_);
-  if (!s) return;
-  const Clip* clip = ClipOf(*s);
+  EnsureResolved();
+  if (current_ < 0) return;
+  int clip = bound_.states[static_cast<size_t>(current_)].clip;
   float before = stateTime_;
-  stateTime_ += dt * speed * s->speed;
-  if (clip) FireEvents(*clip, before, stateTime_);
+  stateTime_ += dt * speed * bound_.states[static_cast<size_t>(current_)].speed;
+  if (clip >= 0) {
+    // An event handler may change the definition; the clip of this step stays the one it began with.
+    const Clip* playing = bound_.clips[static_cast<size_t>(clip)].clip;
+    FireEvents(*playing, before, stateTime_);
+    if (!resolved_) {
+      Resolve();
+      clip = -1;
+      for (size_t i = 0; i < bound_.clips.size(); ++i) {
+        if (bound_.clips[i].clip == playing) clip = static_cast<int>(i);
+      }
+    }
+  }
 
   // "Any state" transitions first, then the current state's, in the order given.
+  const std::vector<BoundTransition>* lists[2] = {&bound_.anyState, &bound_.states[static_cast<size_t>(current_)].transitions};
   for (int pass = 0; pass < 2; ++pass) {
-    for (const Transition& t : transitions_) {
-      bool anyState = t.from.empty();
-      if ((pass == 0) != anyState || (!anyState && t.from != current_)) continue;
-      if (anyState && t.to == current_ && t.exitTime) continue;
-      if (t.exitTime && GetCurrentStateNormalizedTime() < *t.exitTime) continue;
-      if (t.conditions.empty() && !t.exitTime) continue;
-      if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const Condition& c) { return Holds(c); })) continue;
-      for (const Condition& c : t.conditions) {
-        if (auto it = params_.find(c.param); it != params_.end() && it->second.type == ParamType::Trigger) it->second.value = 0;
+    for (const BoundTransition& t : *lists[pass]) {
+      if (pass == 0 && t.to == current_ && t.exitTime) continue;
+      if (t.exitTime && NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip) < *t.exitTime) continue;
+      if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const BoundCondition& c) { return Holds(c); })) continue;
+      for (const BoundCondition& c : t.conditions) {
+        if (c.param >= 0 && params_[static_cast<size_t>(c.param)].type == ParamType::Trigger) params_[static_cast<size_t>(c.param)].value = 0;
       }
       // The old clip ends on its last values; the new state starts with what the old one overran.
-      if (clip) Apply(*clip, stateTime_);
+      Apply(clip, stateTime_);
       float carry = 0;
-      if (t.exitTime && clip && clip->length > 0) carry = std::max(0.0f, stateTime_ - *t.exitTime * clip->length);
+      if (clip >= 0) {
+        const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+        if (t.exitTime && c.length > 0) carry = std::max(0.0f, stateTime_ - *t.exitTime * c.length);
+      }
       Enter(t.to, 0);
       stateTime_ = carry;
-      s = FindState(current_);
-      clip = s ? ClipOf(*s) : nullptr;
+      clip = bound_.states[static_cast<size_t>(current_)].clip;
       pass = 2;
       break;
     }
   }
-  if (clip) Apply(*clip, stateTime_);
+  Apply(clip, stateTime_);
 }
 
 void Animator::FireEvents(const Clip& clip, float from, float to) {
@@ -339,53 +448,77 @@ void Animator::FireEvents(const Clip& clip, float from, float to) {
   }
 }
 
-void Animator::Apply(const Clip& clip, float t) {
+GameObject* Animator::Target(BoundCurve& curve) {
+  if (curve.depth == 0) return &gameObject();
+  if (GameObject* t = curve.target.Get()) {
+    const GameObject* up = t;
+    for (int i = 0; i < curve.depth && up; ++i) up = up->parent();
+    if (up == &gameObject()) return t;
+  }
+  GameObject* t = gameObject().Find(curve.curve->path);
+  curve.target = Handle<GameObject>(t);
+  return t;
+}
+
+void Animator::Apply(int clipIndex, float t) {
+  if (clipIndex < 0) return;
+  BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
+  const Clip& clip = *bound.clip;
   float local = t;
   if (clip.length > 0) local = clip.loop ? std::fmod(t, clip.length) : std::min(t, clip.length);
-  for (const Curve& c : clip.curves) {
-    GameObject* target = c.path.empty() ? &gameObject() : gameObject().Find(c.path);
+  for (BoundCurve& c : bound.curves) {
+    GameObject* target = Target(c);
     if (!target) continue;
-    float v = c.Evaluate(local);
+    float v = c.curve->Evaluate(local);
     Transform& tr = target->transform();
-    const std::string& p = c.property;
-    if (p == "scale") {
-      tr.SetLocalScale({v, v, v});
-    } else if (p == "scale.x" || p == "scale.y" || p == "scale.z") {
-      Vec3 s = tr.localScale();
-      (p.back() == 'x' ? s.x : p.back() == 'y' ? s.y : s.z) = v;
-      tr.SetLocalScale(s);
-    } else if (p == "position.x" || p == "position.y") {
-      if (auto* rt = dynamic_cast<RectTransform*>(&tr)) {
-        Vec2 a = rt->anchoredPosition();
-        (p.back() == 'x' ? a.x : a.y) = v;
-        rt->SetAnchoredPosition(a);
-      } else {
-        Vec3 lp = tr.localPosition();
-        (p.back() == 'x' ? lp.x : lp.y) = v;
-        tr.SetLocalPosition(lp);
+    switch (c.property) {
+      case Property::Scale:
+        tr.SetLocalScale({v, v, v});
+        break;
+      case Property::ScaleAxis: {
+        Vec3 s = tr.localScale();
+        (c.axis == 'x' ? s.x : c.axis == 'y' ? s.y : s.z) = v;
+        tr.SetLocalScale(s);
+        break;
       }
-    } else if (p == "rotation" || p == "rotation.z") {
-      Vec3 e = tr.localEulerAngles();
-      tr.SetLocalEulerAngles({e.x, e.y, v});
-    } else if (p == "alpha") {
-      if (auto* f = target->GetComponent<GroupFader>()) {
-        f->SetAlpha(v);
-      } else if (auto* g = target->GetComponent<Graphic>()) {
-        Color col = g->color();
-        col.a = v;
-        g->SetColor(col);
+      case Property::PositionAxis:
+        if (auto* rt = dynamic_cast<RectTransform*>(&tr)) {
+          Vec2 a = rt->anchoredPosition();
+          (c.axis == 'x' ? a.x : a.y) = v;
+          rt->SetAnchoredPosition(a);
+        } else {
+          Vec3 lp = tr.localPosition();
+          (c.axis == 'x' ? lp.x : lp.y) = v;
+          tr.SetLocalPosition(lp);
+        }
+        break;
+      case Property::RotationZ: {
+        Vec3 e = tr.localEulerAngles();
+        tr.SetLocalEulerAngles({e.x, e.y, v});
+        break;
       }
-    } else if (p.rfind("color.", 0) == 0 && p.size() == 7) {
-      if (auto* g = target->GetComponent<Graphic>()) {
-        Color col = g->color();
-        char ch = p.back();
-        (ch == 'r' ? col.r : ch == 'g' ? col.g : ch == 'b' ? col.b : col.a) = v;
-        g->SetColor(col);
-      }
-    } else if (p == "fillAmount") {
-      if (auto* img = target->GetComponent<Image>()) img->SetFillAmount(v);
-    } else if (p == "active") {
-      target->SetActive(v >= 0.5f);
+      case Property::Alpha:
+        if (auto* f = target->GetComponent<GroupFader>()) {
+          f->SetAlpha(v);
+        } else if (auto* g = target->GetComponent<Graphic>()) {
+          Color col = g->color();
+          col.a = v;
+          g->SetColor(col);
+        }
+        break;
+      case Property::ColorChannel:
+        if (auto* g = target->GetComponent<Graphic>()) {
+          Color col = g->color();
+          (c.axis == 'r' ? col.r : c.axis == 'g' ? col.g : c.axis == 'b' ? col.b : col.a) = v;
+          g->SetColor(col);
+        }
+        break;
+      case Property::FillAmount:
+        if (auto* img = target->GetComponent<Image>()) img->SetFillAmount(v);
+        break;
+      case Property::Active:
+        target->SetActive(v >= 0.5f);
+        break;
     }
   }
 }

@@ -20,6 +20,8 @@
 //                      {"from": "Idle", "to": "Pop", "conditions": [ {"param": "On", "op": "true"} ]} ] }
 // A state's "clip" that is not in "clips" is loaded as a clip asset by that resource path.
 // Condition ops: trigger (default for triggers), "true", "false", ">", "<", "==", "!=" (with "value").
+// Names (states, clips, parameters, properties) are resolved to indices when the definition is
+// loaded, so a step compares no strings.
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -97,12 +99,12 @@ class Animator : public Behaviour {
   float GetFloat(const std::string& name) const;
   void SetInteger(const std::string& name, int v);
   int GetInteger(const std::string& name) const;
-  bool HasParameter(const std::string& name) const { return params_.count(name) > 0; }
+  bool HasParameter(const std::string& name) const { return FindParam(name) >= 0; }
 
   // Jumps to a state (false when there is none of that name).
   bool Play(const std::string& state, float normalizedTime = 0);
-  const std::string& currentStateName() const { return current_; }
-  bool IsInState(const std::string& name) const { return current_ == name; }
+  const std::string& currentStateName() const;
+  bool IsInState(const std::string& name) const { return currentStateName() == name; }
   // Time in the current state over its clip's length: 0.5 halfway through, 1.5 halfway through the
   // second loop. 0 for a state without a clip.
   float GetCurrentStateNormalizedTime() const;
@@ -119,22 +121,69 @@ class Animator : public Behaviour {
 
  private:
   struct Param {
+    std::string name;
     ParamType type;
     float value;
   };
-  const State* FindState(const std::string& name) const;
-  const Clip* ClipOf(const State& s);
-  bool Holds(const Condition& c) const;
-  void Enter(const std::string& state, float normalizedTime);
-  void Apply(const Clip& clip, float t);
+  // The definition resolved to indices (Resolve, at Load and before the first step after a change):
+  // a step reads only these.
+  enum class Property : uint8_t { Scale, ScaleAxis, PositionAxis, RotationZ, Alpha, ColorChannel, FillAmount, Active };
+  struct BoundCurve {
+    const Curve* curve;
+    Property property;
+    char axis;  // x, y, z for the axis properties; r, g, b, a for a colour channel
+    int depth;  // steps of the curve's path; 0: the animator's own object
+    // Looked up by path once, and again only when it is gone or no longer sits under the animator.
+    Handle<GameObject> target;
+  };
+  struct BoundClip {
+    const Clip* clip;
+    std::vector<BoundCurve> curves;
+  };
+  struct BoundCondition {
+    int param;  // -1: no such parameter, never holds
+    Condition::Op op;
+    float value;
+  };
+  struct BoundTransition {
+    int to;
+    std::vector<BoundCondition> conditions;
+    std::optional<float> exitTime;
+  };
+  struct BoundState {
+    int clip;  // into bound_.clips, -1 without a clip
+    float speed;
+    std::vector<BoundTransition> transitions;  // from this state, in the order given
+  };
+  struct Bound {
+    std::vector<BoundClip> clips;
+    std::vector<BoundState> states;  // parallel to states_
+    std::vector<BoundTransition> anyState;
+  };
+
+  int FindState(const std::string& name) const;
+  int FindParam(const std::string& name) const;
+  const Clip* LoadClip(const std::string& name);
+  void EnsureResolved() {
+    if (!resolved_) Resolve();
+  }
+  void Resolve();
+  bool Holds(const BoundCondition& c) const;
+  float NormalizedTime(int clip) const;
+  void Enter(int state, float normalizedTime);
+  void Apply(int clip, float t);
+  GameObject* Target(BoundCurve& curve);
   void FireEvents(const Clip& clip, float from, float to);
 
-  std::map<std::string, Param> params_;
+  std::vector<Param> params_;
+  std::map<std::string, int, std::less<>> paramIndex_;
   std::map<std::string, Clip> clips_;
   std::vector<State> states_;
   std::vector<Transition> transitions_;
   std::string defaultState_;
-  std::string current_;
+  Bound bound_;
+  bool resolved_ = false;
+  int current_ = -1;  // into states_
   float stateTime_ = 0;  // seconds in the current state, times its speed
   bool started_ = false;
 };

@@ -89,7 +89,7 @@ bool InputField::Accepts(char32_t cp) const {
 void InputField::Update() {
   if (!focused_) return;
   std::string next = text_;
-  if (Input::GetKeyDown("Backspace") && !next.empty()) next = Utf8::DropLast(next);
+  if (Input::GetKeyDown(Keys::Backspace) && !next.empty()) next = Utf8::DropLast(next);
   const std::string& typed = Input::inputString();
   for (size_t pos = 0; pos < typed.size();) {
     char32_t cp = Utf8::Next(typed, pos);
@@ -97,11 +97,11 @@ void InputField::Update() {
     if (characterLimit_ > 0 && Utf8::CodePointCount(next) >= static_cast<size_t>(characterLimit_)) break;
     Utf8::Append(next, cp);
   }
-  if (lineType == LineType::MultiLine && Input::GetKeyDown("Return")) {
+  if (lineType == LineType::MultiLine && Input::GetKeyDown(Keys::Return)) {
     if (characterLimit_ == 0 || Utf8::CodePointCount(next) < static_cast<size_t>(characterLimit_)) next += '\n';
   }
   if (next != text_) SetText(next);
-  if (lineType == LineType::SingleLine && (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter"))) {
+  if (lineType == LineType::SingleLine && (Input::GetKeyDown(Keys::Return) || Input::GetKeyDown(Keys::KeypadEnter))) {
     if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == &gameObject()) {
       es->SetSelectedGameObject(nullptr);
     } else {

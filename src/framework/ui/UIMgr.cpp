@@ -125,7 +125,7 @@ void UIMgr::Update() {
 }
 
 void UIMgr::BackKey() {
-  if (!Engine::Input::GetKeyDown("Escape")) return;
+  if (!Engine::Input::GetKeyDown(Engine::Keys::Escape)) return;
   for (EViewType t : kBackOrder) {
     MVC::CanvasLayer* layer = Layer(t);
     IView* last = layer ? layer->GetLast() : nullptr;

@@ -275,3 +275,39 @@ TEST_F(SilentAudio, TemplatesCreateConfiguredSources) {
   ASSERT_EQ(device().started().size(), 1u);
   EXPECT_TRUE(device().started()[0].loop);
 }
+
+TEST_F(SilentAudio, AHandOverGoesOnWithWhatPlaysWhereItStands) {
+  AudioSource& running = Source("Audio/two");
+  AudioSource& paused = Source("Audio/two");
+  AudioSource& looping = Source("Audio/half");
+  AudioSource& ended = Source("Audio/half");
+  AudioSource& stopped = Source("Audio/two");
+  looping.SetLoop(true);
+  for (AudioSource* s : {&running, &paused, &looping, &ended, &stopped}) s->Play();
+  runtime_.RunFor(0.7);
+  paused.Pause();
+  stopped.Stop();
+
+  // Another device that is silent too, on its own clock, so what it was given can be read.
+  double now = 100;
+  auto next = std::make_unique<SilentAudioDevice>([&] { return now; });
+  SilentAudioDevice& target = *next;
+  AudioSystem::Instance().HandOver(std::move(next));
+  ASSERT_EQ(&AudioSystem::Instance().device(), &target);
+  EXPECT_EQ(target.VoiceCount(), 3u) << "what ended or was stopped stays behind";
+  EXPECT_TRUE(target.started().empty()) << "nothing starts again from the beginning";
+  EXPECT_TRUE(running.isPlaying());
+  EXPECT_NEAR(running.time(), 0.7, 0.02);
+  EXPECT_TRUE(paused.isPaused());
+  EXPECT_NEAR(paused.time(), 0.7, 0.02);
+  EXPECT_TRUE(looping.isPlaying());
+  EXPECT_NEAR(looping.time(), 0.2, 0.02) << "a loop goes on within the clip";
+  EXPECT_FALSE(ended.isPlaying());
+  EXPECT_FALSE(stopped.isPlaying());
+  now += 0.5;
+  EXPECT_NEAR(running.time(), 1.2, 0.02) << "and on the new device's time from there";
+  EXPECT_NEAR(paused.time(), 0.7, 0.02);
+  paused.UnPause();
+  now += 0.2;
+  EXPECT_NEAR(paused.time(), 0.9, 0.02);
+}

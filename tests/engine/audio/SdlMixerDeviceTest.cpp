@@ -80,3 +80,17 @@ TEST_F(SdlMixer, AFileTheMixerCannotDecodeIsLoggedAndPlaysNothing) {
   EXPECT_EQ(device_->Play(clip, {}), 0u);
   EXPECT_TRUE(log.Contains("Audio/gone", LogLevel::Error)) << log.Joined();
 }
+
+TEST_F(SdlMixer, AdoptsAVoiceUnderItsIdWhereItStood) {
+  const VoiceId id = 4'000'000'001;  // from another device
+  ASSERT_TRUE(device_->Adopt(id, clip_, VoiceSettings{1, false, 1, 2.5}, false));
+  EXPECT_TRUE(device_->IsPlaying(id));
+  EXPECT_NEAR(device_->Position(id), 2.5, 1e-9);
+  now_ = 1;
+  EXPECT_NEAR(device_->Position(id), 3.5, 1e-9);
+  ASSERT_TRUE(device_->Adopt(id + 1, clip_, VoiceSettings{1, false, 1, 1}, true));
+  EXPECT_TRUE(device_->IsPaused(id + 1));
+  EXPECT_FALSE(device_->IsPlaying(id + 1));
+  EXPECT_FALSE(device_->Adopt(id + 2, clip_, VoiceSettings{1, false, 1, 20}, false)) << "past the end of the clip";
+  EXPECT_FALSE(device_->Adopt(id + 3, nullptr, {}, false));
+}

@@ -66,6 +66,35 @@ TEST_F(Inputs, KeysByNameTextAndWheelPerFrame) {
   EXPECT_EQ(Input::NormalizeKey("Enter"), "return");
 }
 
+TEST_F(Inputs, KeyCodesAnswerLikeTheirNames) {
+  struct Case {
+    const char* spelling;
+    KeyCode code;
+  };
+  const KeyCode q = Input::Key("q");
+  const Case cases[] = {
+      {"Escape", Keys::Escape},     {"esc", Keys::Escape},        {"Back", Keys::Escape},
+      {"AC Back", Keys::Escape},    {"Enter", Keys::Return},      {"RETURN", Keys::Return},
+      {"Backspace", Keys::Backspace}, {"Keypad Enter", Keys::KeypadEnter}, {"Q", q},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spelling);
+    EXPECT_EQ(Input::Key(c.spelling), c.code);
+    Input::InjectKey(c.spelling);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(c.code));
+    EXPECT_TRUE(Input::GetKey(c.code));
+    for (const Case& other : cases) {
+      if (!(other.code == c.code)) EXPECT_FALSE(Input::GetKeyDown(other.code)) << other.spelling;
+    }
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyUp(c.code));
+    EXPECT_FALSE(Input::GetKey(c.code));
+  }
+  EXPECT_NE(Input::Key("W").id, q.id);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode{})) << "no key is never pressed";
+}
+
 TEST_F(Inputs, UnknownButtonsAndRepeatedStatesAreHarmless) {
   Input::InjectPointerDown({1, 1}, 7);
   Input::InjectPointerUp({1, 1});  // released without a press

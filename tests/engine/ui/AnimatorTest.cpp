@@ -102,4 +102,55 @@ TEST_F(Animators, PlayJumpsAndBadDefinitionsAreRefused) {
   }
 }
 
+TEST_F(Animators, CurveTargetsFollowTheTreeAfterTheFirstLookUp) {
+  anim->Play("Pop", 0.5f);
+  EXPECT_NEAR(FrameScale(), 1.2f, 1e-4f);
+  // The child it animated is replaced by another of the same name: that one moves now.
+  Destroy(frame);
+  Frames();
+  GameObject* second = Node(dialog, "Frame", {0, 0}, {50, 50});
+  anim->Play("Pop", 0.5f);
+  EXPECT_NEAR(second->transform().localScale().x, 1.2f, 1e-4f);
+  // Moved out from under the animator: left alone, as a path lookup would leave it.
+  second->SetParent(canvas);
+  second->transform().SetLocalScale({3, 3, 3});
+  anim->Play("Pop", 0.25f);
+  EXPECT_NEAR(second->transform().localScale().x, 3, 1e-4f);
+  GameObject* third = Node(dialog, "Frame", {0, 0}, {50, 50});
+  anim->Play("Pop", 0.5f);
+  EXPECT_NEAR(third->transform().localScale().x, 1.2f, 1e-4f);
+}
+
+TEST_F(Animators, DefinitionsAddedAfterLoadingAndEventHandlersThatJumpAreFollowed) {
+  // A state and a transition added after Load take part from the next step.
+  anim->AddClip({"grow", 1, false, {{"Frame", "scale.y", {{0, 1}, {1, 3}}}, {"Frame", "unknown", {{0, 7}}}}, {}});
+  anim->AddState({"Grow", "grow", 1});
+  anim->AddParameter("Big", Animator::ParamType::Bool);
+  anim->AddTransition({"Idle", "Grow", {{"Big", Animator::Condition::Op::True, 0}}, std::nullopt});
+  anim->AddTransition({"Grow", "Idle", {{"NoSuchParam", Animator::Condition::Op::True, 0}}, std::nullopt});
+  anim->SetBool("Big", true);
+  Frames();
+  ASSERT_EQ(anim->currentStateName(), "Grow");
+  runtime.RunFor(0.5);
+  EXPECT_NEAR(frame->transform().localScale().y, 2, 0.05f);
+  EXPECT_NEAR(frame->transform().localScale().x, 1, 1e-4f) << "a property it does not know moves nothing";
+  runtime.RunFor(1);
+  EXPECT_EQ(anim->currentStateName(), "Grow") << "a condition on a missing parameter never holds";
+
+  // A handler that jumps to another state inside the step: the step goes on from there.
+  struct Jumper : Component, IAnimationEventHandler {
+    Animator* anim = nullptr;
+    void OnAnimationEvent(const std::string& name) override {
+      if (name == "Opened") anim->Play("Pulse");
+    }
+  };
+  dialog->AddComponent<Jumper>().anim = anim;
+  anim->SetBool("Big", false);
+  anim->SetBool("Glow", true);  // keeps Pulse from going back to Idle
+  anim->Play("Pop", 0.9f);
+  runtime.RunFor(0.1);
+  EXPECT_EQ(anim->currentStateName(), "Pulse");
+  EXPECT_EQ(events->names, (std::vector<std::string>{"Opened"}));
+}
+
 }  // namespace

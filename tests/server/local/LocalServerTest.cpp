@@ -538,3 +538,33 @@ TEST(EmbeddedServerTest, FollowsTheDeviceClockItIsGivenAndTakesKeysFromTheSettin
 }
 
 }  // namespace
+
+namespace {
+
+// Without a log sink the server queues its lines for the owner's thread; FlushLog writes each batch
+// once, and lines queued after a flush come with the next one.
+TEST(ServerQueuedLog, EveryBatchIsWrittenOnceByTheNextFlush) {
+  PastureTest::TempDir content;
+  ServerOptions options;
+  options.contentDir = content.Path().string();
+  LocalServer server(options);
+  ASSERT_TRUE(server.Start());
+  httplib::Client client("127.0.0.1", server.Port());
+  Engine::LogCapture log;
+  // The access line is queued after the answer is out: flush until it arrives.
+  auto flushUntil = [&](const char* path) {
+    for (int i = 0; i < 2000 && !log.Contains(path); ++i) {
+      server.FlushLog();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return log.Count(path);
+  };
+  client.Get("/first-path");
+  EXPECT_EQ(flushUntil("/first-path"), 1);
+  client.Get("/second-path");
+  EXPECT_EQ(flushUntil("/second-path"), 1);
+  server.FlushLog();
+  EXPECT_EQ(log.Count("/first-path"), 1) << "a flushed line is not written again";
+}
+
+}  // namespace
