@@ -68,6 +68,16 @@ class RewriteWholeFileStore : public Engine::KeyValueStore {
     entries_.clear();
     return Flush();
   }
+  bool Commit(std::span<const Engine::StoreChange> changes) override {
+    for (const auto& c : changes) {
+      if (c.value) {
+        entries_[c.key] = *c.value;
+      } else {
+        entries_.erase(c.key);
+      }
+    }
+    return Flush();
+  }
   bool Save() override { return true; }
   std::vector<std::string> Keys() override {
     std::vector<std::string> keys;
@@ -104,6 +114,7 @@ class SwitchStore : public Engine::KeyValueStore {
   bool Has(std::string_view k) override { return current_->Has(k); }
   bool Delete(std::string_view k) override { return current_->Delete(k); }
   bool DeleteAll() override { return current_->DeleteAll(); }
+  bool Commit(std::span<const Engine::StoreChange> c) override { return current_->Commit(c); }
   bool Save() override { return current_->Save(); }
   std::vector<std::string> Keys() override { return current_->Keys(); }
 
