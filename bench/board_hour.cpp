@@ -2,13 +2,16 @@
 // automatic merging and free production running, headless at 60 frames per game second (216 000
 // frames). Reports the wall time of the hour, how many times faster than real time that is, and the
 // peak resident memory of the process. Arg 0: the store in memory; 1: the SQLite store on disk the
-// game ships with (every payment is written through).
+// game ships with. With the disk store it also reports the store's commits in the hour and the bytes
+// the process wrote (/proc/self/io: "wchar", everything handed to write(), and "write_bytes", what
+// the kernel sent to the device; 0 on a memory file system) per game hour.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -23,6 +26,7 @@
 #include "engine/settings/Settings.hpp"
 #include "engine/store/MemoryStore.hpp"
 #include "engine/store/PlayerStore.hpp"
+#include "framework/store/CommonPrefsMgr.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameScene.hpp"
@@ -38,6 +42,17 @@ double PeakRssMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes on Linux
 }
 
+// One counter of /proc/self/io ("wchar", "write_bytes"); -1 when unavailable.
+double ProcIo(const std::string& name) {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (io >> key >> value) {
+    if (key == name + ":") return value;
+  }
+  return -1;
+}
+
 void BM_BoardHour(benchmark::State& state) {
   const bool onDisk = state.range(0) == 1;
   Engine::Log::SetLevel(Engine::LogLevel::Warn);
@@ -49,6 +64,7 @@ void BM_BoardHour(benchmark::State& state) {
 
   long merges = 0;
   double seconds = 0;
+  double wchar = 0, writeBytes = 0, commits = 0;
   std::string likes;
   for (auto _ : state) {
     state.PauseTiming();
@@ -85,11 +101,17 @@ void BM_BoardHour(benchmark::State& state) {
     const int before = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open");
     state.ResumeTiming();
 
+    const double wcharBefore = ProcIo("wchar");
+    const double writeBytesBefore = ProcIo("write_bytes");
+    const int64_t commitsBefore = Common::GameCore::CommonPrefsMgr::Instance().CommitCount();
     const auto start = std::chrono::steady_clock::now();
     runtime->RunFor(kHour);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();
+    commits = static_cast<double>(Common::GameCore::CommonPrefsMgr::Instance().CommitCount() - commitsBefore);
+    wchar = ProcIo("wchar") - wcharBefore;
+    writeBytes = ProcIo("write_bytes") - writeBytesBefore;
     merges = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before;
     likes = prefs.LikeCount();
     front.reset();
@@ -104,6 +126,11 @@ void BM_BoardHour(benchmark::State& state) {
   state.counters["merges"] = static_cast<double>(merges);
   state.counters["likes_digits"] = static_cast<double>(likes.size());
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
+  if (onDisk) {
+    state.counters["store_commits"] = commits;
+    state.counters["wchar_MB"] = wchar / 1e6;
+    state.counters["write_bytes_MB"] = writeBytes / 1e6;
+  }
 }
 BENCHMARK(BM_BoardHour)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
-// Cost of a preference write (hash, encrypt, committed SQLite transaction) and of a cached read, and
+// Cost of a preference write (hash, encrypt, committed SQLite transaction), of a merge's commit (its
+// eight writes collected and committed in one transaction) and of a cached read, and
 // side by side the naive alternative many engines ship: rewrite the whole preferences file (300
 // entries) and rename it over the old one on every write.
 //
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Runtime.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/crypto/Crypto.hpp"
 #include "engine/settings/Settings.hpp"
@@ -161,6 +163,32 @@ void BM_SetInt_Sqlite(benchmark::State& state) {
   TearDown();
 }
 BENCHMARK(BM_SetInt_Sqlite)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// What one merge writes (both grounds' type and level, coins, the merge count, the first-merge flag
+// and the player level), collected in a frame's write set and committed in one transaction.
+void BM_MergeCommit_Sqlite(benchmark::State& state) {
+  ScratchDir dir;
+  CommonPrefsMgr& prefs = FreshPrefs(std::make_unique<Engine::SqliteStore>(dir.File("prefs.db")));
+  // Inside a running engine the manager collects writes until a commit point.
+  Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
+  int i = 0;
+  for (auto _ : state) {
+    const int a = (2 * i) % 25, b = (2 * i + 1) % 25;
+    prefs.SetInt("Ground_UnitType" + std::to_string(a), 1);
+    prefs.SetInt("Ground_AnimlLevel" + std::to_string(a), i % 50 + 1);
+    prefs.SetInt("Ground_UnitType" + std::to_string(b), 0);
+    prefs.SetInt("Ground_AnimlLevel" + std::to_string(b), 0);
+    prefs.SetLong("CoinCount", i);
+    prefs.SetInt("Merge_AnimlMergeCount", i);
+    prefs.SetBool("IsFirstMerge" + std::to_string(i % 50 + 1), true);
+    prefs.SetInt("PassLevel", i % 50 + 1);
+    benchmark::DoNotOptimize(prefs.Commit());
+    ++i;
+  }
+  state.counters["writes_per_commit"] = 8;
+  TearDown();
+}
+BENCHMARK(BM_MergeCommit_Sqlite)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_SetInt_RewriteWholeFile(benchmark::State& state) {
   ScratchDir dir;

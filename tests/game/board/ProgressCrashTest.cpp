@@ -8,6 +8,7 @@
 
 #include "BoardFixture.hpp"
 #include "engine/store/SqliteStore.hpp"
+#include "game/board/TimeControl.hpp"
 #include "game/board/Units.hpp"
 #include "game/hooks/ViewState.hpp"
 #include "support/CrashingStore.hpp"
@@ -58,6 +59,8 @@ class ProgressCrash : public BoardFixture {
     }
     return weight;
   }
+
+  CrashingStore* store_ = nullptr;
 };
 
 struct ActionCase {
@@ -154,6 +157,64 @@ TEST_F(ProgressCrash, RandomKillsDuringPlayLoseNoAnimal) {
   }
   EXPECT_GE(kills, 200);
   EXPECT_GT(actions, kills);
+}
+
+}  // namespace
+}  // namespace BoardTest
+
+namespace BoardTest {
+namespace {
+
+TEST_F(ProgressCrash, AKilledRunChargesOnlyTheTimeAwayToTheBoostsAndAsOfflineTime) {
+  Launch([] {
+    StoreAnimals({1});
+    Prefs().SetTime_LikeOutputSpeed(3600);
+  });
+  Restart(0, [&] { store_ = InstallCrashingStore(); });  // a clean quit stamps the offline time
+  const int64_t start = Prefs().Time_LikeOutputSpeed();
+  Run(120);
+  store_->Arm(1);  // killed: neither the quit's stamp nor anything after reaches the disk
+  Restart(100);
+  const int64_t left = Prefs().Time_LikeOutputSpeed();
+  // The countdown and the keep-alive stamp reach the disk at a bounded rate: a second or two may be
+  // lost, never the session.
+  EXPECT_GE(left, start - 120 - 100 - 3);
+  EXPECT_LE(left, start - 120 - 100 + 3);
+  const int64_t away = Pasture::Mgr::TimeControl::Instance()->GetOffline();
+  EXPECT_GE(away, 100);
+  EXPECT_LE(away, 103);
+}
+
+}  // namespace
+}  // namespace BoardTest
+
+namespace BoardTest {
+namespace {
+
+class FirstRun : public BoardFixture {};
+
+TEST_F(FirstRun, StartingAnimalsNeverLandOnTheSeatsGroundAndAllSurviveARelaunch) {
+  // Seat tables opening one, two and four grounds from the start.
+  for (int open : {1, 2, 4}) {
+    SCOPED_TRACE(std::to_string(open) + " open grounds");
+    Tables t;
+    t.seatMergeCounts = std::vector<int>(25, 3);
+    for (int i = 0; i < open; ++i) t.seatMergeCounts[static_cast<size_t>(i)] = 0;
+    NextCase(t);
+    Launch();
+    auto animals = [] {
+      std::vector<int> grounds;
+      for (size_t i = 0; i < Board()->groundDic.size(); ++i) {
+        if (AnimalOn(static_cast<int>(i))) grounds.push_back(static_cast<int>(i));
+      }
+      return grounds;
+    };
+    const std::vector<int> placed = animals();
+    EXPECT_EQ(placed.size(), static_cast<size_t>(std::min(open, 2)));
+    for (int g : placed) EXPECT_LT(g, open) << "an animal stands on ground " << g << ", beyond the open ones";
+    Restart();
+    EXPECT_EQ(animals(), placed);
+  }
 }
 
 }  // namespace
