@@ -45,8 +45,10 @@ enum class WriteRate { Action, Bounded };
 
 class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
  public:
-  // Bounded-rate writes alone commit at most this often (seconds of frame time).
-  static constexpr double kBoundedCommitSeconds = 1.0;
+  // Bounded-rate writes alone commit at most this often (seconds of frame time). Each commit writes a
+  // few 1 KiB pages to the WAL; at 10 s a full board writes about 0.8 MB per game hour from its
+  // counters (at 1 s it was 8 MB), and a crash loses at most 10 s of likes and boost countdown.
+  static constexpr double kBoundedCommitSeconds = 10.0;
 
   // Commits what is still collected (a relaunch tears the manager down before closing the store).
   ~CommonPrefsMgr();

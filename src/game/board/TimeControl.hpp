@@ -44,7 +44,8 @@ class TimeControl : public Engine::Behaviour {
 
  private:
   void Resume();
-  // Stamps the moment of being alive every second, so a crash costs at most that much.
+  // Stamps the moment of being alive every second (a bounded-rate write), so a crash costs at most
+  // the store's bounded commit interval.
   Engine::Routine KeepAliveIE();
 };
 

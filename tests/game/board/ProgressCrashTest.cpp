@@ -8,6 +8,7 @@
 
 #include "BoardFixture.hpp"
 #include "engine/store/SqliteStore.hpp"
+#include "framework/store/CommonPrefsMgr.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/board/Units.hpp"
 #include "game/hooks/ViewState.hpp"
@@ -176,13 +177,14 @@ TEST_F(ProgressCrash, AKilledRunChargesOnlyTheTimeAwayToTheBoostsAndAsOfflineTim
   store_->Arm(1);  // killed: neither the quit's stamp nor anything after reaches the disk
   Restart(100);
   const int64_t left = Prefs().Time_LikeOutputSpeed();
-  // The countdown and the keep-alive stamp reach the disk at a bounded rate: a second or two may be
-  // lost, never the session.
-  EXPECT_GE(left, start - 120 - 100 - 3);
-  EXPECT_LE(left, start - 120 - 100 + 3);
+  // The countdown and the keep-alive stamp reach the disk at a bounded rate: up to that interval
+  // may be lost, never the session.
+  const int64_t slack = static_cast<int64_t>(Common::GameCore::CommonPrefsMgr::kBoundedCommitSeconds) + 2;
+  EXPECT_GE(left, start - 120 - 100 - slack);
+  EXPECT_LE(left, start - 120 - 100 + slack);
   const int64_t away = Pasture::Mgr::TimeControl::Instance()->GetOffline();
   EXPECT_GE(away, 100);
-  EXPECT_LE(away, 103);
+  EXPECT_LE(away, 100 + slack);
 }
 
 }  // namespace
