@@ -4,7 +4,9 @@
 //   held       automatic merging off: the 25 animals stay on the board for the whole hour;
 //   auto-merge automatic merging on for the hour: the board thins out as animals merge.
 // Arg 0: which board (0 held, 1 auto-merge); arg 1: the store in memory (0) or the SQLite store on
-// disk the game ships with (1; every payment is written through).
+// disk the game ships with (1). With the disk store it also reports the store's commits in the hour
+// and the bytes the process wrote (/proc/self/io: "wchar", everything handed to write(), and
+// "write_bytes", what the kernel sent to the device; 0 on a memory file system) per game hour.
 //
 // Reports the wall time of the hour, how many times faster than real time that is, the peak resident
 // memory of the process and, where the kernel lets a process count its own instructions, the user-space
@@ -41,6 +43,7 @@
 #include "engine/store/MemoryStore.hpp"
 #include "engine/store/PlayerStore.hpp"
 #include "engine/window/FrontEnd.hpp"
+#include "framework/store/CommonPrefsMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/hooks/HookLog.hpp"
@@ -58,6 +61,17 @@ double PeakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes on Linux
+}
+
+// One counter of /proc/self/io ("wchar", "write_bytes"); -1 when unavailable.
+double ProcIo(const std::string& name) {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (io >> key >> value) {
+    if (key == name + ":") return value;
+  }
+  return -1;
 }
 
 // User-space instructions retired by this thread, through the kernel's hardware counters. Many
@@ -157,6 +171,7 @@ void BM_BoardHour(benchmark::State& state) {
   InstructionCounter counter;
   double seconds = 0;
   double instructions = -1;
+  double wchar = 0, writeBytes = 0, commits = 0;
   nlohmann::ordered_json finalState;
   for (auto _ : state) {
     state.PauseTiming();
@@ -194,11 +209,17 @@ void BM_BoardHour(benchmark::State& state) {
     const int before = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open");
     state.ResumeTiming();
 
+    const double wcharBefore = ProcIo("wchar");
+    const double writeBytesBefore = ProcIo("write_bytes");
+    const int64_t commitsBefore = Common::GameCore::CommonPrefsMgr::Instance().CommitCount();
     counter.Start();
     const auto start = std::chrono::steady_clock::now();
     runtime->RunFor(kHour);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     instructions = counter.Stop();
+    commits = static_cast<double>(Common::GameCore::CommonPrefsMgr::Instance().CommitCount() - commitsBefore);
+    wchar = ProcIo("wchar") - wcharBefore;
+    writeBytes = ProcIo("write_bytes") - writeBytesBefore;
 
     state.PauseTiming();
     finalState = FinalState(hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before);
@@ -225,6 +246,11 @@ void BM_BoardHour(benchmark::State& state) {
     return n;
   }();
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
+  if (onDisk) {
+    state.counters["store_commits"] = commits;
+    state.counters["wchar_MB"] = wchar / 1e6;
+    state.counters["write_bytes_MB"] = writeBytes / 1e6;
+  }
   if (std::string diff = CompareWithExpected(board, finalState); !diff.empty()) {
     g_stateDiffers = true;
     state.SkipWithError(diff.c_str());

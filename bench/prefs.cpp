@@ -1,4 +1,5 @@
-// Cost of a preference write (hash, encrypt, committed SQLite transaction) and of a cached read, and
+// Cost of a preference write (hash, encrypt, committed SQLite transaction), of a merge's commit (its
+// eight writes collected and committed in one transaction) and of a cached read, and
 // side by side the naive alternative many engines ship: rewrite the whole preferences file (300
 // entries) and rename it over the old one on every write.
 //
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Runtime.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/crypto/Crypto.hpp"
 #include "engine/settings/Settings.hpp"
@@ -68,6 +70,16 @@ class RewriteWholeFileStore : public Engine::KeyValueStore {
     entries_.clear();
     return Flush();
   }
+  bool Commit(std::span<const Engine::StoreChange> changes) override {
+    for (const auto& c : changes) {
+      if (c.value) {
+        entries_[c.key] = *c.value;
+      } else {
+        entries_.erase(c.key);
+      }
+    }
+    return Flush();
+  }
   bool Save() override { return true; }
   std::vector<std::string> Keys() override {
     std::vector<std::string> keys;
@@ -104,6 +116,7 @@ class SwitchStore : public Engine::KeyValueStore {
   bool Has(std::string_view k) override { return current_->Has(k); }
   bool Delete(std::string_view k) override { return current_->Delete(k); }
   bool DeleteAll() override { return current_->DeleteAll(); }
+  bool Commit(std::span<const Engine::StoreChange> c) override { return current_->Commit(c); }
   bool Save() override { return current_->Save(); }
   std::vector<std::string> Keys() override { return current_->Keys(); }
 
@@ -150,6 +163,32 @@ void BM_SetInt_Sqlite(benchmark::State& state) {
   TearDown();
 }
 BENCHMARK(BM_SetInt_Sqlite)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// What one merge writes (both grounds' type and level, coins, the merge count, the first-merge flag
+// and the player level), collected in a frame's write set and committed in one transaction.
+void BM_MergeCommit_Sqlite(benchmark::State& state) {
+  ScratchDir dir;
+  CommonPrefsMgr& prefs = FreshPrefs(std::make_unique<Engine::SqliteStore>(dir.File("prefs.db")));
+  // Inside a running engine the manager collects writes until a commit point.
+  Engine::Runtime runtime(std::make_unique<Engine::VirtualClock>());
+  int i = 0;
+  for (auto _ : state) {
+    const int a = (2 * i) % 25, b = (2 * i + 1) % 25;
+    prefs.SetInt("Ground_UnitType" + std::to_string(a), 1);
+    prefs.SetInt("Ground_AnimlLevel" + std::to_string(a), i % 50 + 1);
+    prefs.SetInt("Ground_UnitType" + std::to_string(b), 0);
+    prefs.SetInt("Ground_AnimlLevel" + std::to_string(b), 0);
+    prefs.SetLong("CoinCount", i);
+    prefs.SetInt("Merge_AnimlMergeCount", i);
+    prefs.SetBool("IsFirstMerge" + std::to_string(i % 50 + 1), true);
+    prefs.SetInt("PassLevel", i % 50 + 1);
+    benchmark::DoNotOptimize(prefs.Commit());
+    ++i;
+  }
+  state.counters["writes_per_commit"] = 8;
+  TearDown();
+}
+BENCHMARK(BM_MergeCommit_Sqlite)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_SetInt_RewriteWholeFile(benchmark::State& state) {
   ScratchDir dir;

@@ -1,5 +1,6 @@
 #include "app/UiDriver.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -228,7 +229,8 @@ json TextCmd(const std::vector<std::string>& args) {
 json ViewCmd(const std::vector<std::string>& args) {
   if (args.size() != 1) return Driver::Fail("usage: view VIEW");
   auto type = Common::GameCore::MVC::ViewClasses::FindByName(args[0]);
-  return Driver::Ok({{"state", StateName(type ? UIMgr::GetState(*type) : EViewState::None)}});
+  if (!type) return Driver::Fail("unknown view class: " + args[0]);
+  return Driver::Ok({{"state", StateName(UIMgr::GetState(*type))}});
 }
 
 json Open(const std::vector<std::string>& args) {
@@ -287,11 +289,21 @@ json Dump(const std::vector<std::string>& args) {
 json Screenshot(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty()) return Driver::Fail("usage: screenshot FILE (relative: in the data folder)");
   if (!Front() || !Front()->ok()) return Driver::Fail("no screen to draw on");
-  std::filesystem::path file(args[0]);
-  if (file.is_relative()) file = std::filesystem::path(Engine::Device::DataPath()) / file;
+  // Pictures go into the data folder only: a script cannot write over files elsewhere.
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!Front()->SaveScreenshot(file.string())) return Driver::Fail("the screenshot could not be written (see the log)");
+  const fs::path data = fs::weakly_canonical(fs::path(Engine::Device::DataPath()), ec);
+  fs::path file = fs::weakly_canonical(data / fs::path(args[0]), ec);
+  const auto [end, at] = std::mismatch(data.begin(), data.end(), file.begin(), file.end());
+  if (ec || fs::path(args[0]).is_absolute() || end != data.end() || at == file.end()) {
+    return Driver::Fail("screenshot FILE must be a path inside the data folder: " + args[0]);
+  }
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  fs::remove(file, ec);
+  // The file itself is the proof: a writer that reports success without writing does not pass.
+  if (!Front()->SaveScreenshot(file.string()) || !fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0) {
+    return Driver::Fail("the screenshot could not be written to " + file.string() + " (see the log)");
+  }
   Engine::Vec2 s = Front()->screenSize();
   return Driver::Ok({{"file", file.string()}, {"width", s.x}, {"height", s.y}});
 }

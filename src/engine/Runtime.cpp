@@ -5,6 +5,7 @@
 
 #include "engine/http/Http.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/store/CommitPoints.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Engine {
@@ -71,6 +72,8 @@ void Runtime::Frame() {
   scheduler_->RunEndOfFrame();
   world_->FlushDestroyed();
   scenes_->OnFrameEnd();
+  // After everything of the frame that can write, before automation looks at the frame's result.
+  CommitPoints::Run(CommitPoints::Point::FrameEnd);
   if (onFrameEnd) World::Guard(nullptr, "frame end", onFrameEnd);
 }
 

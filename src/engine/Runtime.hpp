@@ -2,7 +2,7 @@
 // One running engine: clock, world, routines, tweens and scenes, and the frame loop over them.
 //
 // Frame order: input -> Update -> routines due this frame -> tweens -> LateUpdate -> UI layout ->
-// render -> end-of-frame routines -> deferred destroys and scene swaps.
+// render -> end-of-frame routines -> deferred destroys and scene swaps -> store commit.
 
 #include <functional>
 #include <memory>

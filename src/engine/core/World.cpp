@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/log/Log.hpp"
+#include "engine/store/CommitPoints.hpp"
 
 namespace Engine {
 namespace {
@@ -196,6 +197,8 @@ void World::BroadcastPause(bool paused) {
     Component* c = components_[i].Get();
     if (c && c->awoken_) Call(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
   }
+  // What the pause handlers wrote must not wait for a frame that may never come.
+  if (paused) CommitPoints::Run(CommitPoints::Point::Pause);
 }
 
 void World::BroadcastQuit() {
@@ -204,6 +207,7 @@ void World::BroadcastQuit() {
     Component* c = components_[i].Get();
     if (c && c->awoken_) Call(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
   }
+  CommitPoints::Run(CommitPoints::Point::Quit);
 }
 
 namespace {

@@ -3,11 +3,18 @@
 // are opaque byte strings to the store. Main thread only.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
+
+// One entry of a commit: a value to insert or replace, or (no value) the key to remove.
+struct StoreChange {
+  std::string key;
+  std::optional<std::string> value;
+};
 
 class KeyValueStore {
  public:
@@ -22,6 +29,9 @@ class KeyValueStore {
   // True when the store is usable (whether or not the key existed).
   virtual bool Delete(std::string_view key) = 0;
   virtual bool DeleteAll() = 0;
+  // Applies every change or none: after a crash at any moment the store holds either all of them or
+  // its state before the call. True once committed (then it survives a kill of the process).
+  virtual bool Commit(std::span<const StoreChange> changes) = 0;
   // Writes everything to its final place now (beyond what a crash needs: e.g. a WAL checkpoint).
   virtual bool Save() = 0;
   // Every key, sorted (tests and tools).

@@ -30,6 +30,18 @@ bool MemoryStore::DeleteAll() {
   return true;
 }
 
+bool MemoryStore::Commit(std::span<const StoreChange> changes) {
+  for (const StoreChange& change : changes) {
+    if (change.value) {
+      Set(change.key, *change.value);
+    } else {
+      Delete(change.key);
+    }
+  }
+  ++commitCount_;
+  return true;
+}
+
 bool MemoryStore::Save() {
   ++saveCount_;
   return true;

@@ -155,6 +155,9 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
       {&delete_, "DELETE FROM prefs WHERE key = ?1"},
       {&deleteAll_, "DELETE FROM prefs"},
       {&keys_, "SELECT key FROM prefs ORDER BY key"},
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
   };
   for (auto& s : statements) {
     if (rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr); rc != SQLITE_OK) {
@@ -185,7 +188,7 @@ bool SqliteStore::MoveDamagedFileAside() {
 }
 
 void SqliteStore::CloseDatabase() {
-  for (sqlite3_stmt** s : {&get_, &set_, &has_, &delete_, &deleteAll_, &keys_}) {
+  for (sqlite3_stmt** s : {&get_, &set_, &has_, &delete_, &deleteAll_, &keys_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -258,6 +261,33 @@ bool SqliteStore::DeleteAll() {
   if (!Usable("a delete")) return false;
   StatementUse use(deleteAll_);
   return RunWrite(deleteAll_, "deleting everything");
+}
+
+bool SqliteStore::Commit(std::span<const StoreChange> changes) {
+  if (!Usable("a commit")) return false;
+  if (changes.empty()) return true;
+  {
+    StatementUse use(begin_);
+    if (!RunWrite(begin_, "starting a commit")) return false;
+  }
+  bool ok = true;
+  for (const StoreChange& change : changes) {
+    sqlite3_stmt* statement = change.value ? set_ : delete_;
+    StatementUse use(statement);
+    ok = BindText(statement, 1, change.key) && (!change.value || BindText(statement, 2, *change.value)) &&
+         RunWrite(statement, change.value ? "a write in a commit" : "a delete in a commit");
+    if (!ok) break;
+  }
+  if (ok) {
+    StatementUse use(commit_);
+    ok = RunWrite(commit_, "a commit");
+  }
+  if (!ok && !sqlite3_get_autocommit(db_)) {
+    // Nothing of a failed commit may stay behind to join a later one.
+    StatementUse use(rollback_);
+    RunWrite(rollback_, "rolling back a commit");
+  }
+  return ok;
 }
 
 bool SqliteStore::Save() {

@@ -2,8 +2,9 @@
 // The key-value store on one SQLite file: table prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID,
 // 1 KiB pages, WAL journal, synchronous=NORMAL, exclusive locking (the file stays locked while the
 // store is open; another process cannot open it meanwhile). Every Set is its own committed
-// transaction: a write that returned true is in the WAL and survives a kill of the process (a power
-// cut can still lose writes since the last checkpoint; Save forces one).
+// transaction and every Commit one transaction for all its changes: a write that returned true is in
+// the WAL and survives a kill of the process (a power cut can still lose writes since the last
+// checkpoint; Save forces one).
 //
 // Failures never throw. A file that cannot be opened leaves the store closed: reads find nothing,
 // writes return false, and both are logged. A damaged database (not a database, or failing SQLite's
@@ -31,6 +32,7 @@ class SqliteStore : public KeyValueStore {
   bool Has(std::string_view key) override;
   bool Delete(std::string_view key) override;
   bool DeleteAll() override;
+  bool Commit(std::span<const StoreChange> changes) override;
   bool Save() override;
   std::vector<std::string> Keys() override;
 
@@ -58,6 +60,9 @@ class SqliteStore : public KeyValueStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   sqlite3_stmt* keys_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
   bool reportedClosed_ = false;
 };
 

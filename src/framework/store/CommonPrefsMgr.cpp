@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
+#include "engine/Runtime.hpp"
 #include "engine/crypto/Crypto.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/settings/Settings.hpp"
 #include "engine/store/PlayerStore.hpp"
+#include "engine/time/Time.hpp"
 
 namespace Common::GameCore {
 namespace {
@@ -91,7 +94,56 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 }  // namespace
 
-CommonPrefsMgr::CommonPrefsMgr() { Init(); }
+CommonPrefsMgr::CommonPrefsMgr() {
+  Init();
+  commitHook_ = Engine::CommitPoints::Add([this](Engine::CommitPoints::Point point) { OnCommitPoint(point); });
+}
+
+CommonPrefsMgr::~CommonPrefsMgr() {
+  Engine::CommitPoints::Remove(commitHook_);
+  if (!pending_.empty()) Commit();
+}
+
+void CommonPrefsMgr::OnCommitPoint(Engine::CommitPoints::Point point) {
+  if (pending_.empty()) return;
+  if (point == Engine::CommitPoints::Point::FrameEnd && !pendingAction_ &&
+      Engine::Time::unscaledTime() - lastCommitTime_ < kBoundedCommitSeconds) {
+    return;
+  }
+  Commit();
+}
+
+bool CommonPrefsMgr::Commit() {
+  lastCommitTime_ = Engine::Time::unscaledTime();
+  if (pending_.empty()) return true;
+  std::vector<Engine::StoreChange> changes;
+  changes.reserve(pending_.size());
+  for (const auto& [key, value] : pending_) changes.push_back({key, value});
+  if (!Store().Commit(changes)) {
+    // Kept whole: the next commit point tries the same changes (and whatever joined them) again.
+    if (!commitFailing_) {
+      commitFailing_ = true;
+      Engine::Log::Error("prefs: the store did not commit {} changes; they are kept and tried again", changes.size());
+    }
+    return false;
+  }
+  if (commitFailing_) {
+    commitFailing_ = false;
+    Engine::Log::Info("prefs: the store commits again ({} changes)", changes.size());
+  }
+  pending_.clear();
+  pendingAction_ = false;
+  ++commitCount_;
+  return true;
+}
+
+bool CommonPrefsMgr::Stage(std::string_view key, std::optional<std::string> encrypted, WriteRate rate) {
+  pending_[GetHash(key)] = std::move(encrypted);
+  if (rate == WriteRate::Action) pendingAction_ = true;
+  // Without a frame loop there is no later commit point to wait for.
+  if (!Engine::Runtime::CurrentOrNull()) return Commit();
+  return true;
+}
 
 void CommonPrefsMgr::Init() {
   const auto& settings = Engine::Settings::Instance();
@@ -158,7 +210,7 @@ bool CommonPrefsMgr::RefuseWrite(std::string_view key, std::string_view operatio
   return false;
 }
 
-bool CommonPrefsMgr::SetString(std::string_view key, std::string_view value) {
+bool CommonPrefsMgr::SetString(std::string_view key, std::string_view value, WriteRate rate) {
   if (!IsUtf8(value)) {
     Engine::Log::Error("prefs: the value for \"{}\" is not UTF-8 text; not stored", key);
     return false;
@@ -170,17 +222,18 @@ bool CommonPrefsMgr::SetString(std::string_view key, std::string_view value) {
   }
   auto encrypted = Encrypt(value);
   if (!encrypted) return RefuseWrite(key, "writing");
-  if (!Store().Set(GetHash(key), *encrypted)) {
-    // The store logs its own failures; name the key once, not on every write to a dead store.
-    if (FirstReport("store", key)) Engine::Log::Error("prefs: the store did not take the value of \"{}\"", key);
-    return false;
-  }
-  return true;
+  return Stage(key, std::move(encrypted), rate);
 }
 
 std::optional<std::string> CommonPrefsMgr::ReadStored(std::string_view key) {
   if (!CryptoReady()) return std::nullopt;
-  auto stored = Store().Get(GetHash(key));
+  const std::string hash = GetHash(key);
+  std::optional<std::string> stored;
+  if (auto it = pending_.find(hash); it != pending_.end()) {
+    stored = it->second;
+  } else {
+    stored = Store().Get(hash);
+  }
   if (!stored) return std::nullopt;
   auto plain = Decrypt(*stored);
   if (!plain) {
@@ -204,34 +257,48 @@ std::optional<std::string> CommonPrefsMgr::PeekString(std::string_view key) {
   return ReadStored(key);
 }
 
-bool CommonPrefsMgr::SetInt(std::string_view key, int32_t value) { return SetString(key, IntegerText(value)); }
+bool CommonPrefsMgr::SetInt(std::string_view key, int32_t value, WriteRate rate) {
+  return SetString(key, IntegerText(value), rate);
+}
 int32_t CommonPrefsMgr::GetInt(std::string_view key, int32_t defaultValue) {
   if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseInt(it->second).value_or(defaultValue);
   return ParseInt(GetString(key, IntegerText(defaultValue))).value_or(defaultValue);
 }
 
-bool CommonPrefsMgr::SetLong(std::string_view key, int64_t value) { return SetString(key, IntegerText(value)); }
+bool CommonPrefsMgr::SetLong(std::string_view key, int64_t value, WriteRate rate) {
+  return SetString(key, IntegerText(value), rate);
+}
 int64_t CommonPrefsMgr::GetLong(std::string_view key, int64_t defaultValue) {
   if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseLong(it->second).value_or(defaultValue);
   return ParseLong(GetString(key, IntegerText(defaultValue))).value_or(defaultValue);
 }
 
-bool CommonPrefsMgr::SetFloat(std::string_view key, float value) { return SetString(key, FloatText(value)); }
+bool CommonPrefsMgr::SetFloat(std::string_view key, float value, WriteRate rate) {
+  return SetString(key, FloatText(value), rate);
+}
 float CommonPrefsMgr::GetFloat(std::string_view key, float defaultValue) {
   if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseFloat(it->second).value_or(defaultValue);
   return ParseFloat(GetString(key, FloatText(defaultValue))).value_or(defaultValue);
 }
 
-bool CommonPrefsMgr::SetDouble(std::string_view key, double value) { return SetString(key, DoubleText(value)); }
+bool CommonPrefsMgr::SetDouble(std::string_view key, double value, WriteRate rate) {
+  return SetString(key, DoubleText(value), rate);
+}
 double CommonPrefsMgr::GetDouble(std::string_view key, double defaultValue) {
   if (auto it = _prefDict.find(key); it != _prefDict.end()) return ParseDouble(it->second).value_or(defaultValue);
   return ParseDouble(GetString(key, DoubleText(defaultValue))).value_or(defaultValue);
 }
 
-bool CommonPrefsMgr::SetBool(std::string_view key, bool value) { return SetInt(key, value ? 1 : 0); }
+bool CommonPrefsMgr::SetBool(std::string_view key, bool value, WriteRate rate) {
+  return SetInt(key, value ? 1 : 0, rate);
+}
 bool CommonPrefsMgr::GetBool(std::string_view key, bool defaultValue) { return GetInt(key, defaultValue ? 1 : 0) != 0; }
 
-bool CommonPrefsMgr::HasKey(std::string_view key) { return Store().Has(GetHash(key)); }
+bool CommonPrefsMgr::HasKey(std::string_view key) {
+  const std::string hash = GetHash(key);
+  if (auto it = pending_.find(hash); it != pending_.end()) return it->second.has_value();
+  return Store().Has(hash);
+}
 
 void CommonPrefsMgr::DeleteKey(std::string_view key) {
   // Without key material a run cannot tell its own data from another's; deleting is refused like
@@ -240,7 +307,7 @@ void CommonPrefsMgr::DeleteKey(std::string_view key) {
     RefuseWrite(key, "deleting");
     return;
   }
-  Store().Delete(GetHash(key));
+  Stage(key, std::nullopt, WriteRate::Action);
 }
 
 void CommonPrefsMgr::CleanRecord() {
@@ -248,10 +315,15 @@ void CommonPrefsMgr::CleanRecord() {
     Engine::Log::Error("prefs: wiping the store refused: no valid key material in the settings");
     return;
   }
+  pending_.clear();
+  pendingAction_ = false;
   Store().DeleteAll();
 }
 
-void CommonPrefsMgr::SaveRecord() { Store().Save(); }
+void CommonPrefsMgr::SaveRecord() {
+  Commit();
+  Store().Save();
+}
 
 int32_t CommonPrefsMgr::VersionCodeForFirstInstall() { return GetInt(kVersionCodeForFirstInstall, -1); }
 void CommonPrefsMgr::SetVersionCodeForFirstInstall(int32_t value) { SetInt(kVersionCodeForFirstInstall, value); }

@@ -5,6 +5,16 @@
 // (32 ASCII characters, used as the 32 key bytes) and "prefs.aesIv" (Base64 of the 16 IV bytes).
 // Every value read or written is kept in memory for the rest of the run.
 //
+// Commits. Inside a running engine, writes and deletes are collected in a write set and committed
+// together, in one store transaction, at the end of the frame, right after the app is told it pauses
+// or quits, on Commit() and SaveRecord(), and when the manager goes (a relaunch): everything one
+// player action writes within a frame reaches the disk together or not at all, whatever the order of
+// the writes. Reads see the write set at once. A write made at WriteRate::Bounded (counters that
+// change every cycle) does not by itself cause a commit more often than once per
+// kBoundedCommitSeconds of frame time; it joins the next commit of any kind. A commit that the store
+// refuses is logged and kept for the next commit point, never dropped. Outside a running engine
+// (tools, tests of the store alone) every write commits at once.
+//
 // Text forms (independent of the C locale): int32/int64 in decimal; bool as the int 1 or 0; float in
 // general format with up to 7 significant digits and double with up to 15 ("0.1", "1.5E+10",
 // "NaN", "Infinity", "-Infinity"). Reading is strict: the whole text must be the number, with no
@@ -26,11 +36,23 @@
 #include <unordered_set>
 
 #include "engine/core/Singleton.hpp"
+#include "engine/store/CommitPoints.hpp"
 
 namespace Common::GameCore {
 
+// How soon a write must reach the disk: with the action that made it, or at a bounded rate.
+enum class WriteRate { Action, Bounded };
+
 class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
  public:
+  // Bounded-rate writes alone commit at most this often (seconds of frame time). Each commit writes a
+  // few 1 KiB pages to the WAL; at 10 s a full board writes about 0.8 MB per game hour from its
+  // counters (at 1 s it was 8 MB), and a crash loses at most 10 s of likes and boost countdown.
+  static constexpr double kBoundedCommitSeconds = 10.0;
+
+  // Commits what is still collected (a relaunch tears the manager down before closing the store).
+  ~CommonPrefsMgr();
+
   // Reads the key and IV texts from the settings again and derives the cipher bytes from them.
   void Init();
 
@@ -42,33 +64,43 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   // The store key of a logical key.
   static std::string GetHash(std::string_view key);
 
-  // Each setter returns whether the store took the write (the memory copy is updated either way,
-  // except for a string that is not UTF-8, which is refused entirely).
-  bool SetString(std::string_view key, std::string_view value);
+  // Each setter returns whether the write was taken: into the write set (inside a running engine) or
+  // committed by the store (outside one). The memory copy is updated either way, except for a string
+  // that is not UTF-8, which is refused entirely.
+  bool SetString(std::string_view key, std::string_view value, WriteRate rate = WriteRate::Action);
   std::string GetString(std::string_view key, std::string_view defaultValue = "");
   // What GetString would return, without a default: the memory copy, else the decrypted store entry,
   // else nullopt. Remembers nothing, so looking (automation, tools) never changes what the run sees.
   std::optional<std::string> PeekString(std::string_view key);
-  bool SetInt(std::string_view key, int32_t value);
+  bool SetInt(std::string_view key, int32_t value, WriteRate rate = WriteRate::Action);
   int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
-  bool SetLong(std::string_view key, int64_t value);
+  bool SetLong(std::string_view key, int64_t value, WriteRate rate = WriteRate::Action);
   int64_t GetLong(std::string_view key, int64_t defaultValue = 0);
-  bool SetFloat(std::string_view key, float value);
+  bool SetFloat(std::string_view key, float value, WriteRate rate = WriteRate::Action);
   float GetFloat(std::string_view key, float defaultValue = 0.0f);
-  bool SetDouble(std::string_view key, double value);
+  bool SetDouble(std::string_view key, double value, WriteRate rate = WriteRate::Action);
   double GetDouble(std::string_view key, double defaultValue = 0.0);
-  bool SetBool(std::string_view key, bool value);
+  bool SetBool(std::string_view key, bool value, WriteRate rate = WriteRate::Action);
   bool GetBool(std::string_view key, bool defaultValue = false);
 
-  // Whether the store holds the entry (the memory copy is not consulted).
+  // Whether the store holds the entry once the write set is committed (the memory copy is not
+  // consulted).
   bool HasKey(std::string_view key);
-  // Removes the entry from the store only: a value read or written earlier in this run is still
-  // returned from memory until the next start.
+  // Removes the entry from the store only (with the next commit): a value read or written earlier in
+  // this run is still returned from memory until the next start.
   void DeleteKey(std::string_view key);
-  // Removes every entry of the store (of every module); the memory copy stays, as with DeleteKey.
+  // Removes every entry of the store (of every module) at once, the uncommitted write set included;
+  // the memory copy stays, as with DeleteKey.
   void CleanRecord();
-  // Asks the store to write its data to disk now.
+  // Commits the write set, then asks the store to write its data to disk now.
   void SaveRecord();
+
+  // Commits the write set now, in one transaction. True when nothing is left uncommitted.
+  bool Commit();
+  // Changes written or deleted since the last commit.
+  size_t PendingCount() const { return pending_.size(); }
+  // Commits that reached the store in this run.
+  int64_t CommitCount() const { return commitCount_; }
 
   // The framework's own keys.
   int32_t VersionCodeForFirstInstall();
@@ -106,6 +138,9 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   bool RefuseWrite(std::string_view key, std::string_view operation);
   // The decrypted store entry of `key`; nullopt when absent or unreadable (logged).
   std::optional<std::string> ReadStored(std::string_view key);
+  // Puts a change into the write set (or commits it at once outside a running engine).
+  bool Stage(std::string_view key, std::optional<std::string> encrypted, WriteRate rate);
+  void OnCommitPoint(Engine::CommitPoints::Point point);
 
   struct KeyHash {
     using is_transparent = void;
@@ -118,6 +153,13 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   std::string m_RgbIV;
   std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> _prefDict;
   std::unordered_set<std::string> reported_;
+  // The write set: store key -> stored form, or nullopt for a delete.
+  std::unordered_map<std::string, std::optional<std::string>> pending_;
+  bool pendingAction_ = false;
+  double lastCommitTime_ = 0;
+  int64_t commitCount_ = 0;
+  bool commitFailing_ = false;
+  int commitHook_ = 0;
 };
 
 }  // namespace Common::GameCore

@@ -133,9 +133,11 @@ void GameControl::InitGroundAniml() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   if (!prefs.IsInit()) {
     prefs.SetIsInit(true);
-    for (int32_t i = 0; i < 2; ++i) {
-      if (GroundItem* g = GetGround(i)) AddUnitObj(1, g, false);
-    }
+    // The first two free grounds: never the locked one the seat stands on, whatever the seat
+    // table opens.
+    std::vector<GroundItem*> free = FreeGrounds();
+    if (free.size() < 2) Engine::Log::Warn("GameControl: {} free grounds for the two starting animals", free.size());
+    for (size_t i = 0; i < free.size() && i < 2; ++i) AddUnitObj(1, free[i], false);
     return;
   }
   for (size_t i = 0; i < groundDic.size(); ++i) {

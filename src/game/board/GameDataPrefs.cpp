@@ -35,6 +35,7 @@ constexpr std::string_view kShopAnimlBuyCount = "Shop_AnimlBuyCount";
 constexpr std::string_view kTimeRecordOnline = "Time_RecordOnline";
 constexpr std::string_view kTimeRecordOffline = "Time_RecordOffline";
 constexpr std::string_view kTimeOfflineAdd = "Time_OfflineAdd";
+constexpr std::string_view kTimeRecordAlive = "Time_RecordAlive";
 constexpr std::string_view kTimeAutoMerge = "Time_AutoMerge";
 constexpr std::string_view kTimeLikeOutputSpeed = "Time_LikeOutputSpeed";
 constexpr std::string_view kOfflineRewardCount = "Offline_RewardCount";
@@ -109,6 +110,18 @@ void GameDataPrefs::OpenStartGrounds() {
 
 void GameDataPrefs::StampOnline() {
   SetTime_RecordOnline(Utils::ToSecond(Common::GameCore::TimeMgr::Instance().NowTime()));
+  // A run that ended without a pause or quit (a crash, a kill) left only its last sign of life: the
+  // time away starts there, so the time it was played is neither charged to the boosts nor paid as
+  // offline time.
+  if (const int64_t alive = Time_RecordAlive(); alive > 0) {
+    const int64_t offline = Time_RecordOffline();
+    if (alive > offline || offline == kNeverOffline) {
+      Engine::Log::Warn("GameDataPrefs: the last run ended without a quit (last seen at {}, offline stamp {}); "
+                        "counting the time away from its last sign of life",
+                        alive, offline);
+      SetTime_RecordOffline(alive);
+    }
+  }
   // Boosts run on the wall clock: what elapsed while the game was closed is used up.
   const int64_t away = std::max<int64_t>(0, Time_RecordOnline() - Time_RecordOffline());
   if (const int64_t left = Time_AutoMerge(); left > 0) SetTime_AutoMerge(left - away);
@@ -158,7 +171,11 @@ Engine::BigInt GameDataPrefs::ReadLikes() {
   return Engine::BigInt();
 }
 
-void GameDataPrefs::WriteLikes(const Engine::BigInt& value) { Prefs().SetString(kLikeCount, value.ToString()); }
+// Likes change with every production cycle: they reach the disk at a bounded rate, or with the next
+// action (a purchase or a release pays in the same commit as its board change).
+void GameDataPrefs::WriteLikes(const Engine::BigInt& value) {
+  Prefs().SetString(kLikeCount, value.ToString(), Common::GameCore::WriteRate::Bounded);
+}
 
 Engine::BigInt GameDataPrefs::LikeCountBig() { return ReadLikes(); }
 
@@ -221,13 +238,20 @@ int64_t GameDataPrefs::Time_RecordOnline() { return Prefs().GetLong(kTimeRecordO
 void GameDataPrefs::SetTime_RecordOnline(int64_t value) { Prefs().SetLong(kTimeRecordOnline, value); }
 int64_t GameDataPrefs::Time_RecordOffline() { return Prefs().GetLong(kTimeRecordOffline, kNeverOffline); }
 void GameDataPrefs::SetTime_RecordOffline(int64_t value) { Prefs().SetLong(kTimeRecordOffline, value); }
+int64_t GameDataPrefs::Time_RecordAlive() { return Prefs().GetLong(kTimeRecordAlive, 0); }
+void GameDataPrefs::SetTime_RecordAlive(int64_t value) {
+  Prefs().SetLong(kTimeRecordAlive, value, Common::GameCore::WriteRate::Bounded);
+}
 int64_t GameDataPrefs::Time_OfflineAdd() { return Prefs().GetLong(kTimeOfflineAdd, 0); }
 void GameDataPrefs::SetTime_OfflineAdd(int64_t value) { Prefs().SetLong(kTimeOfflineAdd, value); }
 int64_t GameDataPrefs::Time_AutoMerge() { return Prefs().GetLong(kTimeAutoMerge, 0); }
-void GameDataPrefs::SetTime_AutoMerge(int64_t value) { Prefs().SetLong(kTimeAutoMerge, std::max<int64_t>(value, 0)); }
+// The boost countdowns tick every second: bounded-rate writes, like the likes.
+void GameDataPrefs::SetTime_AutoMerge(int64_t value) {
+  Prefs().SetLong(kTimeAutoMerge, std::max<int64_t>(value, 0), Common::GameCore::WriteRate::Bounded);
+}
 int64_t GameDataPrefs::Time_LikeOutputSpeed() { return Prefs().GetLong(kTimeLikeOutputSpeed, 0); }
 void GameDataPrefs::SetTime_LikeOutputSpeed(int64_t value) {
-  Prefs().SetLong(kTimeLikeOutputSpeed, std::max<int64_t>(value, 0));
+  Prefs().SetLong(kTimeLikeOutputSpeed, std::max<int64_t>(value, 0), Common::GameCore::WriteRate::Bounded);
 }
 
 int64_t GameDataPrefs::GetOffline() { return Time_RecordOnline() - Time_RecordOffline(); }

@@ -99,6 +99,10 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs> {
   void SetTime_RecordOnline(int64_t value);
   int64_t Time_RecordOffline();
   void SetTime_RecordOffline(int64_t value);
+  // The last moment the running game was seen alive, kept current while it runs: after a crash (no
+  // pause or quit stamped the offline time) the next start counts the time away from here.
+  int64_t Time_RecordAlive();
+  void SetTime_RecordAlive(int64_t value);
   int64_t Time_OfflineAdd();
   void SetTime_OfflineAdd(int64_t value);
   // Remaining boost seconds; the setters keep at least 0.

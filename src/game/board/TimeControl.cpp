@@ -33,6 +33,15 @@ void TimeControl::Awake() {
   Engine::DontDestroyOnLoad(&gameObject());
 }
 
+void TimeControl::Start() { StartRoutine(KeepAliveIE()); }
+
+Engine::Routine TimeControl::KeepAliveIE() {
+  while (true) {
+    GameDataPrefs::Instance().SetTime_RecordAlive(NowSeconds());
+    co_await Engine::WaitForSecondsRealtime(1);
+  }
+}
+
 void TimeControl::OnApplicationPause(bool paused) {
   if (paused) {
     GameQuit();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/routine/Routine.hpp"
 #include "engine/math/BigInt.hpp"
 
 namespace Pasture::Mgr {
@@ -37,11 +38,15 @@ class TimeControl : public Engine::Behaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
  private:
   void Resume();
+  // Stamps the moment of being alive every second (a bounded-rate write), so a crash costs at most
+  // the store's bounded commit interval.
+  Engine::Routine KeepAliveIE();
 };
 
 }  // namespace Pasture::Mgr

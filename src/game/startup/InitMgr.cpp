@@ -32,6 +32,8 @@ bool InitMgr::CheckDevice() {
   const int64_t firstRun = prefs.FirstRunLocalTimestamp();
   const std::string when = Common::Text::FormatValue(TimeUtil::ToDateTime(firstRun));
   Common::AppFace::Instance().Upload("all_local_record_clean", when, "", "", "");
+  // What this run wrote and has not committed yet belongs to the store being kept.
+  prefs.Commit();
   if (!Pasture::Mgr::StoreAside::MoveAside("stored for device " + stored + ", this device is " + device)) {
     // Nothing is erased that could not be kept; the progress stays and is taken over by this device.
     Engine::Log::Error("InitMgr: the store of another device is kept in place");

@@ -402,18 +402,18 @@ TEST_F(CommonPrefs, NonUtf8StringIsRefusedWhole) {
   EXPECT_EQ(Prefs().GetString("s", "d"), "d");
 }
 
-TEST_F(CommonPrefs, StoreThatCannotOpenFailsWritesSoftlyAndNamesEachKeyOnce) {
+TEST_F(CommonPrefs, StoreThatCannotOpenFailsWritesSoftlyKeepsThemAndLogsTheFailureOnce) {
   PastureTest::WriteFile(dir_.Path() / "not-a-folder", "x");
   Engine::PlayerStore::UseForTests(std::make_unique<Engine::SqliteStore>(dir_.File("not-a-folder/prefs.db")));
   LogCapture log;
   EXPECT_FALSE(Prefs().SetInt("coins", 1));
   EXPECT_FALSE(Prefs().SetInt("coins", 2));
   EXPECT_FALSE(Prefs().SetInt("likes", 3));
-  EXPECT_EQ(log.Count("did not take the value of \"coins\"", LogLevel::Error), 1) << log.Joined();
-  EXPECT_EQ(log.Count("did not take the value of \"likes\"", LogLevel::Error), 1);
+  EXPECT_EQ(log.Count("did not commit", LogLevel::Error), 1) << log.Joined();
   EXPECT_EQ(Prefs().GetInt("coins", 0), 2);
   EXPECT_EQ(Prefs().GetInt("gems", 5), 5);
-  EXPECT_FALSE(Prefs().HasKey("coins"));
+  // Nothing is dropped: both keys wait for a store that commits.
+  EXPECT_EQ(Prefs().PendingCount(), 2u);
 }
 
 TEST_F(CommonPrefs, FrameworkKeysHaveTheirNamesAndDefaults) {
