@@ -88,7 +88,7 @@ const Animal kAnimals[50] = {
   {"lion cub",     0xffc45c, 0xfff1d0, 0xff9fb0, 0xe0782e, Ears::Round,    Snout::Bear,  Pattern::Mane,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Sparkle, kNone, 0},
   {"fawn",         0xd8955a, 0xfff0dc, 0xffa6bd, 0xfff6ea, Ears::Floppy,   Snout::Dog,   Pattern::Spots,    Tail::Fluffy,   Horn::Antlers, Wings::None,     Eyes::Sparkle, kFlower, 0},
   {"red panda",    0xe0673a, 0xfff0e0, 0xff9fb0, 0x5a2e26, Ears::Pointed,  Snout::Bear,  Pattern::Mask,     Tail::Ringed,   Horn::None,    Wings::None,     Eyes::Happy,   kLeaf, 0},
-  {"flower sheep", 0xff94c2, 0xfff0f6, 0xff9fb8, 0xff9fc4, Ears::Lamb,     Snout::Bunny, Pattern::Wool,     Tail::None,     Horn::Nubs,    Wings::None,     Eyes::Sparkle, kFlowerCrown, 0},
+  {"flower sheep", 0xf783b8, 0xffe3f0, 0xff9fb8, 0xff9fc4, Ears::Lamb,     Snout::Bunny, Pattern::Wool,     Tail::None,     Horn::Nubs,    Wings::None,     Eyes::Sparkle, kFlowerCrown, 0},
   {"lilac bunny",  0xd9c7ff, 0xf6f0ff, 0xff9fc8, 0xb59cf0, Ears::Long,     Snout::Bunny, Pattern::None,     Tail::Fluffy,   Horn::None,    Wings::None,     Eyes::Star,    kBow | kCarrot, 0},
   {"witch kitty",  0x5e5478, 0xe8e0f5, 0xff9fc8, 0x453d5c, Ears::Pointed,  Snout::Cat,   Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Sparkle, kWitchHat, 0, 0x8de06b},
   {"husky",        0x6b7a94, 0xffffff, 0xffa6bd, 0xf4f8ff, Ears::Pointed,  Snout::Dog,   Pattern::Mask,     Tail::Fox,      Horn::None,    Wings::None,     Eyes::Sparkle, kScarf, 0, 0x4dabf7},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -141,7 +142,7 @@ TEST(ArtgenAnimals, EveryPairDiffersInSilhouetteOrColour) {
       }
     }
   }
-  EXPECT_EQ(pairs, 0) << "near-duplicate animals (need silhouette / " << kShapeApart << " + colour / "
+  EXPECT_EQ(pairs, 0) << std::setprecision(3) << "near-duplicate animals (need silhouette / " << kShapeApart << " + colour / "
                       << kColourApart << " >= 1):\n"
                       << alike.str();
 }
