@@ -67,14 +67,14 @@ const Animal kAnimals[50] = {
   {"chick",        0xffe066, 0xfff3b0, 0xffa94d, 0xffd43b, Ears::Tuft,     Snout::Beak,  Pattern::None,     Tail::None,     Horn::None,    Wings::Flippers, Eyes::Dot,     kNone, 0},
   {"bunny",        0xfbf4f0, 0xffffff, 0xffb3c6, 0xffd6e0, Ears::Long,     Snout::Bunny, Pattern::None,     Tail::Fluffy,   Horn::None,    Wings::None,     Eyes::Dot,     kNone, 0},
   {"piglet",       0xffc2d1, 0xffe3ea, 0xff8fab, 0xff9fb8, Ears::Pig,      Snout::Pig,   Pattern::None,     Tail::Curly,    Horn::None,    Wings::None,     Eyes::Happy,   kNone, 0},
-  {"kitten",       0xffb570, 0xfff0dc, 0xff9eb0, 0xf08c3c, Ears::Pointed,  Snout::Cat,   Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Dot,     kNone, 0},
+  {"kitten",       0xaab4d6, 0xf4f4fb, 0xff9eb0, 0x8d98c0, Ears::Pointed,  Snout::Cat,   Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Dot,     kNone, 0},
   {"puppy",        0xe9c896, 0xfff4e0, 0xffa8b8, 0xb9875a, Ears::Floppy,   Snout::Dog,   Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Dot,     kNone, 0},
   {"lamb",         0xfffaf0, 0xfff1d6, 0xffb8c8, 0xf5e6c8, Ears::Lamb,     Snout::Bunny, Pattern::Wool,     Tail::None,     Horn::None,    Wings::None,     Eyes::Happy,   kNone, 0},
-  {"mouse",        0xc9ccd6, 0xf1eef0, 0xffa6bd, 0xa9adba, Ears::BigRound, Snout::Cat,   Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Dot,     kNone, 0},
+  {"mouse",        0xf4eef2, 0xffffff, 0xffa6bd, 0xd9cfd6, Ears::BigRound, Snout::Cat,   Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Dot,     kNone, 0},
   {"duckling",     0xfdfdf7, 0xfff8dc, 0xffa94d, 0xe8eef5, Ears::Tuft,     Snout::Beak,  Pattern::None,     Tail::Feather,  Horn::None,    Wings::Flippers, Eyes::Dot,     kNone, 0},
-  {"hamster",      0xf7b267, 0xfff5e6, 0xff9fb0, 0xffffff, Ears::Round,    Snout::Bunny, Pattern::Patches,  Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kNone, 0},
+  {"hamster",      0xffdc9a, 0xfff5e6, 0xff9fb0, 0xffffff, Ears::Round,    Snout::Bunny, Pattern::Patches,  Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kNone, 0},
   {"frog",         0x8fd36b, 0xe8f8c8, 0xff9fb0, 0x6cbf4c, Ears::None,     Snout::Frog,  Pattern::Spots,    Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kNone, 0},
-  {"bear cub",     0xb07d56, 0xf3dcc0, 0xff9fb0, 0x8a5c3c, Ears::Round,    Snout::Bear,  Pattern::None,     Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kBowTie, 0},
+  {"bear cub",     0xa26f4a, 0xf3dcc0, 0xff9fb0, 0x8a5c3c, Ears::Round,    Snout::Bear,  Pattern::None,     Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kBowTie, 0},
   {"panda",        0xfafafa, 0xffffff, 0xffb3c6, 0x3d3b45, Ears::Round,    Snout::Bear,  Pattern::EyePatch, Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kLeaf, 0},
   {"fox",          0xff9a4d, 0xfff6ea, 0xff9fb0, 0xffffff, Ears::Pointed,  Snout::Cat,   Pattern::None,     Tail::Fox,      Horn::None,    Wings::None,     Eyes::Happy,   kFlower, 0},
   {"penguin",      0x4a5a86, 0xffffff, 0xffa94d, 0x334166, Ears::None,     Snout::Beak,  Pattern::None,     Tail::None,     Horn::None,    Wings::Flippers, Eyes::Sparkle, kScarf, 0},
@@ -83,17 +83,17 @@ const Animal kAnimals[50] = {
   {"dalmatian",    0xffffff, 0xffffff, 0xffa6bd, 0x3d3b45, Ears::Floppy,   Snout::Dog,   Pattern::Spots,    Tail::Thin,     Horn::None,    Wings::None,     Eyes::Sparkle, kBow, 0},
   {"tiger cub",    0xffa94d, 0xfff4e0, 0xff9fb0, 0x5a3a2e, Ears::Round,    Snout::Cat,   Pattern::Stripes,  Tail::Ringed,   Horn::None,    Wings::None,     Eyes::Sparkle, kNone, 0},
   {"raccoon",      0xa3a6b4, 0xf1f0f4, 0xffa6bd, 0x4a4b58, Ears::Pointed,  Snout::Dog,   Pattern::Mask,     Tail::Ringed,   Horn::None,    Wings::None,     Eyes::Sparkle, kScarf, 0},
-  {"calf",         0xffffff, 0xffe3ea, 0xffb3c6, 0x5a4a4e, Ears::Floppy,   Snout::Pig,   Pattern::Patches,  Tail::Thin,     Horn::Nubs,    Wings::None,     Eyes::Happy,   kBell, 0},
+  {"calf",         0xfff4e6, 0xffe3ea, 0xffb3c6, 0xa0643c, Ears::Lamb,     Snout::Pig,   Pattern::Patches,  Tail::Thin,     Horn::Nubs,    Wings::None,     Eyes::Happy,   kBell, 0},
   {"owl",          0xb48a68, 0xf6e2c8, 0xffb070, 0x8c6448, Ears::Owl,      Snout::Beak,  Pattern::None,     Tail::None,     Horn::None,    Wings::Flippers, Eyes::Big,     kGradCap, 0},
   {"lion cub",     0xffc45c, 0xfff1d0, 0xff9fb0, 0xe0782e, Ears::Round,    Snout::Bear,  Pattern::Mane,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Sparkle, kNone, 0},
   {"fawn",         0xd8955a, 0xfff0dc, 0xffa6bd, 0xfff6ea, Ears::Floppy,   Snout::Dog,   Pattern::Spots,    Tail::Fluffy,   Horn::Antlers, Wings::None,     Eyes::Sparkle, kFlower, 0},
   {"red panda",    0xe0673a, 0xfff0e0, 0xff9fb0, 0x5a2e26, Ears::Pointed,  Snout::Bear,  Pattern::Mask,     Tail::Ringed,   Horn::None,    Wings::None,     Eyes::Happy,   kLeaf, 0},
-  {"flower sheep", 0xfff0f6, 0xfff8e8, 0xff9fb8, 0xffd6e6, Ears::Lamb,     Snout::Bunny, Pattern::Wool,     Tail::None,     Horn::Nubs,    Wings::None,     Eyes::Sparkle, kFlowerCrown, 0},
+  {"flower sheep", 0xf783b8, 0xffe3f0, 0xff9fb8, 0xff9fc4, Ears::Lamb,     Snout::Bunny, Pattern::Wool,     Tail::None,     Horn::Nubs,    Wings::None,     Eyes::Sparkle, kFlowerCrown, 0},
   {"lilac bunny",  0xd9c7ff, 0xf6f0ff, 0xff9fc8, 0xb59cf0, Ears::Long,     Snout::Bunny, Pattern::None,     Tail::Fluffy,   Horn::None,    Wings::None,     Eyes::Star,    kBow | kCarrot, 0},
   {"witch kitty",  0x5e5478, 0xe8e0f5, 0xff9fc8, 0x453d5c, Ears::Pointed,  Snout::Cat,   Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Sparkle, kWitchHat, 0, 0x8de06b},
-  {"husky",        0x9fb3c8, 0xffffff, 0xffa6bd, 0x6f839a, Ears::Pointed,  Snout::Dog,   Pattern::Mask,     Tail::Fox,      Horn::None,    Wings::None,     Eyes::Sparkle, kScarf, 0, 0x4dabf7},
+  {"husky",        0x6b7a94, 0xffffff, 0xffa6bd, 0xf4f8ff, Ears::Pointed,  Snout::Dog,   Pattern::Mask,     Tail::Fox,      Horn::None,    Wings::None,     Eyes::Sparkle, kScarf, 0, 0x4dabf7},
   {"polar bear",   0xf4f8ff, 0xffffff, 0xffb3c6, 0xc7d6ea, Ears::Round,    Snout::Bear,  Pattern::None,     Tail::None,     Horn::None,    Wings::None,     Eyes::Happy,   kBeanie, 0},
-  {"hedgehog",     0xb98a6a, 0xfff0dc, 0xff9fb0, 0x7a5440, Ears::Round,    Snout::Dog,   Pattern::Spikes,   Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kFlower, 0},
+  {"hedgehog",     0xf3d9b8, 0xfff6ea, 0xff9fb0, 0x6b4a3a, Ears::Round,    Snout::Dog,   Pattern::Spikes,   Tail::None,     Horn::None,    Wings::None,     Eyes::Sparkle, kFlower, 0},
   {"elephant",     0xa8b8dc, 0xdfe6f7, 0xffa6c8, 0x8797c0, Ears::Elephant, Snout::Trunk, Pattern::None,     Tail::Thin,     Horn::None,    Wings::None,     Eyes::Sparkle, kTiara, 0xa5d8ff},
   {"axolotl",      0xffb8d9, 0xffe3f0, 0xff7fb0, 0xff8fc0, Ears::Gills,    Snout::Frog,  Pattern::Spots,    Tail::None,     Horn::None,    Wings::None,     Eyes::Happy,   kGem, 0xffc9e6},
   {"bat",          0x8a78c8, 0xe4dcff, 0xff9fc8, 0x5e4ea0, Ears::Pointed,  Snout::Cat,   Pattern::None,     Tail::None,     Horn::None,    Wings::Bat,      Eyes::Sparkle, kBowTie, 0xb197fc},
@@ -1390,7 +1390,8 @@ void DrawAnimal(cairo_t* cr, int level) {
   k.eye = Color::Hex(a.eyeColor);
   // A warm outline taken from the body colour reads softer than black.
   Color base =
-      (a.body == 0xffffff || a.body == 0xfffaf0 || a.body == 0xfafafa || a.body == 0xfffafc || a.body == 0xfbf4f0)
+      (a.body == 0xffffff || a.body == 0xfffaf0 || a.body == 0xfafafa || a.body == 0xfffafc || a.body == 0xfbf4f0 ||
+       a.body == 0xf4eef2 || a.body == 0xfff4e6)
           ? Color::Hex(0x8a7c8c)
           : k.body;
   k.outline = base.Mix(Color::Hex(0x4a2e3a), 0.72);

@@ -1051,13 +1051,28 @@ void Tile(cairo_t* cr, int w, int h, uint32_t topLight, uint32_t topDark, uint32
       cairo_fill(cr);
     }
   } else if (texture == 1) {
-    // Cobbles.
-    for (int i = 0; i < 14; ++i) {
+    // Sunlit golden sand with blossoms: the far rows hold the best animals, so their ground is the
+    // warmest on the board and must never look like the grey disabled face.
+    for (int i = 0; i < 12; ++i) {
       double sx = x + 16 + rnd() * (tw - 32), sy = y + 14 + rnd() * (th - 28);
-      Set(cr, Color::Hex(i % 2 ? 0xd9dde3 : 0x9aa1ad, 0.6));
-      Ellipse(cr, sx, sy, 8 + rnd() * 8, 5 + rnd() * 5);
+      Set(cr, Color::Hex(i % 2 ? 0xfff3c4 : 0xf0a93c, 0.45));
+      Ellipse(cr, sx, sy, 6 + rnd() * 7, 3 + rnd() * 4);
       cairo_fill(cr);
     }
+    const uint32_t petals[] = {0xff8fb8, 0xffffff, 0xff9f5a};
+    for (int i = 0; i < 4; ++i) {
+      double fx = x + 24 + rnd() * (tw - 48), fy = y + 20 + rnd() * (th - 40);
+      for (int p = 0; p < 5; ++p) {
+        Set(cr, Color::Hex(petals[i % 3], 0.95));
+        Ellipse(cr, fx + 4.2 * std::cos(p * kPi * 0.4), fy + 4.2 * std::sin(p * kPi * 0.4), 3.4, 3.4);
+        cairo_fill(cr);
+      }
+      Set(cr, Color::Hex(0xffd43b));
+      Ellipse(cr, fx, fy, 2.4, 2.4);
+      cairo_fill(cr);
+    }
+    Twinkle(cr, x + tw * 0.8, y + th * 0.3, 7, kWhite);
+    Twinkle(cr, x + tw * 0.22, y + th * 0.7, 5, kWhite);
   } else {
     // Sparkling water-blue: soft ripples.
     for (int i = 0; i < 5; ++i) {
@@ -1314,7 +1329,7 @@ AtlasDef MainAtlas() {
     return s;
   };
   a.sprites.push_back(tile("base_green", 0xa8e86a, 0x6cc44a, 0x8a6a42, 0x2f6a2a, 0));
-  a.sprites.push_back(tile("base_grey", 0xd4d8de, 0xa4abb6, 0x7d848f, 0x4a505a, 1));
+  a.sprites.push_back(tile("base_grey", 0xffe9a8, 0xffc24d, 0xd9823f, 0x8a4a1e, 1));
   a.sprites.push_back(tile("base_Blue", 0xa8e0ff, 0x5ab0f0, 0x3a7ab8, 0x1c4f8a, 2));
   return a;
 }

@@ -30,6 +30,8 @@ namespace {
 constexpr int kClipFirstMerge = 7;
 constexpr int kClipMerge = 8;
 constexpr int kMergeVibration = 50;
+// When the two merging animals meet in the "Merge" clip of Board/UnitObj (their anchors reach scale 0).
+constexpr double kMergeMeetSeconds = 0.24;
 
 void ForEachObject(Engine::GameObject& go, const std::function<void(Engine::GameObject&)>& fn) {
   fn(go);
@@ -45,6 +47,7 @@ void UnitObj::Des() {
 
 void UnitObj::SetPos(GroundItem* ground, bool isAnim) {
   UnitBase::SetPos(ground, isAnim);
+  if (badgeHeld_) return;
   if (UI::MainUI* main = UI::MainUI::Instance()) main->ShowlevelItem(this);
 }
 
@@ -116,9 +119,10 @@ void UnitObj::Merge(UnitObj* unitObj, bool IsFirstMerge, bool& isOpenUIReward) {
     Common::GameCore::AudioMgr::Instance().PlayClipById(kClipMerge);
   }
 
+  badgeHeld_ = true;
   MergeAnim(unitObj, isOpenUIReward);
   if (const GroundItem* ground = groundItem.Get()) prefs.Ground_AnimlLevel(ground->index, true, obj_Num);
-  if (UI::MainUI* main = UI::MainUI::Instance()) main->ShowlevelItem(this);
+  // The badge changes when the new animal pops in (MergeAnimEnd), not while the old pair is on show.
 }
 
 void UnitObj::MergeAnim(UnitObj* unitObj, bool isOpenUIReward) {
@@ -142,22 +146,26 @@ Engine::Routine UnitObj::MergeAnimEnd(Engine::Handle<UnitObj> unitObj, Engine::H
                                       bool isOpenUIReward) {
   if (UI::MainUI* main = UI::MainUI::Instance()) {
     if (UnitObj* consumed = unitObj.Get()) main->HideLevelItem(consumed);
+    // The old level's badge goes with the pair; the new one comes with the new animal.
+    main->HideLevelItem(this);
   }
   if (GameControl* board = GameControl::Instance()) {
     board->DieMergeWarn_Obj(this);
     board->DieMergeWarn_Obj(unitObj.Get());
   }
-  co_await Engine::WaitForSeconds(0.5);
-  // With a reward dialog open, the dialog plays the effect (PlayFx) when it closes.
-  if (!isOpenUIReward) {
-    if (FxMergePool* pool = FxMergePool::instance()) pool->PlayerAnim(GetGroundPos(), isFirstMerge);
-    co_await Engine::WaitForSeconds(0.3);
-  }
+  // The pair meets and shrinks away in the unit's "Merge" clip; at that instant the burst plays and
+  // the new animal pops in with its badge, so the tile is never empty.
+  // The burst plays here even under a reward dialog: the merge happened now, and the dialog replays it
+  // (PlayFx) when it closes.
+  co_await Engine::WaitForSeconds(kMergeMeetSeconds);
+  if (FxMergePool* pool = FxMergePool::instance()) pool->PlayerAnim(GetGroundPos(), isFirstMerge);
   if (UnitObj* consumed = unitObj.Get()) consumed->Des();
   if (Engine::GameObject* model = game1.Get()) Engine::Destroy(*model);
   FireUnitTrigger("Idle");
   Init(obj_Num);
   PlayerObjAnim(ObjAnimType::Show);
+  badgeHeld_ = false;
+  if (UI::MainUI* main = UI::MainUI::Instance()) main->ShowlevelItem(this);
   if (isFirstMerge) {
     co_await Engine::WaitForSeconds(1.2);
     isFirstMerge = false;

@@ -78,6 +78,8 @@ class UnitObj : public UnitBase {
   std::array<std::string, 5> triggers_;
   std::string lastObjTrigger_;
   std::string lastUnitTrigger_;
+  // Between a merge and the new animal's pop-in the level badge stays hidden, whoever places the unit.
+  bool badgeHeld_ = false;
 };
 
 }  // namespace Pasture::Game

@@ -140,9 +140,13 @@ TEST_F(DropMerge, FirstMergeRaisesThePlayerLevelOpensItsDialogAndHoldsTheEffect)
   EXPECT_EQ(Hooks().Count("BornedUI.Open"), 0);
   EXPECT_EQ(LastClip(), "Audio/merge_first");
   EXPECT_TRUE(AnimalOn(0)->IsFirstMerge());
-  // With the dialog open the consumed animal goes after 0.5 s and no effect plays.
-  Run(0.55);
+  // The pair meets after 0.24 s: the consumed animal goes, the new one pops in and the first-merge
+  // burst plays at once, also under the dialog (which replays it when it closes).
+  Run(0.2);
   EXPECT_EQ(pool->index, effects);
+  Run(0.1);
+  EXPECT_EQ(pool->index, (effects + 1) % pool->animators.size());
+  EXPECT_EQ(pool->animators[effects]->currentStateName(), "One");
   EXPECT_EQ(AnimalOn(0)->lastObjTrigger(), "Show");
   Run(1.3);
   EXPECT_FALSE(AnimalOn(0)->IsFirstMerge());
@@ -152,8 +156,9 @@ TEST_F(DropMerge, FirstMergeRaisesThePlayerLevelOpensItsDialogAndHoldsTheEffect)
   EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
   EXPECT_EQ(Hooks().Count("BornedUI.Open"), 1);
   EXPECT_EQ(LastClip(), "Audio/merge");
-  Run(0.55);
-  EXPECT_EQ(pool->index, (effects + 1) % pool->animators.size());
+  Run(0.3);
+  EXPECT_EQ(pool->index, (effects + 2) % pool->animators.size());
+  EXPECT_EQ(pool->animators[(effects + 1) % pool->animators.size()]->currentStateName(), "Two");
 }
 
 TEST_F(DropMerge, AFirstMergeBelowThePlayerLevelLeavesTheLevel) {
@@ -168,15 +173,16 @@ TEST_F(DropMerge, AFirstMergeBelowThePlayerLevelLeavesTheLevel) {
   EXPECT_EQ(Hooks().Count("MainUI.RefreshUpLevel"), refreshes);
 }
 
-TEST_F(DropMerge, TheConsumedAnimalGoesAfterPointEightSecondsWithoutADialog) {
+TEST_F(DropMerge, TheConsumedAnimalGoesWhenThePairMeetsAndTheNewOnePopsIn) {
   Launch([] {
     StoreAnimals({3, 3});
     Prefs().IsFirstMerge(4, true);
   });
   Engine::Handle<Pasture::Game::UnitObj> consumed(AnimalOn(1));
   Board()->Merge(AnimalOn(0), AnimalOn(1));
-  Run(0.75);
+  Run(0.2);
   EXPECT_TRUE(consumed);
+  EXPECT_EQ(AnimalOn(0)->unitObjGame->name(), "animal_3") << "the old pair is still on show";
   Run(0.1);
   EXPECT_FALSE(consumed);
   EXPECT_EQ(AnimalOn(0)->obj_Num, 4);

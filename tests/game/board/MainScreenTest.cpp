@@ -197,14 +197,18 @@ TEST_F(MainScreen, EveryAnimalWearsOneBadgeThatFollowsMergesAndGoesWithTheAnimal
   // The consumed animal's badge is gone before the new model shows.
   EXPECT_EQ(Main()->LevelItemOf(consumed), nullptr);
   EXPECT_FALSE(consumedBadge->game()->activeSelf());
-  Run(1);
+  // The staying animal's old badge goes too; its new one comes when the new animal pops in.
+  EXPECT_EQ(Main()->LevelItemOf(AnimalOn(0)), nullptr);
+  Run(0.3);
+  ASSERT_NE(Main()->LevelItemOf(AnimalOn(0)), nullptr);
   EXPECT_EQ(Main()->LevelItemOf(AnimalOn(0))->Text(), "Lv.3");
   // A new animal takes the idle badge instead of a new copy.
   const size_t copies = Main()->poolLevelParent->Children().size();
   ASSERT_TRUE(Board()->AddUnitObj(1, Board()->GetGround(1), false));
   EXPECT_EQ(Main()->poolLevelParent->Children().size(), copies);
-  EXPECT_EQ(Main()->LevelItemOf(AnimalOn(1)), consumedBadge);
-  EXPECT_EQ(consumedBadge->Text(), "Lv.1");
+  ASSERT_NE(Main()->LevelItemOf(AnimalOn(1)), nullptr);
+  EXPECT_NE(Main()->LevelItemOf(AnimalOn(1)), Main()->LevelItemOf(AnimalOn(0)));
+  EXPECT_EQ(Main()->LevelItemOf(AnimalOn(1))->Text(), "Lv.1");
 }
 
 TEST_F(MainScreen, MergeCoinsFlyIntoTheCounterWhichChangesWhenTheyLand) {
