@@ -23,11 +23,22 @@ struct BridgeCache : Engine::Singleton<BridgeCache> {
   std::string m_devicesInfo;
 };
 
+struct MissingBridge : Engine::Singleton<MissingBridge> {
+  bool told = false;
+};
+
 template <typename R, typename F>
 R Guarded(const char* method, R fallback, F&& call) {
   try {
     Host::IHostBridge* bridge = Host::BridgeObject();
-    if (!bridge) throw std::runtime_error("no host bridge object");
+    if (!bridge) {
+      // A run without a host (tools, benchmarks, bare board tests) would otherwise log every
+      // statistics event; once per run says it all.
+      bool& told = MissingBridge::Instance().told;
+      if (!told) Engine::Log::Error("SendMessageToAndroid----------{}: error no host bridge object (not repeated)", method);
+      told = true;
+      return fallback;
+    }
     return call(*bridge);
   } catch (const std::exception& e) {
     Engine::Log::Error("SendMessageToAndroid----------{}: error {}", method, e.what());
