@@ -9,6 +9,7 @@
 #include "game/board/GameComponents.hpp"
 #include "app/BoardCommands.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/shop/ShopUI.hpp"
 #include "game/ui/SettingUI.hpp"
 #include "game/ui/language/LanguageText.hpp"
 
@@ -23,6 +24,7 @@ void RegisterGame() {
     scenes.Register(Flow::kGameScene, Flow::BuildGameScene);
     Pasture::RegisterLanguageComponents();
     Pasture::UI::RegisterSettingUI();
+    Pasture::UI::RegisterShopUI();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();
