@@ -114,6 +114,8 @@ void ShopUI::BuildRow(int32_t level) {
   auto item = std::make_unique<ShopItem>();
   item->level = level;
   if (copy) {
+    // Rows are named by level, so a path reaches each one ("Item7/Bt").
+    copy->SetName("Item" + std::to_string(level));
     if (auto* rect = dynamic_cast<Engine::RectTransform*>(&copy->transform())) {
       rect->SetAnchoredPosition({0, -(kContentTop + h * static_cast<float>(level - 1))});
     }
