@@ -78,7 +78,8 @@ constexpr int kCentreFlightIcons = 15;
 constexpr float kPopRise = 60;
 constexpr float kPopRiseTime = 0.8f;
 constexpr float kPopFadeTime = 0.1f;
-constexpr float kPopRaise = 0.03f;
+// Raised past the animal's head (a 5-column board's animal is about 0.06 of the screen tall).
+constexpr float kPopRaise = 0.05f;
 
 float BadgeDrop(int32_t columns) {
   if (columns >= 5) return -0.018f;
