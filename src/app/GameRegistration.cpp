@@ -10,6 +10,7 @@
 #include "app/BoardCommands.hpp"
 #include "app/HostCommands.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/shop/ShopUI.hpp"
 #include "game/startup/StartupScenes.hpp"
 #include "host/DesktopHost.hpp"
 #include "game/ui/SettingUI.hpp"
@@ -31,6 +32,7 @@ void RegisterGame() {
     Host::DesktopHost::Install();
     Pasture::RegisterLanguageComponents();
     Pasture::UI::RegisterSettingUI();
+    Pasture::UI::RegisterShopUI();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();

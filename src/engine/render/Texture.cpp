@@ -113,6 +113,14 @@ std::shared_ptr<Texture> Texture::GreyVariant() const {
   return grey_;
 }
 
+std::shared_ptr<Texture> Texture::SilhouetteVariant() const {
+  if (silhouette_) return silhouette_;
+  std::vector<uint8_t> px = ReadRGBA();
+  for (size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+  silhouette_ = FromPixels(width_, height_, px.data(), name_ + "#silhouette");
+  return silhouette_;
+}
+
 bool Texture::SavePng(const std::string& file) const {
   if (IMG_SavePNG(surface_, file.c_str()) != 0) {
     Log::Error("cannot write PNG {}: {}", file, IMG_GetError());

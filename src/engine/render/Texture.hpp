@@ -42,6 +42,8 @@ class Texture {
 
   // The same picture in shades of grey (what the grey material draws), made on first use.
   std::shared_ptr<Texture> GreyVariant() const;
+  // The picture's shape: every pixel white with its own alpha (the silhouette material tints it).
+  std::shared_ptr<Texture> SilhouetteVariant() const;
 
   // Writes the pixels as PNG; false with a logged error.
   bool SavePng(const std::string& file) const;
@@ -59,6 +61,7 @@ class Texture {
   mutable uint64_t nativeDevice_ = 0;
   mutable bool nativeFailed_ = false;
   mutable std::shared_ptr<Texture> grey_;
+  mutable std::shared_ptr<Texture> silhouette_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

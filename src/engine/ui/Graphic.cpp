@@ -18,11 +18,17 @@ MaterialPtr Material::Grey() {
   return m;
 }
 
+MaterialPtr Material::Silhouette() {
+  static const MaterialPtr m = std::make_shared<Material>("silhouette", Effect::Silhouette);
+  return m;
+}
+
 MaterialPtr Material::Named(const std::string& name) {
   std::string n = name;
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   if (n == "default" || n.empty()) return Default();
   if (n == "grey" || n == "gray") return Grey();
+  if (n == "silhouette") return Silhouette();
   return nullptr;
 }
 

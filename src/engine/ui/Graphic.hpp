@@ -1,8 +1,9 @@
 #pragma once
 // The base of everything the interface draws. A graphic draws its object's rectangle, is hit by
 // pointer ray casts when raycastTarget is set, and carries a colour and a material. Materials are
-// a small fixed set of effects the renderer can do without shaders: the default one and "grey" (the
-// picture in shades of grey, for disabled controls).
+// a small fixed set of effects the renderer can do without shaders: the default one, "grey" (the
+// picture in shades of grey, for disabled controls) and "silhouette" (the picture's shape filled
+// with the graphic's colour, for things not yet revealed).
 
 #include <memory>
 #include <string>
@@ -19,14 +20,15 @@ class RectTransform;
 
 class Material {
  public:
-  enum class Effect { Normal, Grey };
+  enum class Effect { Normal, Grey, Silhouette };
   Material(std::string name, Effect effect) : name_(std::move(name)), effect_(effect) {}
   const std::string& name() const { return name_; }
   Effect effect() const { return effect_; }
 
   static std::shared_ptr<const Material> Default();
   static std::shared_ptr<const Material> Grey();
-  // "default", "grey" (any case); nullptr for other names.
+  static std::shared_ptr<const Material> Silhouette();
+  // "default", "grey", "silhouette" (any case); nullptr for other names.
   static std::shared_ptr<const Material> Named(const std::string& name);
 
  private:
@@ -55,6 +57,7 @@ class Graphic : public Behaviour {
   MaterialPtr material() const { return material_ ? material_ : Material::Default(); }
   void SetMaterial(MaterialPtr m) { material_ = std::move(m); }
   bool grey() const { return material_ && material_->effect() == Material::Effect::Grey; }
+  bool silhouette() const { return material_ && material_->effect() == Material::Effect::Silhouette; }
 
   // Multiplies the colour; what selectable controls change on press and while disabled, so the
   // graphic's own colour stays what the code set.

@@ -102,7 +102,9 @@ void Image::Draw(RenderDevice& device, const UIDrawContext& ctx) {
     device.FillQuad(Quad::Transformed(ctx.toScreen, ctx.rect), c);
     return;
   }
-  TexturePtr tex = grey() ? sprite_->texture->GreyVariant() : sprite_->texture;
+  TexturePtr tex = grey()         ? sprite_->texture->GreyVariant()
+                   : silhouette() ? sprite_->texture->SilhouetteVariant()
+                                  : sprite_->texture;
   if (!tex) return;
   const Rect& src = sprite_->rect;
   Vec2 pivot{ctx.rect.width > 0 ? -ctx.rect.x / ctx.rect.width : 0.5f, ctx.rect.height > 0 ? -ctx.rect.y / ctx.rect.height : 0.5f};
@@ -172,7 +174,7 @@ void RawImage::Draw(RenderDevice& device, const UIDrawContext& ctx) {
     device.FillQuad(Quad::Transformed(ctx.toScreen, ctx.rect), grey() ? GreyOf(c) : c);
     return;
   }
-  TexturePtr tex = grey() ? texture_->GreyVariant() : texture_;
+  TexturePtr tex = grey() ? texture_->GreyVariant() : silhouette() ? texture_->SilhouetteVariant() : texture_;
   float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
   Rect uv = uvRect_;
   Rect src{uv.x * w, (1 - uv.y - uv.height) * h, uv.width * w, uv.height * h};

@@ -86,7 +86,7 @@ void ConfigureGraphic(Graphic& g, const json& j) {
   if (j.contains("material")) {
     std::string name = ReadString(j, "material");
     MaterialPtr m = Material::Named(name);
-    if (!m) Bad("unknown material \"" + name + "\" (default, grey)");
+    if (!m) Bad("unknown material \"" + name + "\" (default, grey, silhouette)");
     g.SetMaterial(m);
   }
 }

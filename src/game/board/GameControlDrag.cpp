@@ -109,8 +109,8 @@ Engine::Vec3 GameControl::GetLandPos(Engine::Vec2 pos) const {
 
 void GameControl::OnPressDown_Obj(UnitObj* unitObj) {
   if (!unitObj) return;
-  if (UI::MainUI* main = UI::MainUI::Instance()) main->MouseDown();
   dragUnitObj = Engine::Handle<UnitObj>(unitObj);
+  if (UI::MainUI* main = UI::MainUI::Instance()) main->MouseDown();
   if (const Engine::Camera* cam = objCam.Get()) {
     const Engine::Vec3 screen = cam->WorldToScreenPoint(unitObj->transform().position());
     offset = {screen.x - touch_.x, screen.y - touch_.y};

@@ -25,6 +25,8 @@ bool BornedUI::Open(int level, Game::UnitObj* unitObj) {
 
 void BornedUI::SetOpenResult(bool opens) { BornedAnswer::Instance().opens = opens; }
 
+void OnlineBounsUI::Open() { Hooks::HookLog::Record("OnlineBounsUI.Open"); }
+
 void GoodChanceUI::Open(Game::GroundItem* groundItem, int level) {
   Hooks::HookLog::Record("GoodChanceUI.Open", {Hooks::Describe(groundItem), std::to_string(level)});
 }

@@ -30,6 +30,12 @@ class GoodChanceUI {
   static void Open(Game::GroundItem* groundItem, int level);
 };
 
+// The online bonus, once its timer is full.
+class OnlineBounsUI {
+ public:
+  static void Open();
+};
+
 // The novice gift pack.
 class GiftPackUI {
  public:

@@ -1,5 +1,7 @@
 #include "game/hooks/GameGiftControl.hpp"
 
+#include <string>
+
 #include "engine/core/Singleton.hpp"
 #include "game/hooks/HookLog.hpp"
 
@@ -59,5 +61,14 @@ void GiftControl::WatchRewardVideoAddUp() {
 }
 
 void GiftControl::SetHasSkinFragmentCanReward(std::optional<bool> can) { GiftState::Instance().forcedChip = can; }
+
+void GiftControl::MarkExchangeGuided() { HookLog::Record("GameGiftControl.MarkExchangeGuided"); }
+
+Engine::Vec3 GiftControl::ExchangeTopPosition() { return {}; }
+
+Engine::SpritePtr GiftControl::ChosenGoodsPicture(int i) {
+  HookLog::Record("GameGiftControl.ChosenGoodsPicture", {std::to_string(i)});
+  return nullptr;
+}
 
 }  // namespace Pasture::Hooks

@@ -8,7 +8,9 @@
 
 #include <optional>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Promise.hpp"
+#include "engine/render/Sprite.hpp"
 #include "gift/control/GameGiftControl.hpp"
 
 namespace Pasture::Hooks {
@@ -28,6 +30,15 @@ class GiftControl {
 
   // A fixed chip answer regardless of the module (nullopt: ask the module).
   static void SetHasSkinFragmentCanReward(std::optional<bool> can);
+
+  // Until the module's exchange screen exists these three only record their calls.
+  // The withdrawal tutorial reached the exchange screen: it shows its guided state.
+  static void MarkExchangeGuided();
+  // Where the exchange screen's tutorial points (its top), in interface world units.
+  static Engine::Vec3 ExchangeTopPosition();
+  // The entry picture of the player's chosen goods number `i` (0 ... 2), or nullptr (the main
+  // screen's redeem icon then keeps its own picture).
+  static Engine::SpritePtr ChosenGoodsPicture(int i);
 };
 
 }  // namespace Pasture::Hooks

@@ -24,8 +24,21 @@
 #include "game/board/UnitObj.hpp"
 #include "game/board/Utils.hpp"
 #include "game/board/UtilsUi.hpp"
+#include "framework/ui/widgets/UIButton.hpp"
+#include "game/board/ResGameMgr.hpp"
+#include "game/hooks/BonusDialogs.hpp"
+#include "game/hooks/BoostDialogs.hpp"
+#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GameToPlatform.hpp"
+#include "game/flow/GiftCardABTest.hpp"
+#include "game/hooks/GuideUI.hpp"
 #include "game/hooks/HookLog.hpp"
+#include "game/hooks/SeatDialogs.hpp"
 #include "game/hooks/ViewState.hpp"
+#include "game/shop/ShopUI.hpp"
+#include "game/ui/GameToast.hpp"
+#include "game/ui/SettingUI.hpp"
+#include "game/ui/language/LanguageMgr.hpp"
 
 namespace Pasture::UI {
 namespace {
@@ -40,6 +53,19 @@ constexpr int kTextLikeDoubledOff = 20105;
 constexpr int kTextOnlineWaiting = 20106;
 constexpr int kTextOnlineReady = 20103;
 constexpr int kTextTimeLeft = 20107;
+constexpr int kTextOnlineNotReady = 40001;
+constexpr int kTextLocked = 40004;
+constexpr int kTextTooFewLikes = 40006;
+constexpr int kTextBoardFull = 40007;
+constexpr int kCardVibration = 20;
+// The free production gains this many seconds per tap; its fill moves in this time.
+constexpr int kOutputTapSeconds = 2;
+constexpr float kFillTime = 0.2f;
+// The tutorial's hand points this far (interface world units, screen pixels of the reference
+// height) above the output and quick-purchase buttons.
+constexpr float kGuideRaise12 = 0.1f;
+constexpr float kGuideRaise13 = 0.2f;
+constexpr float kGuideUnit = 1920.0f / 10.0f;
 constexpr int kClipRelease = 6;
 constexpr int kClipOutput = 8;
 constexpr int kClipCoinsArrived = 5;
@@ -52,7 +78,8 @@ constexpr int kCentreFlightIcons = 15;
 constexpr float kPopRise = 60;
 constexpr float kPopRiseTime = 0.8f;
 constexpr float kPopFadeTime = 0.1f;
-constexpr float kPopRaise = 0.03f;
+// Raised past the animal's head (a 5-column board's animal is about 0.06 of the screen tall).
+constexpr float kPopRaise = 0.05f;
 
 float BadgeDrop(int32_t columns) {
   if (columns >= 5) return -0.018f;
@@ -167,10 +194,18 @@ void MainUI::Init() {
   levelTemplate_ = res.LoadTemplate(kLevelTemplate);
 
   if (CameraMgr* cameras = CameraMgr::Instance()) Cam_obj = cameras->cam_Obj;
-  if (Engine::GameObject* canvas = UIMgr::Instance().MainCanvas(); canvas && canvas->parent()) {
-    const Engine::Rect r = Engine::UILayoutMath::RectOf(*canvas->parent());
-    if (r.width > 0 && r.height > 0) size = {r.width, r.height};
-  }
+  ReadSize();
+  screenSeen_ = Engine::Canvas::screenSize();
+
+  Connect(kShopBt, "Main_Shop", &MainUI::OnShopClick);
+  Connect(kOutputBt, "Main_Output", &MainUI::OnOutputClick);
+  Connect(kQuickPurchaseBt, "Main_QuickPurchase", &MainUI::OnQuickPurchaseClick);
+  Connect(kAutoMergeBt, "Main_AutoMerge", &MainUI::OnAutoMergeClick);
+  Connect(kLikeDoubledBt, "Main_LikeDoubled", &MainUI::OnLikeDoubledClick);
+  Connect(kOnLineBt, "Main_OnLine", &MainUI::OnOnlineClick);
+  Connect(kSettingBt, "Main_Setting", &MainUI::OnSettingClick);
+  Connect(kRedeemBt, "Main_Redeem", &MainUI::OnRedeemClick);
+  Connect(kWithdrawalBt, "Main_Withdrawal", &MainUI::OnWithdrawalClick);
 
   maxOnlineTime = Cfg::SystemCfg::GetInt(Cfg::SystemType::_111);
   likeDoubledText = {kTextLikeDoubledOff, {}};
@@ -182,8 +217,11 @@ void MainUI::Init() {
   RefreshDiamond();
   RefreshLikeDoubled();
   RefreshAutoMerge();
+  SetQuiPurData();
   SetOutput(false);
   MouseUp();
+  StartRedeemCarousel();
+  RefreshGiftIcon();
   // Every write of the likes through the refreshing setter rewrites the counter.
   GameDataPrefs::SetLikeRefreshHook([] {
     if (MainUI* main = MainUI::Instance()) main->RefreshLike();
@@ -197,6 +235,8 @@ void MainUI::OnDispose() {
 
 void MainUI::OnShow() {
   Common::AppFace::Instance().Upload("all_interface_show", "Main", "", "", "");
+  ShowButtonText(kLikeDoubledText, likeDoubledText);
+  ShowButtonText(kAutoMergeText, autoMergeText);
   RefreshUpLevel();
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   // Until both tutorials are done the free production waits one second short of its end.
@@ -281,6 +321,7 @@ Item* MainUI::TakeItem(std::deque<Item*>& idle, std::vector<std::unique_ptr<Item
 void MainUI::RefreshLikeDoubled() {
   likeDoubledAnim = false;
   likeDoubledFill = false;
+  PresentLikeDoubled();
   if (GameDataPrefs::Instance().Time_LikeOutputSpeed() <= 0) return;
   if (likeSpeedCor) StopRoutine(likeSpeedCor);
   likeSpeedCor = StartRoutine(LikeDoubleSpeedDownCountIE());
@@ -296,12 +337,14 @@ Engine::Routine MainUI::LikeDoubleSpeedDownCountIE() {
       likeSpeed = 1;
       likeDoubledFill = false;
       likeDoubledAnim = false;
+      PresentLikeDoubled();
       co_return;
     }
     likeSpeed = 2;
     likeDoubledFill = true;
     likeDoubledAnim = true;
     likeDoubledText = {kTextTimeLeft, Utils::GetTimeText(static_cast<double>(t))};
+    PresentLikeDoubled();
     co_await Engine::WaitForSeconds(1);
   }
 }
@@ -309,6 +352,7 @@ Engine::Routine MainUI::LikeDoubleSpeedDownCountIE() {
 void MainUI::RefreshAutoMerge() {
   autoMergePlay = false;
   autoMergeFill = false;
+  PresentAutoMerge();
   if (GameDataPrefs::Instance().Time_AutoMerge() <= 0) return;
   if (autoMergeCor) StopRoutine(autoMergeCor);
   autoMergeCor = StartRoutine(AutoMergeDownCountIE());
@@ -325,11 +369,13 @@ Engine::Routine MainUI::AutoMergeDownCountIE() {
       autoMergeText = {kTextAutoMergeOff, {}};
       autoMergeFill = false;
       autoMergePlay = false;
+      PresentAutoMerge();
       co_return;
     }
     autoMergeFill = true;
     autoMergePlay = true;
     autoMergeText = {kTextTimeLeft, Utils::GetTimeText(static_cast<double>(t))};
+    PresentAutoMerge();
     if (!paused) {
       if (Game::GameControl* board = Game::GameControl::Instance()) board->AutoMerge();
     }
@@ -378,9 +424,32 @@ void MainUI::SetOutput(bool isGiftTest) {
     outputLevel = 1;
     outputIcon = "animal_1";
   }
+  Engine::Image* icon = Find<Engine::Image>(kOutputIcon);
+  Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance();
+  if (!icon || !res) return;
+  if (isGift) {
+    icon->SetSprite(res->LoadAtlasSprite(Mgr::AtlasType::Main, outputIcon));
+    if (Engine::RectTransform* rect = icon->rectTransform()) rect->SetAnchoredPosition({0, 37});
+    icon->SetNativeSize();
+  } else {
+    icon->SetSprite(res->LoadAtlasSprite(Mgr::AtlasType::AnimlIcon, outputIcon));
+    if (Engine::RectTransform* rect = icon->rectTransform()) UtilsUi::SetPosWh(*rect, 1, 1);
+  }
 }
 
-void MainUI::SetOutputFill(float value) { outputFill = std::clamp(value, 0.0f, 1.0f); }
+void MainUI::SetOutputFill(float value) {
+  outputFill = std::clamp(value, 0.0f, 1.0f);
+  Engine::Image* fill = Find<Engine::Image>(kOutputFill);
+  if (!fill) return;
+  outputFillTween_.Kill(false);
+  Engine::Handle<Engine::Image> handle(fill);
+  outputFillTween_ = Engine::Tweens::To([handle] { return handle ? handle->fillAmount() : 0.0f; },
+                                        [handle](float v) {
+                                          if (Engine::Image* img = handle.Get()) img->SetFillAmount(v);
+                                        },
+                                        outputFill, kFillTime)
+                         .SetTarget(&fill->gameObject());
+}
 
 Engine::Routine MainUI::OnLineAddIE() {
   for (;;) {
@@ -396,6 +465,8 @@ Engine::Routine MainUI::OnLineAddIE() {
     onlineFillTime = maxOnlineTime > 0
                          ? std::min(static_cast<float>(onlineTime) / static_cast<float>(maxOnlineTime), 0.99f)
                          : 0.99f;
+    ShowButtonText(kOnLineText, onlineText);
+    SetFill(kOnLineFill, true, onlineFillTime);
   }
 }
 
@@ -405,6 +476,22 @@ void MainUI::SetOnlineState(bool full, bool force) {
   onlineStateShown_ = true;
   onlineIcon = full ? "btn_box_open" : "btn_box_close";
   onlineDD = full;
+  if (Engine::Image* icon = Find<Engine::Image>(kOnLineIcon)) {
+    if (Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance()) icon->SetSprite(res->LoadAtlasSprite(Mgr::AtlasType::Main, onlineIcon));
+  }
+  SetAnimatorBool(kOnLineBt, "DD", onlineDD);
+}
+
+void MainUI::PresentLikeDoubled() {
+  ShowButtonText(kLikeDoubledText, likeDoubledText);
+  SetFill(kLikeDoubledFill, likeDoubledFill, 1);
+  SetAnimatorBool(kLikeDoubledBt, "Play", likeDoubledAnim);
+}
+
+void MainUI::PresentAutoMerge() {
+  ShowButtonText(kAutoMergeText, autoMergeText);
+  SetFill(kAutoMergeFill, autoMergeFill, 1);
+  SetAnimatorBool(kAutoMergeBt, "Play", autoMergePlay);
 }
 
 // ---------------------------------------------------------------- counters
@@ -426,6 +513,14 @@ void MainUI::RefreshDiamond() {
 // ---------------------------------------------------------------- the board's calls
 
 void MainUI::MouseDown() {
+  // The release button says what it pays for the animal in hand.
+  releaseValue.clear();
+  if (Game::GameControl* board = Game::GameControl::Instance()) {
+    if (const Game::UnitObj* held = board->dragUnitObj.Get()) {
+      if (const Cfg::AnimalTypeCfg* row = AnimalRow(held->obj_Num)) releaseValue = "+" + Utils::ToKMBTShow(row->BaseCostBig());
+    }
+  }
+  if (Engine::Text* text = Find<Engine::Text>(kReleaseText)) text->SetText(releaseValue);
   if (Engine::GameObject* go = releaseBt.Get()) go->SetActive(true);
   if (Engine::GameObject* go = quickPurchaseBt.Get()) go->SetActive(false);
 }
@@ -475,7 +570,345 @@ const PoolLevelItem* MainUI::LevelItemOf(const Game::UnitObj* unitObj) const {
   return it == poolLevelItemDic.end() || it->second.owner.Get() != unitObj ? nullptr : it->second.item;
 }
 
-void MainUI::RefreshUpLevel() { HookLog::Record("MainUI.RefreshUpLevel"); }
+void MainUI::RefreshUpLevel() {
+  ++upLevelRefreshes;
+  auto tint = [](Cfg::SystemType type) { return IsFeatureOpen(type) ? Engine::Color::White() : kLockedTint; };
+  SetImageColor(kShopIcon, tint(Cfg::SystemType::_1));
+  SetImageColor(kLikeDoubledImage, tint(Cfg::SystemType::_3));
+  SetImageColor(kAutoMergeImage, tint(Cfg::SystemType::_2));
+  SetQuiPurData();
+}
+
+bool MainUI::IsFeatureOpen(Cfg::SystemType type) {
+  return GameDataPrefs::Instance().PassLevel() >= Cfg::SystemCfg::GetInt(type);
+}
+
+// ---------------------------------------------------------------- quick purchase
+
+int32_t MainUI::QuickPurchaseLevel(int32_t passLevel, int32_t span) {
+  const int32_t last = std::max(passLevel - 2, 1);
+  const int32_t first = std::max(last - span + 1, 1);
+  int32_t best = first;
+  Engine::BigInt bestPrice = ShopUI::GetTargetValue(first);
+  for (int32_t level = first + 1; level <= last; ++level) {
+    Engine::BigInt price = ShopUI::GetTargetValue(level);
+    if (price < bestPrice) best = level, bestPrice = std::move(price);
+  }
+  return best;
+}
+
+void MainUI::SetQuiPurData() {
+  quiPurLevel = QuickPurchaseLevel(GameDataPrefs::Instance().PassLevel(), Cfg::SystemCfg::GetInt(Cfg::SystemType::_103));
+  quiPurValue = ShopUI::GetTargetValue(quiPurLevel);
+  if (Engine::Image* icon = Find<Engine::Image>(kQuiPurImg)) {
+    if (Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance()) {
+      icon->SetSprite(res->LoadAtlasSprite(Mgr::AtlasType::AnimlIcon, "animal_" + std::to_string(quiPurLevel)));
+    }
+    if (Engine::RectTransform* rect = icon->rectTransform()) UtilsUi::SetPosWh(*rect, quiPurLevel, 0.8f);
+  }
+  if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetText(Utils::ToKMBTShow(quiPurValue));
+}
+
+void MainUI::OnQuickPurchaseClick() {
+  GameDataPrefs& prefs = GameDataPrefs::Instance();
+  if (GuideUI::guideType() == GuideType::_13) {
+    GuideUI::ClearGuide(true);
+    prefs.SetGuide_PlayerGame(true);
+  }
+  if (prefs.LikeCountBig() >= quiPurValue) {
+    Game::GameControl* board = Game::GameControl::Instance();
+    if (board && board->AddUnitObj(quiPurLevel, nullptr, false)) {
+      // PayPurchase renews the offer.
+      ShopUI::PayPurchase(quiPurLevel, quiPurValue);
+      return;
+    }
+    if (prefs.PD_GroundIsMax()) {
+      ShowToast(kTextBoardFull);
+    } else {
+      MoreSeatUI::Open({});
+    }
+    return;
+  }
+  ShowToast(kTextTooFewLikes);
+}
+
+// ---------------------------------------------------------------- the other buttons
+
+void MainUI::Connect(const char* path, const char* entrance, void (MainUI::*action)()) {
+  auto* button = Find<Common::GameCore::UIButton>(path);
+  if (!button) return;  // Find logged what is missing
+  const std::string name = entrance;
+  button->OnClick([this, name, action](Engine::GameObject*) {
+    GameToPlatform::Upload103("all_button_click", "", name);
+    (this->*action)();
+  });
+}
+
+void MainUI::OnShopClick() {
+  if (!IsFeatureOpen(Cfg::SystemType::_1)) {
+    ShowToast(kTextLocked, {std::to_string(Cfg::SystemCfg::GetInt(Cfg::SystemType::_1))});
+    return;
+  }
+  if (auto* shop = UIMgr::GetView<ShopUI>()) shop->Open();
+}
+
+void MainUI::OnAutoMergeClick() {
+  if (!IsFeatureOpen(Cfg::SystemType::_2)) {
+    ShowToast(kTextLocked, {std::to_string(Cfg::SystemCfg::GetInt(Cfg::SystemType::_2))});
+    return;
+  }
+  AutoMergeUI::Open();
+}
+
+void MainUI::OnLikeDoubledClick() {
+  if (!IsFeatureOpen(Cfg::SystemType::_3)) {
+    ShowToast(kTextLocked, {std::to_string(Cfg::SystemCfg::GetInt(Cfg::SystemType::_3))});
+    return;
+  }
+  DoubelLikesUI::Open();
+}
+
+void MainUI::OnOnlineClick() {
+  if (onlineTime >= maxOnlineTime) {
+    OnlineBounsUI::Open();
+  } else {
+    ShowToast(kTextOnlineNotReady);
+  }
+}
+
+void MainUI::OnSettingClick() {
+  if (auto* setting = UIMgr::GetView<SettingUI>()) setting->Open();
+}
+
+void MainUI::OnRedeemClick() { Pasture::Hooks::GiftControl::OpenGameExchangeFullView(false); }
+
+void MainUI::OnWithdrawalClick() {
+  Pasture::Hooks::GiftControl::OpenGameExchangeFullView(true);
+  if (GuideUI::guideType() == GuideType::_0) {
+    GameDataPrefs::Instance().SetGuide_GameGift(true);
+    Pasture::Hooks::GiftControl::MarkExchangeGuided();
+    GuideUI::SetPos(GuideType::_1, Pasture::Hooks::GiftControl::ExchangeTopPosition());
+  }
+}
+
+void MainUI::OnOutputClick() {
+  PlayTrigger(kOutputIcon, "Click");
+  GameDataPrefs& prefs = GameDataPrefs::Instance();
+  if (GuideUI::guideType() == GuideType::_12) {
+    GuidePlayerGame13();
+    IsGuide = false;
+    // The tutorial's first purchase is always affordable.
+    if (prefs.LikeCountBig() < quiPurValue) prefs.SetLikeCountBig(quiPurValue);
+  }
+  if (outputTime < maxOutputTime) {
+    outputTime += kOutputTapSeconds;
+  } else if (!Output()) {
+    if (prefs.PD_GroundIsMax()) {
+      ShowToast(kTextBoardFull);
+    } else {
+      MoreSeatUI::Open({});
+    }
+  }
+  outputTime = std::clamp(outputTime, 0, maxOutputTime);
+  SetOutputFill(maxOutputTime > 0 ? static_cast<float>(outputTime) / static_cast<float>(maxOutputTime) : 1.0f);
+}
+
+// ---------------------------------------------------------------- tutorial anchors, gift entries
+
+Engine::Vec3 MainUI::CentreOf(const char* path) const {
+  Engine::RectTransform* rect = RectOf(Find(path));
+  if (!rect) return {};
+  const Engine::Vec2 c = rect->screenRect().center();
+  return {c.x, c.y, 0};
+}
+
+void MainUI::GuidePlayerGame12() {
+  Engine::Vec3 p = CentreOf(kOutputBt);
+  p.y += kGuideRaise12 * kGuideUnit;
+  GuideUI::SetPos(GuideType::_12, p);
+}
+
+void MainUI::GuidePlayerGame13() {
+  Engine::Vec3 p = CentreOf(kQuickPurchaseBt);
+  p.y += kGuideRaise13 * kGuideUnit;
+  GuideUI::SetPos(GuideType::_13, p);
+}
+
+void MainUI::GuideWithdRawal() {
+  if (GameDataPrefs::Instance().Guide_GameGift()) return;
+  GuideUI::SetPos(GuideType::_0, CentreOf(kWithdrawalBt));
+}
+
+void MainUI::RefreshGiftIcon() {
+  const bool on = ABTest::GiftCardABTest::Instance().bSwitch();
+  if (Engine::GameObject* go = Find(kRedeemBt)) go->SetActive(on);
+  if (Engine::GameObject* go = Find(kWithdrawalBt)) go->SetActive(on);
+}
+
+void MainUI::StartRedeemCarousel() {
+  if (!ABTest::GiftCardABTest::Instance().bSwitch()) return;
+  if (redeemCor_) StopRoutine(redeemCor_);
+  redeemCor_ = StartRoutine(RedeemChangeIE());
+}
+
+Engine::Routine MainUI::RedeemChangeIE() {
+  Engine::Handle<Engine::Image> icon(Find<Engine::Image>(kRedeemImg));
+  if (!icon) co_return;
+  icon->transform().SetLocalScale({0, 0, 1});
+  for (int i = 0;; i = (i + 1) % 3) {
+    if (Engine::SpritePtr picture = Pasture::Hooks::GiftControl::ChosenGoodsPicture(i)) icon->SetSprite(picture);
+    if (!icon) co_return;
+    Engine::DOScale(icon->transform(), 1.0f, 0.3f);
+    co_await Engine::WaitForSeconds(3);
+    if (!icon) co_return;
+    Engine::DOScale(icon->transform(), 0.0f, 0.3f);
+    co_await Engine::WaitForSeconds(0.3f);
+  }
+}
+
+void MainUI::OnLanguage() {
+  const std::string code = LanguageMgr::Instance().GetLanguageStr();
+  if (GameDataPrefs::Instance().Time_LikeOutputSpeed() <= 0) likeDoubledText = {kTextLikeDoubledOff, {}};
+  if (GameDataPrefs::Instance().Time_AutoMerge() <= 0) autoMergeText = {kTextAutoMergeOff, {}};
+  ShowButtonText(kLikeDoubledText, likeDoubledText);
+  ShowButtonText(kAutoMergeText, autoMergeText);
+  ShowButtonText(kOnLineText, onlineText);
+  if (Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance()) {
+    auto word = [&](const char* path, const std::string& sprite) {
+      Engine::Image* image = Find<Engine::Image>(path);
+      if (!image) return;
+      if (Engine::SpritePtr s = res->LoadAtlasSprite(Mgr::AtlasType::Language, sprite + code)) image->SetSprite(s);
+    };
+    // Only while the entries show: the pictures come with the gift module.
+    if (ABTest::GiftCardABTest::Instance().bSwitch()) {
+      word(kRedeemImgText, "REDEEM_");
+      word(kWithdrawalImgText, "WITHDRAWAl_");
+    }
+  }
+}
+
+// ---------------------------------------------------------------- like counter, cards
+
+void MainUI::HightLikeItem(bool isHight) {
+  Engine::GameObject* like = Find(kLikeCanvas);
+  if (!like) return;
+  auto* canvas = like->GetComponent<Engine::Canvas>();
+  if (!canvas) canvas = &like->AddComponent<Engine::Canvas>();
+  // Above every dialog layer while raised.
+  canvas->SetSortingOrder(isHight ? 1000 : 0);
+  canvas->SetOverrideSorting(isHight);
+}
+
+bool MainUI::IsLikeCounterRaised() const {
+  Engine::GameObject* like = Find(kLikeCanvas);
+  auto* canvas = like ? like->GetComponent<Engine::Canvas>() : nullptr;
+  return canvas && canvas->overrideSorting();
+}
+
+void MainUI::RewardCard(const std::vector<Engine::Vec3>& poss, const std::vector<Engine::SpritePtr>& sprites) {
+  if (poss.empty()) return;
+  Engine::GameObject* group = Common::GameCore::ResMgr::Instance().GetObjectFromPool(kCardItem, UIMgr::Instance().MainCanvas());
+  if (!group) return;
+  group->SetActive(true);
+  std::vector<Engine::GameObject*> cards = group->Children();
+  if (Engine::RectTransform* rect = RectOf(group); rect && !cards.empty()) {
+    if (Engine::RectTransform* firstRect = RectOf(cards.front())) {
+      rect->SetSizeWithCurrentAnchors(Engine::RectTransform::Axis::Vertical, firstRect->size().y);
+    }
+  }
+  group->transform().SetPosition(poss.front());
+  for (size_t i = 0; i < cards.size(); ++i) {
+    Engine::GameObject* card = cards[i];
+    if (i >= poss.size()) {
+      card->SetActive(false);
+      continue;
+    }
+    card->SetActive(true);
+    card->transform().SetPosition(poss[i]);
+    if (auto* image = card->GetComponent<Engine::Image>(); image && i < sprites.size() && sprites[i]) image->SetSprite(sprites[i]);
+  }
+  AudioMgr& audio = AudioMgr::Instance();
+  audio.Vibrate(kCardVibration);
+  WaitForSeconds(0.1f, [] { AudioMgr::Instance().Vibrate(kCardVibration); });
+  WaitForSeconds(0.2f, [] { AudioMgr::Instance().Vibrate(kCardVibration); });
+
+  Engine::GroupFader* fader = group->GetComponent<Engine::GroupFader>();
+  if (!fader) fader = &group->AddComponent<Engine::GroupFader>();
+  fader->SetAlpha(1);
+  Engine::DOFade(*fader, 0, 1).SetEase(Engine::Ease::InExpo);
+  const Engine::Vec3 start = group->transform().position();
+  // The bend of the path, in screen pixels of the reference height.
+  const Engine::Vec3 bend{start.x + 0.1f * kGuideUnit, start.y - 0.2f * kGuideUnit, start.z};
+  Engine::DOPath(group->transform(), {bend, CentreOf(kRedeemBt)}, 1, Engine::PathType::CatmullRom, 10)
+      .SetEase(Engine::Ease::InQuad);
+  Engine::Handle<Engine::GameObject> handle(group);
+  Engine::DOScale(group->transform(), 0.1f, 1).SetEase(Engine::Ease::InQuad).OnComplete([handle] {
+    Engine::GameObject* go = handle.Get();
+    if (!go) return;
+    Engine::DOScale(go->transform(), 0.0f, 0.2f).OnComplete([handle] {
+      if (Engine::GameObject* g = handle.Get()) Engine::Destroy(g);
+    });
+  });
+}
+
+// ---------------------------------------------------------------- control helpers
+
+void MainUI::ShowButtonText(const char* path, const ButtonText& text) {
+  Engine::Text* label = Find<Engine::Text>(path);
+  if (!label || text.textId == 0) return;
+  const LanguageMgr& words = LanguageMgr::Instance();
+  label->SetText(text.time.empty() ? words.GetWord(text.textId) : words.FormatWord(text.textId, {text.time}));
+}
+
+void MainUI::SetImageColor(const char* path, Engine::Color color) {
+  if (Engine::Image* image = Find<Engine::Image>(path)) image->SetColor(color);
+}
+
+void MainUI::SetFill(const char* path, bool shown, float amount) {
+  Engine::Image* fill = Find<Engine::Image>(path);
+  if (!fill) return;
+  if (fill->gameObject().activeSelf() != shown) fill->gameObject().SetActive(shown);
+  fill->SetFillAmount(amount);
+}
+
+void MainUI::PlayTrigger(const char* path, const char* trigger) {
+  Engine::GameObject* go = Find(path);
+  if (auto* animator = go ? go->GetComponent<Engine::Animator>() : nullptr) animator->SetTrigger(trigger);
+}
+
+void MainUI::SetAnimatorBool(const char* path, const char* name, bool value) {
+  Engine::GameObject* go = Find(path);
+  if (auto* animator = go ? go->GetComponent<Engine::Animator>() : nullptr) {
+    if (animator->HasParameter(name)) animator->SetBool(name, value);
+  }
+}
+
+// ---------------------------------------------------------------- following the screen
+
+bool MainUI::ReadSize() {
+  Engine::GameObject* canvas = UIMgr::Instance().MainCanvas();
+  if (!canvas || !canvas->parent()) return false;
+  const Engine::Rect r = Engine::UILayoutMath::RectOf(*canvas->parent());
+  if (r.width <= 0 || r.height <= 0) return false;
+  const Engine::Vec2 next{r.width, r.height};
+  if (next.x == size.x && next.y == size.y) return false;
+  size = next;
+  return true;
+}
+
+void MainUI::FrameUpdate() {
+  const Engine::Vec2 screen = Engine::Canvas::screenSize();
+  if (screen.x == screenSeen_.x && screen.y == screenSeen_.y) return;
+  screenSeen_ = screen;
+  ReadSize();
+  PlaceBadges();
+}
+
+void MainUI::PlaceBadges() {
+  for (auto& [unit, badge] : poolLevelItemDic) {
+    if (Game::UnitObj* owner = badge.owner.Get()) ShowlevelItem(owner);
+  }
+}
 
 Engine::Vec3 MainUI::TargetOf(RewardType rewardType) const {
   const char* path = rewardType == RewardType::Coin      ? kCoinIcon

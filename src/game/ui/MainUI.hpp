@@ -1,15 +1,13 @@
 #pragma once
 // The main screen laid over the board ("UI/MainUI" on the main canvas, opened by the board when the
-// game scene starts and never closed).
-//
-// Built: the counters of likes, coins, diamonds and the production speed, the release button that
-// shows while an animal is dragged, the like pop-ups over producing animals, the level badges under
-// the animals and the reward icons that fly into the counters; the economy side (production
-// amounts, the double-likes and automatic-merge countdowns, free production, the online timer).
-// The feature buttons of the bottom bar (shop, boosts, online bonus, free production, quick
-// purchase) are not built yet: what they would show is kept as state here (texts as language ids
-// with their time argument, fills, icons, animation flags), and the calls into them are recorded in
-// the hook log.
+// game scene starts and never closed): the counters of likes, coins, diamonds and the production
+// speed; the bottom bar (shop, free production, quick purchase - replaced by the release button while
+// an animal is held -, automatic merge, double likes) with the online bonus and the settings button
+// beside it; the gift module's redeem and withdrawal entries (shown only while the gift-card switch
+// is on); the like pop-ups over producing animals, the level badges under the animals, and the
+// reward icons and cards that fly into the counters and the redeem button. Features the player level
+// has not opened yet are tinted grey and answer with a toast. Overlays are placed from the board
+// camera whenever the screen's size changes, so they stay with their animals through resizes.
 
 #include <cstdint>
 #include <deque>
@@ -19,6 +17,9 @@
 #include <vector>
 
 #include "engine/math/BigInt.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/ui/BaseView.hpp"
@@ -80,7 +81,37 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   static constexpr const char* kDiamondText = "Panel/Diamond/Text";
   static constexpr const char* kDiamondIcon = "Panel/Diamond/Icon";
   static constexpr const char* kReleaseBt = "Panel/Bottom/ReleaseBt";
+  static constexpr const char* kReleaseText = "Panel/Bottom/ReleaseBt/Value/Text";
   static constexpr const char* kQuickPurchaseBt = "Panel/Bottom/QuickPurchaseBt";
+  static constexpr const char* kQuiPurImg = "Panel/Bottom/QuickPurchaseBt/Icon";
+  static constexpr const char* kQuiPurText = "Panel/Bottom/QuickPurchaseBt/Price/Text";
+  static constexpr const char* kShopBt = "Panel/Bottom/ShopBt";
+  static constexpr const char* kShopIcon = "Panel/Bottom/ShopBt/Icon";
+  static constexpr const char* kOutputBt = "Panel/Bottom/OutputBt";
+  static constexpr const char* kOutputFill = "Panel/Bottom/OutputBt/Fill";
+  static constexpr const char* kOutputIcon = "Panel/Bottom/OutputBt/Icon";
+  static constexpr const char* kAutoMergeBt = "Panel/Bottom/AutoMergeBt";
+  static constexpr const char* kAutoMergeImage = "Panel/Bottom/AutoMergeBt/Image (2)";
+  static constexpr const char* kAutoMergeFill = "Panel/Bottom/AutoMergeBt/Fill";
+  static constexpr const char* kAutoMergeText = "Panel/Bottom/AutoMergeBt/Label/Text";
+  static constexpr const char* kLikeDoubledBt = "Panel/Bottom/LikeDoubledBt";
+  static constexpr const char* kLikeDoubledImage = "Panel/Bottom/LikeDoubledBt/Image (2)";
+  static constexpr const char* kLikeDoubledFill = "Panel/Bottom/LikeDoubledBt/Fill";
+  static constexpr const char* kLikeDoubledText = "Panel/Bottom/LikeDoubledBt/Label/Text";
+  static constexpr const char* kOnLineBt = "Panel/OnLineBt";
+  static constexpr const char* kOnLineIcon = "Panel/OnLineBt/Icon";
+  static constexpr const char* kOnLineFill = "Panel/OnLineBt/Fill";
+  static constexpr const char* kOnLineText = "Panel/OnLineBt/Label/Text";
+  static constexpr const char* kSettingBt = "Panel/SettingBt";
+  static constexpr const char* kRedeemBt = "Panel/RedeemBt";
+  static constexpr const char* kRedeemImg = "Panel/RedeemBt/Icon";
+  static constexpr const char* kRedeemImgText = "Panel/RedeemBt/Word";
+  static constexpr const char* kWithdrawalBt = "Panel/WithdrawalBt";
+  static constexpr const char* kWithdrawalImgText = "Panel/WithdrawalBt/Word";
+  static constexpr const char* kLikeCanvas = "Panel/Like";
+  static constexpr const char* kCardItem = "Prefabs/UI/CardItem";
+  // Tint of a feature the player level has not opened.
+  static constexpr Engine::Color kLockedTint{0.5f, 0.5f, 0.5f, 1};
   static constexpr const char* kLikePool = "LikePool";
   static constexpr const char* kLevelPool = "LevelPool";
   // Templates of the pop-up and the badge.
@@ -101,6 +132,10 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void OnClose() override {}
   void UpdateData(int code) override {}
   void OnDispose() override;
+  void OnLanguage() override;
+  // Follows the screen's size: the overlays are placed again when it changed.
+  bool NeedUpdate() const override { return true; }
+  void FrameUpdate() override;
 
   // ---- production
   // Likes of one animal of level objNum in one 2-second cycle (double likes included).
@@ -150,10 +185,50 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   // 15 icons from the middle of the screen.
   void RewardGoods(RewardType rewardType);
 
-  // ---- not built yet (recorded in the hook log)
+  // Tints the features the player level has not opened and renews the quick purchase.
   void RefreshUpLevel();
-  // The fly box's check whether it may start waiting (after the player level changed).
+  // How often RefreshUpLevel ran (for inspection).
+  int upLevelRefreshes = 0;
+  // The fly box's check whether it may start waiting (after the player level changed); recorded in
+  // the hook log until the fly box lands.
   void FlyBoxRefreshIsOpen();
+
+  // ---- quick purchase
+  // The level the quick purchase offers at player level passLevel when it looks at `span` levels
+  // ending at the default build level: the cheapest in the shop, the lower level on equal prices.
+  static int32_t QuickPurchaseLevel(int32_t passLevel, int32_t span);
+  // Renews the offer (level, price, icon, price text).
+  void SetQuiPurData();
+  Engine::BigInt quiPurValue;
+  int32_t quiPurLevel = 1;
+
+  // ---- the buttons' presses (each reports "all_button_click" with its entrance first)
+  void OnShopClick();
+  void OnOutputClick();
+  void OnQuickPurchaseClick();
+  void OnAutoMergeClick();
+  void OnLikeDoubledClick();
+  void OnOnlineClick();
+  void OnSettingClick();
+  void OnRedeemClick();
+  void OnWithdrawalClick();
+
+  // ---- calls of the shop, the dialogs and the tutorial
+  // Raises the like counter above the dialogs (its canvas sorts on its own), or back.
+  void HightLikeItem(bool isHight);
+  bool IsLikeCounterRaised() const;
+  // Cards with the given pictures fly from `poss` (interface world positions) into the redeem button.
+  void RewardCard(const std::vector<Engine::Vec3>& poss, const std::vector<Engine::SpritePtr>& sprites);
+  void GuidePlayerGame12();
+  void GuidePlayerGame13();
+  void GuideWithdRawal();
+  // The redeem and withdrawal entries show exactly while the gift-card switch is on.
+  void RefreshGiftIcon();
+  Engine::Routine RedeemChangeIE();
+  // Whether the feature opened at the level of `type` (1 shop, 2 automatic merge, 3 double likes).
+  static bool IsFeatureOpen(Cfg::SystemType type);
+  // The screen centre of a control, in interface world units (screen pixels).
+  Engine::Vec3 CentreOf(const char* path) const;
 
   // Pop-ups and badges in use or idle (for inspection).
   const std::deque<PoolLikeItem*>& IdleLikeItems() const { return poolLikeItems; }
@@ -188,6 +263,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   float onlineFillTime = 0;  // normalised time of the online fill animation
   // Size of the main canvas' parent in canvas units (converts viewport positions).
   Engine::Vec2 size{1080, 1920};
+  // What the release button pays for the animal held now ("+470"), empty when none is held.
+  std::string releaseValue;
 
   // ---- controls
   Engine::Handle<Engine::Text> likeCountText, coinCountText, diamondCountText, likeSpeedText;
@@ -207,6 +284,23 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   // The fill moves to `value` (0.2 s on screen).
   void SetOutputFill(float value);
   void SetOnlineState(bool full, bool force);
+  void PresentLikeDoubled();
+  void PresentAutoMerge();
+  void Connect(const char* path, const char* entrance, void (MainUI::*action)());
+  void ShowButtonText(const char* path, const ButtonText& text);
+  void SetImageColor(const char* path, Engine::Color color);
+  void SetFill(const char* path, bool shown, float amount);
+  void PlayTrigger(const char* path, const char* trigger);
+  void SetAnimatorBool(const char* path, const char* name, bool value);
+  // Takes the size of the main canvas' parent; true when it changed.
+  bool ReadSize();
+  // Places every badge again (after a resize).
+  void PlaceBadges();
+  void StartRedeemCarousel();
+
+  Engine::RoutineHandle redeemCor_;
+  Engine::TweenHandle outputFillTween_;
+  Engine::Vec2 screenSeen_{};
 
   Engine::Handle<Engine::Camera> Cam_obj;
   Engine::TemplatePtr likeTemplate_, levelTemplate_;

@@ -195,6 +195,20 @@ TEST(Textures, GreyVariantKeepsAlphaAndLuma) {
   EXPECT_NEAR(green.a, 128 / 255.0f, 0.01f);
 }
 
+TEST(Textures, SilhouetteVariantKeepsOnlyTheShape) {
+  const uint8_t px[] = {255, 0, 0, 255, 10, 200, 30, 128, 40, 50, 60, 0};
+  TexturePtr t = Texture::FromPixels(3, 1, px);
+  TexturePtr s = t->SilhouetteVariant();
+  EXPECT_EQ(t->SilhouetteVariant(), s) << "made once";
+  for (int x = 0; x < 3; ++x) {
+    Color c = s->PixelAt(x, 0);
+    EXPECT_FLOAT_EQ(c.r, 1) << x;
+    EXPECT_FLOAT_EQ(c.g, 1) << x;
+    EXPECT_FLOAT_EQ(c.b, 1) << x;
+    EXPECT_NEAR(c.a, px[x * 4 + 3] / 255.0f, 0.01f) << x;
+  }
+}
+
 struct Atlases : ::testing::Test {
   PastureTest::TempDir assets;
   std::string oldRoot = Assets::Root();

@@ -25,12 +25,14 @@
 #include "engine/time/Clock.hpp"
 #include "engine/window/FrontEnd.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "framework/ui/widgets/Widgets.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/Tables.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/hooks/HookLog.hpp"
 #include "game/ui/MainUI.hpp"
+#include "game/ui/language/LanguageText.hpp"
 #include "support/TempDir.hpp"
 
 namespace BoardTest {
@@ -72,6 +74,9 @@ class BoardFixture : public ::testing::Test {
     Engine::Device::SetScreenSize(1080, 1920);
     Engine::Input::Reset();
     Pasture::Hooks::HookLog::Instance().Clear();
+    // The main screen's and the shop's buttons and texts.
+    Common::GameCore::RegisterFrameworkWidgets();
+    Pasture::RegisterLanguageComponents();
   }
 
   void TearDown() override {

@@ -166,11 +166,11 @@ TEST_F(DropMerge, AFirstMergeBelowThePlayerLevelLeavesTheLevel) {
     StoreAnimals({2, 2});
     Prefs().SetPassLevel(5);
   });
-  const int refreshes = Hooks().Count("MainUI.RefreshUpLevel");
+  const int refreshes = Main()->upLevelRefreshes;
   Board()->Merge(AnimalOn(0), AnimalOn(1));
   EXPECT_EQ(Prefs().PassLevel(), 5);
   EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
-  EXPECT_EQ(Hooks().Count("MainUI.RefreshUpLevel"), refreshes);
+  EXPECT_EQ(Main()->upLevelRefreshes, refreshes);
 }
 
 TEST_F(DropMerge, TheConsumedAnimalGoesWhenThePairMeetsAndTheNewOnePopsIn) {
