@@ -1,5 +1,7 @@
 #include "framework/config/ConfigMgr.hpp"
 
+#include <algorithm>
+
 #include "engine/log/Log.hpp"
 #include "framework/config/CompositeFormat.hpp"
 #include "framework/config/TableCodec.hpp"
@@ -35,15 +37,24 @@ std::optional<std::string> ConfigMgr::ReadTableFile(std::string_view tableName) 
 
 bool ConfigMgr::FailedBefore(std::string_view tableName, const SourceStamp& stamp) const {
   auto it = m_Failed.find(tableName);
-  return it != m_Failed.end() && it->second == stamp;
+  return it != m_Failed.end() && std::find(it->second.begin(), it->second.end(), stamp) != it->second.end();
+}
+
+bool ConfigMgr::FailedAs(std::string_view tableName, std::type_index rowType) const {
+  auto it = m_Failed.find(tableName);
+  if (it == m_Failed.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [&](const SourceStamp& s) { return s.rowType == rowType; });
 }
 
 void ConfigMgr::RememberFailure(std::string_view tableName, const SourceStamp& stamp) {
   auto it = m_Failed.find(tableName);
-  if (it == m_Failed.end()) {
-    m_Failed.emplace(std::string(tableName), stamp);
+  if (it == m_Failed.end()) it = m_Failed.emplace(std::string(tableName), std::vector<SourceStamp>{}).first;
+  std::vector<SourceStamp>& failures = it->second;
+  auto same = std::find_if(failures.begin(), failures.end(), [&](const SourceStamp& s) { return s.rowType == stamp.rowType; });
+  if (same == failures.end()) {
+    failures.push_back(stamp);
   } else {
-    it->second = stamp;
+    *same = stamp;
   }
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -130,16 +131,23 @@ class ConfigMgr : public Engine::Singleton<ConfigMgr> {
   std::optional<std::string> Descramble(std::string_view text, std::string_view tableName) const;
   const ConfigTable* Register(std::string_view tableName, ConfigTable table);
 
-  // What a failed load read, so that the same text is not descrambled and logged again.
+  // What a failed load read and as which row type (two row types may share a table and map it
+  // differently), so that the same text is not descrambled and logged again.
   struct SourceStamp {
+    std::type_index rowType = typeid(void);
     bool present = false;  // false: there was no file
     std::size_t size = 0;
     std::size_t hash = 0;
-    static SourceStamp Of(std::string_view text) { return {true, text.size(), std::hash<std::string_view>{}(text)}; }
-    static SourceStamp OfFile(const std::optional<std::string>& text) { return text ? Of(*text) : SourceStamp{}; }
+    static SourceStamp Of(std::type_index rowType, std::string_view text) {
+      return {rowType, true, text.size(), std::hash<std::string_view>{}(text)};
+    }
+    static SourceStamp OfFile(std::type_index rowType, const std::optional<std::string>& text) {
+      return text ? Of(rowType, *text) : SourceStamp{rowType};
+    }
     bool operator==(const SourceStamp&) const = default;
   };
   bool FailedBefore(std::string_view tableName, const SourceStamp& stamp) const;
+  bool FailedAs(std::string_view tableName, std::type_index rowType) const;
   void RememberFailure(std::string_view tableName, const SourceStamp& stamp);
   std::optional<std::string> ReadTableFile(std::string_view tableName) const;
   template <class T>
@@ -153,7 +161,7 @@ class ConfigMgr : public Engine::Singleton<ConfigMgr> {
   static void LogInjectError(std::string_view tableName, std::string_view json, std::string_view why);
 
   NameMap<ConfigTable> m_AllCfgMapping;
-  NameMap<SourceStamp> m_Failed;  // tables whose last load failed, by what that load read
+  NameMap<std::vector<SourceStamp>> m_Failed;  // tables whose last load (per row type) failed
   MessageRegistry m_MessageMapping;
   std::vector<std::shared_ptr<const void>> m_Replaced;  // rows of replaced tables, kept alive
 };
@@ -164,7 +172,7 @@ template <class T>
 const ConfigTable* ConfigMgr::LoadConfig(std::string_view tableName) {
   const std::string name(NameOf<T>(tableName));
   std::optional<std::string> text = ReadTableFile(name);
-  const SourceStamp stamp = SourceStamp::OfFile(text);
+  const SourceStamp stamp = SourceStamp::OfFile(typeid(T), text);
   if (FailedBefore(name, stamp)) return nullptr;
   const ConfigTable* table = nullptr;
   if (text) {
@@ -179,7 +187,7 @@ const ConfigTable* ConfigMgr::LoadConfig(std::string_view tableName) {
 template <class T>
 const ConfigTable* ConfigMgr::LoadConfig(std::string_view tableName, std::string_view scrambledText) {
   const std::string name(NameOf<T>(tableName));
-  const SourceStamp stamp = SourceStamp::Of(scrambledText);
+  const SourceStamp stamp = SourceStamp::Of(typeid(T), scrambledText);
   if (FailedBefore(name, stamp)) return nullptr;
   const ConfigTable* table = BuildFromText<T>(name, scrambledText);
   if (!table) RememberFailure(name, stamp);
@@ -261,7 +269,7 @@ std::vector<T> ConfigMgr::DecryptJsonToObject(std::string_view scrambledText) {
 template <class T>
 const ConfigTable* ConfigMgr::FindOrLoad(std::string_view tableName) {
   if (const ConfigTable* table = FindTable(tableName)) return table;
-  if (m_Failed.find(tableName) != m_Failed.end()) return nullptr;
+  if (FailedAs(tableName, typeid(T))) return nullptr;
   return LoadConfig<T>(tableName);
 }
 

@@ -284,6 +284,17 @@ TEST_F(ConfigMgrTables, RowTypesSharingATableName) {
   EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1)->Path(), "click");
 }
 
+TEST_F(ConfigMgrTables, AFailureAsOneRowTypeDoesNotHideTheTableFromAnother) {
+  // The game's rows refuse a text pitch; the framework's rows have no pitch and read the file.
+  WriteTable("AudioCfg", R"([{"key": 1, "name": "click", "pitch": "high"}])");
+  LogCapture log;
+  EXPECT_EQ(Mgr().GetConfig<game::AudioCfg>(1), nullptr);
+  EXPECT_EQ(Mgr().GetConfig<game::AudioCfg>(1), nullptr);
+  EXPECT_EQ(log.Count("table AudioCfg cannot be read", LogLevel::Error), 1) << log.Joined();
+  ASSERT_NE(Mgr().GetConfig<AudioCfg>(1), nullptr);
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1)->Path(), "click");
+}
+
 class ConfigMgrOverride : public ConfigFixture {};
 
 TEST_F(ConfigMgrOverride, ReplacesTheShippedTableWhole) {
