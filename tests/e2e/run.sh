@@ -13,8 +13,12 @@ out="$data/answers.jsonl"
 # NAME.args (optional) holds extra options for the run, such as "--scene Game".
 args=()
 if [ -f "$here/$name.args" ]; then read -ra args <"$here/$name.args"; fi
+# NAME.env (optional) holds VAR=VALUE lines for the run's environment, such as PASTURE_LOG=debug (the
+# log goes to log.txt in the data folder, where NAME.check can read it).
+env_vars=()
+if [ -f "$here/$name.env" ]; then mapfile -t env_vars <"$here/$name.env"; fi
 status=0
-"$bin" --headless --data "$data" "${args[@]}" --script "$here/$name.cmds" >"$out" 2>"$data/log.txt" || status=$?
+env "${env_vars[@]}" "$bin" --headless --data "$data" "${args[@]}" --script "$here/$name.cmds" >"$out" 2>"$data/log.txt" || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
   echo "pasture exited with $status; log:"; cat "$data/log.txt"; cat "$out"; exit 1
 fi

@@ -64,13 +64,11 @@ namespace {
 Scheduler* g_scheduler = nullptr;
 }
 
-bool Routine::IsRunning() const {
-  return frame_ && frame_->state && !frame_->state->stopped && !frame_->state->finished;
-}
+bool Routine::IsRunning() const { return frame_ && frame_->state && Scheduler::Live(*frame_->state); }
 
 bool RoutineHandle::IsRunning() const {
   auto s = state_.lock();
-  return s && !s->stopped && !s->finished;
+  return s && Scheduler::Live(*s);
 }
 
 bool Routine::NestedAwaiter::await_ready() const noexcept {
@@ -132,9 +130,14 @@ RoutineHandle Scheduler::StartShared(Component& host, std::shared_ptr<detail::Ro
               host.IsDestroyed() ? std::string("<destroyed>") : host.gameObject().Path());
     return {};
   }
-  if (frame->state && !frame->state->stopped && !frame->state->finished) {
+  if (frame->state && Live(*frame->state)) {
     Log::Error("routine on '{}' is already running; not started twice", host.gameObject().Path());
     return {};
+  }
+  if (frame->state && !frame->state->stopped) {
+    // Its host went away or was deactivated since the last pass; that entry is over.
+    frame->state->stopped = true;
+    compactPending_ = true;
   }
   auto st = std::make_shared<RoutineState>();
   st->frame = std::move(frame);
@@ -163,10 +166,12 @@ void Scheduler::Stop(const Routine& routine) {
 
 void Scheduler::StopAll(const Component& host) { ++const_cast<Component&>(host).routineEpoch_; }
 
-bool Scheduler::HostAlive(const RoutineState& st) const {
+bool Scheduler::HostAlive(const RoutineState& st) {
   const Component* host = st.host.Get();
   return host && host->routineEpoch_ == st.hostEpoch && host->gameObject().activeInHierarchy();
 }
+
+bool Scheduler::Live(const RoutineState& st) { return !st.stopped && !st.finished && HostAlive(st); }
 
 void Scheduler::Resume(const std::shared_ptr<RoutineState>& st) {
   st->wait = WaitKind::None;

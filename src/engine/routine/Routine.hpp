@@ -86,7 +86,7 @@ class Routine {
   explicit operator bool() const { return frame_ != nullptr; }
   // The routine ran to its end (returned or threw).
   bool IsDone() const { return frame_ && frame_->top.promise().done; }
-  // A scheduler entry currently runs it.
+  // A scheduler entry currently runs it (false at once when its host is destroyed or deactivated).
   bool IsRunning() const;
 
   // Awaiting a routine runs it nested in the awaiting one: its first step at once, and the awaiting
@@ -106,7 +106,8 @@ class Routine {
   std::shared_ptr<detail::RoutineFrame> frame_;
 };
 
-// A weak reference to a running routine (what StartRoutine returns); empty once it ended or stopped.
+// A weak reference to a running routine (what StartRoutine returns); empty once it ended or stopped,
+// or its host was destroyed or deactivated.
 class RoutineHandle {
  public:
   RoutineHandle() = default;
@@ -227,9 +228,14 @@ class Scheduler {
   size_t Count() const { return states_.size(); }
 
  private:
+  friend class Routine;
+  friend class RoutineHandle;
   RoutineHandle StartShared(Component& host, std::shared_ptr<detail::RoutineFrame> frame);
   void Resume(const std::shared_ptr<detail::RoutineState>& st);
-  bool HostAlive(const detail::RoutineState& st) const;
+  static bool HostAlive(const detail::RoutineState& st);
+  // Not stopped, not finished, and its host still alive and active under the epoch it started in:
+  // a routine whose host was destroyed or deactivated is over at once, not only after the next pass.
+  static bool Live(const detail::RoutineState& st);
   void Compact();
 
   std::vector<std::shared_ptr<detail::RoutineState>> states_;

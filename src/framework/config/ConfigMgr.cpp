@@ -1,5 +1,7 @@
 #include "framework/config/ConfigMgr.hpp"
 
+#include <algorithm>
+
 #include "engine/log/Log.hpp"
 #include "framework/config/CompositeFormat.hpp"
 #include "framework/config/TableCodec.hpp"
@@ -16,6 +18,7 @@ void ConfigMgr::Init() {
   // Rows handed out before stay readable, as after any other replacement.
   for (const auto& [name, table] : m_AllCfgMapping) m_Replaced.push_back(table.Storage());
   m_AllCfgMapping.clear();
+  m_Failed.clear();
   m_Replaced.push_back(std::make_shared<std::deque<MessageCfg>>(std::move(m_MessageMapping.rows)));
   m_MessageMapping.rows.clear();
   m_MessageMapping.byKey.clear();
@@ -23,10 +26,36 @@ void ConfigMgr::Init() {
 }
 
 std::optional<std::string> ConfigMgr::LoadFile(std::string_view tableName) {
-  const std::string path = "Data/" + std::string(tableName);
-  std::optional<std::string> text = ResMgr::Instance().LoadData(path);
-  if (!text) Engine::Log::Error("load json config file fail! path={}", path);
+  std::optional<std::string> text = ReadTableFile(tableName);
+  if (!text) LogMissingFile(tableName);
   return text;
+}
+
+std::optional<std::string> ConfigMgr::ReadTableFile(std::string_view tableName) const {
+  return ResMgr::Instance().LoadData("Data/" + std::string(tableName));
+}
+
+bool ConfigMgr::FailedBefore(std::string_view tableName, const SourceStamp& stamp) const {
+  auto it = m_Failed.find(tableName);
+  return it != m_Failed.end() && std::find(it->second.begin(), it->second.end(), stamp) != it->second.end();
+}
+
+bool ConfigMgr::FailedAs(std::string_view tableName, std::type_index rowType) const {
+  auto it = m_Failed.find(tableName);
+  if (it == m_Failed.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(), [&](const SourceStamp& s) { return s.rowType == rowType; });
+}
+
+void ConfigMgr::RememberFailure(std::string_view tableName, const SourceStamp& stamp) {
+  auto it = m_Failed.find(tableName);
+  if (it == m_Failed.end()) it = m_Failed.emplace(std::string(tableName), std::vector<SourceStamp>{}).first;
+  std::vector<SourceStamp>& failures = it->second;
+  auto same = std::find_if(failures.begin(), failures.end(), [&](const SourceStamp& s) { return s.rowType == stamp.rowType; });
+  if (same == failures.end()) {
+    failures.push_back(stamp);
+  } else {
+    *same = stamp;
+  }
 }
 
 std::string ConfigMgr::DecryptJson(std::string_view scrambledText) {
@@ -122,6 +151,7 @@ std::optional<std::string> ConfigMgr::Descramble(std::string_view text, std::str
 }
 
 const ConfigTable* ConfigMgr::Register(std::string_view tableName, ConfigTable table) {
+  if (auto failed = m_Failed.find(tableName); failed != m_Failed.end()) m_Failed.erase(failed);
   auto it = m_AllCfgMapping.find(tableName);
   if (it == m_AllCfgMapping.end()) {
     it = m_AllCfgMapping.emplace(std::string(tableName), std::move(table)).first;
@@ -130,6 +160,10 @@ const ConfigTable* ConfigMgr::Register(std::string_view tableName, ConfigTable t
     it->second = std::move(table);
   }
   return &it->second;
+}
+
+void ConfigMgr::LogMissingFile(std::string_view tableName) {
+  Engine::Log::Error("load json config file fail! path=Data/{}", tableName);
 }
 
 void ConfigMgr::LogReadError(std::string_view tableName, std::string_view why) {

@@ -4,8 +4,10 @@
 // for the run; a remote override replaces a table whole with plain JSON.
 //
 // Nothing is thrown to callers: a table that cannot be read (missing file, bad text, bad JSON, wrong
-// member types, a row whose OnComplete throws) is logged and nothing is registered, so the lookup
-// yields nullptr / an empty list and the next lookup tries the file again.
+// member types, a row whose OnComplete throws) is logged once and nothing is registered, so the lookup
+// yields nullptr / an empty list. The failure is remembered for the run: later lookups neither read the
+// file again nor log, until a remote override replaces the table or a reload request (LoadConfig)
+// finds that the file changed since the failed attempt (missing, or another text).
 //
 // Rows are shared and immutable: lookups hand out pointers to the stored rows. A replaced table's
 // rows stay alive until the manager is torn down, so a pointer taken earlier never dangles.
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -43,7 +46,8 @@ class ConfigMgr : public Engine::Singleton<ConfigMgr> {
   std::optional<std::string> LoadFile(std::string_view tableName);
 
   // Reads, descrambles and registers a table (replacing an earlier one of that name). An empty name
-  // means T's own table. nullptr when the table cannot be read.
+  // means T's own table. nullptr when the table cannot be read. This is also the reload request of a
+  // table that failed: a text equal to the failed attempt's gives nullptr at once, without logging.
   template <class T>
   const ConfigTable* LoadConfig(std::string_view tableName = {});
   template <class T>
@@ -127,13 +131,37 @@ class ConfigMgr : public Engine::Singleton<ConfigMgr> {
   std::optional<std::string> Descramble(std::string_view text, std::string_view tableName) const;
   const ConfigTable* Register(std::string_view tableName, ConfigTable table);
 
+  // What a failed load read and as which row type (two row types may share a table and map it
+  // differently), so that the same text is not descrambled and logged again.
+  struct SourceStamp {
+    std::type_index rowType = typeid(void);
+    bool present = false;  // false: there was no file
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    static SourceStamp Of(std::type_index rowType, std::string_view text) {
+      return {rowType, true, text.size(), std::hash<std::string_view>{}(text)};
+    }
+    static SourceStamp OfFile(std::type_index rowType, const std::optional<std::string>& text) {
+      return text ? Of(rowType, *text) : SourceStamp{rowType};
+    }
+    bool operator==(const SourceStamp&) const = default;
+  };
+  bool FailedBefore(std::string_view tableName, const SourceStamp& stamp) const;
+  bool FailedAs(std::string_view tableName, std::type_index rowType) const;
+  void RememberFailure(std::string_view tableName, const SourceStamp& stamp);
+  std::optional<std::string> ReadTableFile(std::string_view tableName) const;
+  template <class T>
+  const ConfigTable* BuildFromText(const std::string& name, std::string_view scrambledText);
+
   static void LogReadError(std::string_view tableName, std::string_view why);
+  static void LogMissingFile(std::string_view tableName);
   static void LogDuplicate(std::string_view tableName, int key, ConfigTable::Duplicates rule);
   static void LogMissingRow(std::string_view name, int key);
   static void LogWrongType(std::string_view tableName, std::string_view wanted);
   static void LogInjectError(std::string_view tableName, std::string_view json, std::string_view why);
 
   NameMap<ConfigTable> m_AllCfgMapping;
+  NameMap<std::vector<SourceStamp>> m_Failed;  // tables whose last load (per row type) failed
   MessageRegistry m_MessageMapping;
   std::vector<std::shared_ptr<const void>> m_Replaced;  // rows of replaced tables, kept alive
 };
@@ -143,14 +171,31 @@ class ConfigMgr : public Engine::Singleton<ConfigMgr> {
 template <class T>
 const ConfigTable* ConfigMgr::LoadConfig(std::string_view tableName) {
   const std::string name(NameOf<T>(tableName));
-  std::optional<std::string> text = LoadFile(name);
-  if (!text) return nullptr;
-  return LoadConfig<T>(name, *text);
+  std::optional<std::string> text = ReadTableFile(name);
+  const SourceStamp stamp = SourceStamp::OfFile(typeid(T), text);
+  if (FailedBefore(name, stamp)) return nullptr;
+  const ConfigTable* table = nullptr;
+  if (text) {
+    table = BuildFromText<T>(name, *text);
+  } else {
+    LogMissingFile(name);
+  }
+  if (!table) RememberFailure(name, stamp);
+  return table;
 }
 
 template <class T>
 const ConfigTable* ConfigMgr::LoadConfig(std::string_view tableName, std::string_view scrambledText) {
   const std::string name(NameOf<T>(tableName));
+  const SourceStamp stamp = SourceStamp::Of(typeid(T), scrambledText);
+  if (FailedBefore(name, stamp)) return nullptr;
+  const ConfigTable* table = BuildFromText<T>(name, scrambledText);
+  if (!table) RememberFailure(name, stamp);
+  return table;
+}
+
+template <class T>
+const ConfigTable* ConfigMgr::BuildFromText(const std::string& name, std::string_view scrambledText) {
   std::optional<std::string> plain = Descramble(scrambledText, name);
   if (!plain) return nullptr;
   std::vector<T> rows;
@@ -224,6 +269,7 @@ std::vector<T> ConfigMgr::DecryptJsonToObject(std::string_view scrambledText) {
 template <class T>
 const ConfigTable* ConfigMgr::FindOrLoad(std::string_view tableName) {
   if (const ConfigTable* table = FindTable(tableName)) return table;
+  if (FailedAs(tableName, typeid(T))) return nullptr;
   return LoadConfig<T>(tableName);
 }
 

@@ -14,10 +14,9 @@ Clocker::~Clocker() {
   StopClocker();
 }
 
-void Clocker::Finish() {
-  m_clocking = false;
-  m_clocker.reset();
-}
+void Clocker::Finish() { m_clocker.reset(); }
+
+bool Clocker::IsClocking() const { return m_clocker && m_clocker->IsRunning(); }
 
 Engine::Routine Clocker::GameCountdown(OnClock onClock, int32_t second, bool invokeStart, float delay) {
   std::shared_ptr<bool> alive = alive_;
@@ -63,7 +62,6 @@ void Clocker::StartClocker(OnClock onClock, int32_t second, bool invokeStart, fl
     Engine::Log::Error("Clocker: host component is gone; countdown not started");
     return;
   }
-  m_clocking = true;
   m_clocker = std::make_unique<Engine::Routine>(GameCountdown(std::move(onClock), second, invokeStart, delay));
   host->StartRoutine(*m_clocker);
 }
@@ -74,25 +72,19 @@ void Clocker::StartRealTimeClocker(OnClock onClock, int32_t second, bool invokeS
     Engine::Log::Error("Clocker: host component is gone; countdown not started");
     return;
   }
-  m_clocking = true;
   m_clocker = std::make_unique<Engine::Routine>(RealCountdown(std::move(onClock), second, invokeStart));
   host->StartRoutine(*m_clocker);
 }
 
 void Clocker::StopClocker() {
-  if (!m_clocking) return;
-  if (m_clocker) {
-    if (auto* host = m_behaviour.Get()) host->StopRoutine(*m_clocker);
-  }
-  m_clocking = false;
+  if (!IsClocking()) return;
+  if (auto* host = m_behaviour.Get()) host->StopRoutine(*m_clocker);
 }
 
 void Clocker::RecoverClocker() {
-  if (m_clocking || !m_clocker) return;
-  Engine::Behaviour* host = m_behaviour.Get();
-  if (!host) return;
-  m_clocking = true;
-  host->StartRoutine(*m_clocker);
+  if (IsClocking() || !m_clocker) return;
+  // A countdown ended by its host (destroyed or deactivated) resumes here too once the host is back.
+  if (Engine::Behaviour* host = m_behaviour.Get()) host->StartRoutine(*m_clocker);
 }
 
 }  // namespace Common::GameCore

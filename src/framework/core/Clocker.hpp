@@ -23,9 +23,12 @@ class Clocker {
   // Real-time countdown: ticks when more than a second has passed, subtracting every whole second
   // since the last tick (so time spent stopped counts too). `delay` is not used.
   void StartRealTimeClocker(OnClock onClock, int32_t second, bool invokeStart = true, float delay = 0);
+  // Stopping keeps the countdown, so that RecoverClocker resumes it where it stood.
   void StopClocker();
   void RecoverClocker();
-  bool IsClocking() const { return m_clocking; }
+  // The countdown's routine runs: false once it ended, was stopped, or its host was destroyed or
+  // deactivated (which ends the routines on it).
+  bool IsClocking() const;
 
  private:
   Engine::Routine GameCountdown(OnClock onClock, int32_t second, bool invokeStart, float delay);
@@ -33,8 +36,8 @@ class Clocker {
   void Finish();
 
   Engine::Handle<Engine::Behaviour> m_behaviour;
+  // The current countdown; kept while stopped so that it can resume, cleared when it ends.
   std::unique_ptr<Engine::Routine> m_clocker;
-  bool m_clocking = false;
   // Routines outlive a clocker that is destroyed mid-countdown; they check this before touching it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -60,7 +60,12 @@ void ObjectPool::Show(PoolObject& member) {
   }
 }
 
+void ObjectPool::ForgetDestroyed() {
+  std::erase_if(poolObjects, [](const Engine::Handle<PoolObject>& h) { return !h; });
+}
+
 ObjectPool::Taken ObjectPool::GetObject(Engine::GameObject* target) {
+  ForgetDestroyed();
   Taken t;
   PoolObject* member = nullptr;
   for (auto& h : poolObjects) {
@@ -75,6 +80,7 @@ ObjectPool::Taken ObjectPool::GetObject(Engine::GameObject* target) {
     if (!member) return t;
   }
   member->isInPool = false;
+  ++member->handouts;
   // Move first, then show: the member wakes under its new parent.
   if (target) member->gameObject().SetParent(target);
   Show(*member);
@@ -101,9 +107,18 @@ void ObjectPool::ReturnChildObjectsToPool(Engine::GameObject* parent_) {
 }
 
 void ObjectPool::ReturnAllObjectsToPool() {
+  ForgetDestroyed();
   for (auto& h : poolObjects) {
     if (PoolObject* p = h.Get()) ReturnObjectToPool(*p);
   }
+}
+
+size_t ObjectPool::size() const {
+  size_t n = 0;
+  for (auto& h : poolObjects) {
+    if (h) ++n;
+  }
+  return n;
 }
 
 size_t ObjectPool::freeCount() const {

@@ -2,6 +2,7 @@
 // Pools of template instances that hide returned members instead of destroying them, and two small
 // generic helpers: a stack-based pool of plain values and a two-level dictionary.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <stack>
@@ -16,12 +17,15 @@ namespace Common::GameCore {
 
 class ObjectPool;
 
-// Marks an instance as a pool member; also hosts its automatic recycling.
+// Marks an instance as a pool member.
 class PoolObject : public Engine::Behaviour {
  public:
   bool isInPool = false;
   ObjectPool* pool = nullptr;
   Engine::Handle<Engine::GroupFader> groupFader;
+  // Counts the times the member was handed out, so that a timed recycle meant for one use never
+  // returns a later use.
+  uint32_t handouts = 0;
 };
 
 class ObjectPool {
@@ -51,7 +55,8 @@ class ObjectPool {
   static void ReturnChildObjectsToPool(Engine::GameObject* parent);
   void ReturnAllObjectsToPool();
 
-  size_t size() const { return poolObjects.size(); }
+  // Members that still exist (one destroyed with the object it was handed out under is forgotten).
+  size_t size() const;
   size_t freeCount() const;
   Engine::GameObject* parentObject() const { return parent.Get(); }
   PoolBehaviour behaviour() const { return poolBehaviour; }
@@ -59,6 +64,7 @@ class ObjectPool {
  private:
   PoolObject* CreateObject();
   void Show(PoolObject& member);
+  void ForgetDestroyed();
 
   Engine::TemplatePtr objectTemplate;
   std::vector<Engine::Handle<PoolObject>> poolObjects;

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
+#include "framework/core/RoutineHost.hpp"
 #include "framework/resources/ObjectPool.hpp"
 
 namespace Common::GameCore {
@@ -55,9 +56,9 @@ Engine::GameObject* ResMgr::GetObjectFromPool(const std::string& path, Engine::G
   if (!pool) pool = CreatePool(path);
   if (!pool) return nullptr;
   Engine::GameObject* go = pool->GetObject(parent).object;
-  if (go && life > 0) {
-    if (auto* member = go->GetComponent<PoolObject>()) member->StartRoutine(AutoRecycle(go, life));
-  }
+  // The framework's host, not the member: a member handed out under an inactive parent could not run
+  // its own routine, and would never come back.
+  if (go && life > 0) RoutineHost::Get().StartRoutine(AutoRecycle(go, life));
   return go;
 }
 
@@ -73,8 +74,18 @@ void ResMgr::RecycleObject(Engine::GameObject* go) {
 
 Engine::Routine ResMgr::AutoRecycle(Engine::GameObject* go, float seconds) {
   Engine::Handle<Engine::GameObject> h(go);
+  auto* member = go ? go->GetComponent<PoolObject>() : nullptr;
+  Engine::Handle<PoolObject> hm(member);
+  const uint32_t use = member ? member->handouts : 0;
   co_await Engine::WaitForSeconds(seconds);
-  if (Engine::GameObject* g = h.Get()) ResMgr::Instance().RecycleObject(g);
+  Engine::GameObject* g = h.Get();
+  if (!g) co_return;
+  if (member) {
+    // Recycled earlier (and maybe handed out again since): this life is over.
+    PoolObject* m = hm.Get();
+    if (!m || m->isInPool || m->handouts != use) co_return;
+  }
+  ResMgr::Instance().RecycleObject(g);
 }
 
 }  // namespace Common::GameCore

@@ -34,11 +34,13 @@ class ResMgr : public Engine::Singleton<ResMgr> {
   std::shared_ptr<const Engine::AudioClip> LoadClip(const std::string& path);
 
   // An active instance of the template at `path` under `parent`, from the path's pool. With life > 0
-  // it goes back to the pool after that many seconds of game time.
+  // it goes back to the pool after that many seconds of game time (also under an inactive parent).
   Engine::GameObject* GetObjectFromPool(const std::string& path, Engine::GameObject* parent = nullptr, float life = 0);
   ObjectPool* CreatePool(const std::string& path);
   // Back to its pool if it came from one; any other object is destroyed.
   void RecycleObject(Engine::GameObject* go);
+  // Recycles `go` after `seconds` of game time, unless it was destroyed, or recycled (and maybe handed
+  // out again) in between.
   Engine::Routine AutoRecycle(Engine::GameObject* go, float seconds);
 
   // The root object "pool" (nullptr before the first pooled request).

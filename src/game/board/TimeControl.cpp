@@ -90,7 +90,8 @@ TimeControl::WelcomeBackAward TimeControl::GetWelcomeBackAward() {
   const int64_t collected = prefs.Time_OfflineAdd();
   award.collected = static_cast<int32_t>(
       std::clamp<int64_t>(collected, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-  const auto factor = static_cast<int64_t>(Cfg::SystemCfg::GetFloat(Cfg::SystemType::_119) * 100.0f);
+  // In double: 0.29f * 100.0f rounds up to exactly 29 in float, while the percentage is cut to 28.
+  const auto factor = static_cast<int64_t>(static_cast<double>(Cfg::SystemCfg::GetFloat(Cfg::SystemType::_119)) * 100.0);
   const int32_t paid = std::min(award.collected, award.limit);
   award.value = speed * Engine::BigInt(paid) * Engine::BigInt(factor) / Engine::BigInt(100);
   award.atLimit = award.collected >= award.limit;

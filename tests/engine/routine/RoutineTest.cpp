@@ -162,6 +162,7 @@ TEST_F(Routines, StopWithTheirHost) {
     runtime.Frame();
     ASSERT_EQ(ticks, 2);
     c.act(g, h);
+    EXPECT_FALSE(r.IsRunning()) << "at once, not only after the next pass";
     runtime.Frame();
     runtime.Frame();
     EXPECT_EQ(ticks, 2);
@@ -223,6 +224,22 @@ TEST_F(Routines, StoppedRoutineKeptByCallerResumesWhereItStood) {
   runtime.RunFor(1.0);
   EXPECT_EQ(seen, (std::vector<int>{2, 1, 0}));
   EXPECT_TRUE(r.IsDone());
+}
+
+TEST_F(Routines, AKeptRoutineEndedByItsHostRestartsOnTheRevivedHostWithinTheFrame) {
+  std::vector<int> seen;
+  Routine r = Countdown(seen, 3);
+  host.StartRoutine(r);
+  runtime.RunFor(1.0);
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_FALSE(r.IsRunning());
+  LogCapture capture;
+  EXPECT_TRUE(host.StartRoutine(r).IsRunning());
+  EXPECT_FALSE(capture.Contains("already running")) << capture.Joined();
+  EXPECT_EQ(seen, (std::vector<int>{2, 1})) << "continues where it stood";
+  runtime.RunFor(1.0);
+  EXPECT_EQ(seen, (std::vector<int>{2, 1, 0}));
 }
 
 TEST_F(Routines, PredicatesWaitObjectsAndOtherRoutines) {

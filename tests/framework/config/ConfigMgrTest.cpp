@@ -125,7 +125,7 @@ TEST_F(ConfigMgrTables, NamedTablesAreSeparateFromTheTypesOwnTable) {
   EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1)->Path(), "click");
 }
 
-TEST_F(ConfigMgrTables, BadFilesAreLoggedRegisterNothingAndAreRetried) {
+TEST_F(ConfigMgrTables, BadFilesAreLoggedOnceAndRememberedUntilTheFileChanges) {
   struct Bad {
     const char* label;
     std::string bytes;  // written as they are; empty label text below means "no file"
@@ -150,14 +150,56 @@ TEST_F(ConfigMgrTables, BadFilesAreLoggedRegisterNothingAndAreRetried) {
     RemoveTable("AudioCfg");
     if (c.write) WriteRaw("AudioCfg", c.bytes);
     LogCapture log;
-    EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr);
-    EXPECT_TRUE(Mgr().GetAllConfig<AudioCfg>().empty());
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr);
+      EXPECT_EQ(Mgr().GetConfigByTable<AudioCfg>("AudioCfg", 2), nullptr);
+      EXPECT_TRUE(Mgr().GetAllConfig<AudioCfg>().empty());
+    }
     EXPECT_TRUE(log.Contains(c.logged, LogLevel::Error)) << log.Joined();
+    EXPECT_EQ(log.Count("AudioCfg", LogLevel::Error), 1) << "one failure, one line: " << log.Joined();
     EXPECT_EQ(Mgr().FindTable("AudioCfg"), nullptr);
 
+    // Lookups do not go back to the file; a reload request finds that it changed.
     WriteTable("AudioCfg", kAudioRows);
-    ASSERT_NE(Mgr().GetConfig<AudioCfg>(1), nullptr) << "the next lookup reads the file again";
+    EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr) << "remembered as failed";
+    ASSERT_NE(Mgr().LoadConfig<AudioCfg>(), nullptr);
+    EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1)->Path(), "click");
   }
+}
+
+TEST_F(ConfigMgrTables, AReloadOfAnUnchangedBrokenFileIsQuietAndAChangedOneIsTriedOnce) {
+  const std::string broken = ConfigTest::Scrambled(R"([{"key": 1, "volume": "loud"}])");
+  WriteRaw("AudioCfg", broken);
+  LogCapture log;
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr);
+  EXPECT_EQ(Mgr().LoadConfig<AudioCfg>(), nullptr);
+  EXPECT_EQ(Mgr().LoadConfig<AudioCfg>("AudioCfg", broken), nullptr) << "the same text as the failed attempt";
+  EXPECT_EQ(log.Count("cannot be read", LogLevel::Error), 1) << log.Joined();
+
+  // Broken in another way: tried (and logged) once more, then remembered again.
+  WriteRaw("AudioCfg", ConfigTest::Scrambled(R"([{"key": 1,)"));
+  EXPECT_EQ(Mgr().LoadConfig<AudioCfg>(), nullptr);
+  EXPECT_EQ(Mgr().LoadConfig<AudioCfg>(), nullptr);
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr);
+  EXPECT_EQ(log.Count("cannot be read", LogLevel::Error), 2) << log.Joined();
+
+  // A file that went missing is a change too, and is logged once.
+  RemoveTable("AudioCfg");
+  EXPECT_EQ(Mgr().LoadConfig<AudioCfg>(), nullptr);
+  EXPECT_EQ(Mgr().LoadConfig<AudioCfg>(), nullptr);
+  EXPECT_EQ(log.Count("load json config file fail! path=Data/AudioCfg", LogLevel::Error), 1) << log.Joined();
+}
+
+TEST_F(ConfigMgrTables, TheTextOverloadTriesItsOwnTextOnATableWhoseFileFailed) {
+  WriteRaw("AudioCfg", "not scrambled");
+  EXPECT_TRUE(Mgr().GetAllConfig<AudioCfg>().empty());
+  LogCapture log;
+  const std::string bad = ConfigTest::Scrambled("[1]");
+  EXPECT_TRUE(Mgr().GetAllConfig<AudioCfg>(bad, "AudioCfg", nullptr).empty());
+  EXPECT_TRUE(Mgr().GetAllConfig<AudioCfg>(bad, "AudioCfg", nullptr).empty());
+  EXPECT_EQ(log.Count("cannot be read", LogLevel::Error), 1) << log.Joined();
+  const std::string good = ConfigTest::Scrambled(R"([{"key": 7}])");
+  EXPECT_EQ(Keys(Mgr().GetAllConfig<AudioCfg>(good, "AudioCfg", nullptr)), std::vector<int>{7});
 }
 
 TEST_F(ConfigMgrTables, WithoutAKeySettingNoTableLoads) {
@@ -242,6 +284,17 @@ TEST_F(ConfigMgrTables, RowTypesSharingATableName) {
   EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1)->Path(), "click");
 }
 
+TEST_F(ConfigMgrTables, AFailureAsOneRowTypeDoesNotHideTheTableFromAnother) {
+  // The game's rows refuse a text pitch; the framework's rows have no pitch and read the file.
+  WriteTable("AudioCfg", R"([{"key": 1, "name": "click", "pitch": "high"}])");
+  LogCapture log;
+  EXPECT_EQ(Mgr().GetConfig<game::AudioCfg>(1), nullptr);
+  EXPECT_EQ(Mgr().GetConfig<game::AudioCfg>(1), nullptr);
+  EXPECT_EQ(log.Count("table AudioCfg cannot be read", LogLevel::Error), 1) << log.Joined();
+  ASSERT_NE(Mgr().GetConfig<AudioCfg>(1), nullptr);
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1)->Path(), "click");
+}
+
 class ConfigMgrOverride : public ConfigFixture {};
 
 TEST_F(ConfigMgrOverride, ReplacesTheShippedTableWhole) {
@@ -293,6 +346,17 @@ TEST_F(ConfigMgrOverride, BadJsonLeavesTheTableAsItWas) {
     EXPECT_FALSE(Mgr().InitCoinfig<AudioCfg>(json));
     EXPECT_EQ(Mgr().GetConfig<AudioCfg>(3)->Path(), "merge");
   }
+}
+
+TEST_F(ConfigMgrOverride, ReplacesATableWhoseFileFailedAndABadOneLeavesItFailed) {
+  WriteRaw("AudioCfg", "not scrambled");
+  LogCapture log;
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr);
+  EXPECT_FALSE(Mgr().InitCoinfig<AudioCfg>("[1]"));
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr);
+  EXPECT_EQ(log.Count("table AudioCfg cannot be read", LogLevel::Error), 1) << "still remembered: " << log.Joined();
+  ASSERT_TRUE(Mgr().InitCoinfig<AudioCfg>(R"([{"key": 1, "name": "remote"}])"));
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1)->Path(), "remote");
 }
 
 TEST_F(ConfigMgrOverride, ARowFailingToCompleteLeavesTheTable) {

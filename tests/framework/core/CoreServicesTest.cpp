@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <vector>
 
 #include "engine/Runtime.hpp"
@@ -217,6 +218,78 @@ TEST_F(Clockers, RealTimeCountdownTicksJustOverEachSecondAndCountsStoppedTime) {
   clocker.RecoverClocker();
   ASSERT_EQ(ticks.size(), 4u);
   EXPECT_EQ(ticks.back().first, 7 - 4) << "every whole second since the last tick, stopped time included";
+}
+
+TEST_F(Clockers, ACountdownEndedWithItsHostIsNotClockingAndCanBeResumedOnARevivedHost) {
+  struct Case {
+    const char* what;
+    std::function<void(Engine::GameObject*, Host&)> end;
+    bool revivable;  // the host can come back (deactivated, not destroyed)
+  };
+  const std::vector<Case> cases = {
+      {"host object destroyed", [](Engine::GameObject* g, Host&) { Engine::Destroy(g); }, false},
+      {"host component destroyed", [](Engine::GameObject*, Host& h) { Engine::Destroy(&h); }, false},
+      {"host object deactivated", [](Engine::GameObject* g, Host&) { g->SetActive(false); }, true},
+      {"a parent deactivated", [](Engine::GameObject* g, Host&) { g->parent()->SetActive(false); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* parent = Engine::CreateGameObject("parent");
+    auto* go = Engine::CreateGameObject("host", parent);
+    Host& host = go->AddComponent<Host>();
+    Clocker clocker(&host);
+    std::vector<int> seen;
+    clocker.StartClocker([&](int s) { seen.push_back(s); }, 5, true, 0);
+    runtime.RunFor(1.5);
+    ASSERT_EQ(seen, (std::vector<int>{5, 4}));
+
+    c.end(go, host);
+    EXPECT_FALSE(clocker.IsClocking()) << "at once";
+    runtime.RunFor(3);
+    EXPECT_FALSE(clocker.IsClocking());
+    EXPECT_EQ(seen.size(), 2u) << "no tick after the host went";
+    clocker.StopClocker();
+    EXPECT_FALSE(clocker.IsClocking());
+
+    if (c.revivable) {
+      parent->SetActive(true);
+      go->SetActive(true);
+      clocker.RecoverClocker();
+      EXPECT_TRUE(clocker.IsClocking());
+      EXPECT_EQ(seen, (std::vector<int>{5, 4, 3})) << "resumes where it stood";
+      clocker.StopClocker();
+      EXPECT_FALSE(clocker.IsClocking());
+      runtime.RunFor(2);
+      EXPECT_EQ(seen.size(), 3u) << "stopping works again";
+      clocker.RecoverClocker();
+      runtime.RunFor(3.5);
+      EXPECT_EQ(seen, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+      EXPECT_FALSE(clocker.IsClocking());
+    } else {
+      clocker.RecoverClocker();
+      EXPECT_FALSE(clocker.IsClocking()) << "nothing to resume on";
+      runtime.RunFor(2);
+      EXPECT_EQ(seen.size(), 2u);
+    }
+    Engine::Destroy(parent);
+    runtime.Frame();
+  }
+}
+
+TEST_F(Clockers, AHostDeactivatedAndRevivedWithinOneFrameCanBeResumedAtOnce) {
+  auto* go = Engine::CreateGameObject("host");
+  Clocker clocker(&go->AddComponent<Host>());
+  std::vector<int> seen;
+  clocker.StartClocker([&](int s) { seen.push_back(s); }, 3, true, 0);
+  runtime.RunFor(0.5);
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_FALSE(clocker.IsClocking()) << "deactivating ended the countdown";
+  clocker.RecoverClocker();
+  EXPECT_TRUE(clocker.IsClocking());
+  EXPECT_EQ(seen, (std::vector<int>{3, 2}));
+  runtime.RunFor(2.5);
+  EXPECT_EQ(seen, (std::vector<int>{3, 2, 1, 0}));
 }
 
 TEST_F(Clockers, DestroyedClockerMidCountdownIsNotTouched) {

@@ -83,6 +83,44 @@ TEST_F(Pools, EarlyRecycleCancelsThePendingTimedRecycle) {
   EXPECT_TRUE(a->activeInHierarchy()) << "the first life must not recycle the second use";
 }
 
+TEST_F(Pools, TimedMemberHandedOutUnderAnInactiveParentStillReturns) {
+  auto* parent = Engine::CreateGameObject("Hidden");
+  parent->SetActive(false);
+  auto& rm = ResMgr::Instance();
+  Engine::GameObject* a = rm.GetObjectFromPool("Fx/Coin", parent, 2.0f);
+  ASSERT_NE(a, nullptr);
+  ObjectPool* pool = rm.FindPool("Fx/Coin");
+  EXPECT_EQ(pool->freeCount(), 0u);
+  runtime.RunFor(2.1);
+  EXPECT_EQ(pool->freeCount(), 1u);
+  EXPECT_EQ(a->parent(), pool->parentObject());
+  EXPECT_EQ(rm.GetObjectFromPool("Fx/Coin", parent), a) << "taken again, not a second member";
+  EXPECT_EQ(pool->size(), 1u);
+}
+
+TEST_F(Pools, MembersDestroyedWithTheirParentAreForgotten) {
+  auto* parent = Engine::CreateGameObject("Canvas");
+  auto& rm = ResMgr::Instance();
+  Engine::GameObject* a = rm.GetObjectFromPool("Fx/Coin", parent, 1.0f);
+  rm.GetObjectFromPool("Fx/Coin", parent);
+  Engine::GameObject* kept = rm.GetObjectFromPool("Fx/Coin", Engine::CreateGameObject("Other"));
+  ObjectPool* pool = rm.FindPool("Fx/Coin");
+  ASSERT_EQ(pool->size(), 3u);
+  Engine::Handle<Engine::GameObject> ha(a);
+  Engine::Destroy(parent);
+  runtime.Frame();
+  EXPECT_FALSE(ha);
+  EXPECT_EQ(pool->size(), 1u) << "only the member that still exists";
+  EXPECT_EQ(pool->freeCount(), 0u);
+  runtime.RunFor(1.5);  // the destroyed member's life ends: nothing to recycle
+  pool->ReturnAllObjectsToPool();
+  EXPECT_EQ(pool->freeCount(), 1u);
+  EXPECT_EQ(rm.GetObjectFromPool("Fx/Coin", nullptr), kept);
+  auto taken = pool->GetObject(nullptr);
+  EXPECT_TRUE(taken.instantiated);
+  EXPECT_EQ(pool->size(), 2u);
+}
+
 TEST_F(Pools, RecyclingAStrangerDestroysIt) {
   auto* stranger = Engine::CreateGameObject("stranger");
   Engine::Handle<Engine::GameObject> h(stranger);

@@ -122,6 +122,12 @@ TEST_F(KillReliability, AcknowledgedWritesSurviveSigkill) {
       return true;
     };
 
+    // The life counts from the child's first acknowledged write: on a busy machine starting the child
+    // and opening its store can take longer than a whole life, and the round would test nothing.
+    const auto firstBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (const int64_t before = totalAcks; totalAcks == before && std::chrono::steady_clock::now() < firstBy;) {
+      takeAcks(100);
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifeMs(rng));
     while (true) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -100,6 +100,25 @@ TEST_F(DropMerge, DropOutcomes) {
   }
 }
 
+TEST_F(DropMerge, APartnerInReachWinsOverAFreeGroundInReach) {
+  // Let go between the partner on ground 1 and the free ground 2, within reach of both.
+  Launch([] { StoreAnimals({2, 2, 0, 0}); });
+  const Engine::Vec3 partner = GroundPos(1);
+  const Engine::Vec3 free = GroundPos(2);
+  const Engine::Vec3 at = partner + (free - partner) * (1.6f / Engine::Vec3::Distance(free, partner));
+  AnimalOn(0)->transform().SetPosition(at);
+  ASSERT_EQ(Board()->GetNearObj(AnimalOn(0), true), AnimalOn(1));
+  ASSERT_EQ(Board()->GetNearNullGround(AnimalOn(0)), Board()->GetGround(2));
+  DropAt(0, at);
+  const Grounds expected = {{0, 0}, {kObj, 3}, {0, 0}, {0, 0}};
+  Grounds live = LiveBoard();
+  live.resize(4);
+  EXPECT_EQ(live, expected) << "merged into the partner, not moved to the free ground";
+  Grounds stored = StoredBoard();
+  stored.resize(4);
+  EXPECT_EQ(stored, expected);
+}
+
 TEST_F(DropMerge, ReleaseEmptiesTheGroundAndPaysTheBaseCostUnlessATutorialStepRuns) {
   Pasture::Hooks::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
   Launch([] { StoreAnimals({4, 0}); });

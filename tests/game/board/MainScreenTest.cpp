@@ -11,7 +11,6 @@
 #include "framework/resources/ObjectPool.hpp"
 #include "framework/resources/ResMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
-#include "game/board/Utils.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/ViewState.hpp"
 #include "game/ui/SettingUI.hpp"
@@ -68,13 +67,13 @@ TEST_F(MainScreen, TheCountersShowTheStoreAndTheLikeCounterFollowsEveryRefreshin
   Launch([] {
     StoreAnimals({1});
     Prefs().SetLikeCountBig(*BigInt::Parse("123456789"));
-    Prefs().SetCoinCountBig(15300);
-    Prefs().SetDiamondCount(2.5f);
+    Prefs().SetCoinCountBig(12345678);
+    Prefs().SetDiamondCount(1234.5f);
   });
   ASSERT_NE(Main(), nullptr);
-  EXPECT_EQ(TextOf(MainUI::kLikeCountText), Pasture::Utils::ToKMBTShow(*BigInt::Parse("123456789")));
-  EXPECT_EQ(TextOf(MainUI::kCoinText), Pasture::Utils::ToCoinShow(15300));
-  EXPECT_EQ(TextOf(MainUI::kDiamondText), Pasture::Utils::ToDiamondShow(2.5f));
+  EXPECT_EQ(TextOf(MainUI::kLikeCountText), "123.4m");
+  EXPECT_EQ(TextOf(MainUI::kCoinText), "12,345k");
+  EXPECT_EQ(TextOf(MainUI::kDiamondText), "1,234.5");
 
   Prefs().SetLikeCountBig(BigInt(42));
   EXPECT_EQ(TextOf(MainUI::kLikeCountText), "42");
@@ -221,11 +220,11 @@ TEST_F(MainScreen, MergeCoinsFlyIntoTheCounterWhichChangesWhenTheyLand) {
   EXPECT_EQ(pool->size() - pool->freeCount(), 5u);
   Run(1.2);
   EXPECT_EQ(pool->freeCount(), pool->size());
-  EXPECT_EQ(TextOf(MainUI::kCoinText), Pasture::Utils::ToCoinShow(14));
+  EXPECT_EQ(TextOf(MainUI::kCoinText), "14");
   // Cards have no flight here; the counters stay.
   Main()->RewardGoods(Pasture::UI::RewardType::Card);
   Run(1.2);
-  EXPECT_EQ(TextOf(MainUI::kCoinText), Pasture::Utils::ToCoinShow(14));
+  EXPECT_EQ(TextOf(MainUI::kCoinText), "14");
 }
 
 TEST_F(MainScreen, AnOpenDialogIsSeenByTheBoardAndPausesAutomaticMerging) {

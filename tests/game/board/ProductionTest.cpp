@@ -208,11 +208,19 @@ TEST_F(Production, WelcomeBackPaysTheSpeedTimesTheCappedTimeTimesTheMultiplier) 
   tables.offlineTimeLimit = 7200;
   struct Case {
     int64_t collected;
+    const char* multiplier;  // SystemType 119
     int64_t value;
     bool atLimit;
-  } cases[] = {{10000, 5 * 7200 * 50 / 100, true}, {3600, 5 * 3600 * 50 / 100, false}, {7200, 18000, true}};
+  } cases[] = {
+      {10000, "0.5", 5 * 7200 * 50 / 100, true},
+      {3600, "0.5", 5 * 3600 * 50 / 100, false},
+      {7200, "0.5", 18000, true},
+      // 0.29 is just below 29/100 in binary: the percentage is cut to 28, never rounded to 29.
+      {3600, "0.29", 5 * 3600 * 28 / 100, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.collected);
+    SCOPED_TRACE(testing::Message() << c.collected << " s at " << c.multiplier);
+    tables.system[119] = c.multiplier;
     Launch([&] {
       StoreAnimals({1, 1});
       Prefs().SetTime_OfflineAdd(c.collected);

@@ -119,9 +119,9 @@ TEST_F(ShippedEconomy, EverySettingIsPresentAndParsesAsItsKind) {
 }
 
 TEST_F(ShippedEconomy, SettingsFitTheRulesThatReadThem) {
-  // The welcome-back factor is truncated to whole percent in single precision: 0.29 would pay 28 %.
+  // The welcome-back factor is truncated to whole percent: 0.29 (just below in binary) would pay 28 %.
   const float welcome = SystemCfg::GetFloat(SystemType::_119);
-  EXPECT_EQ(static_cast<int>(welcome * 100), static_cast<int>(std::lround(welcome * 100.0)));
+  EXPECT_EQ(static_cast<int>(static_cast<double>(welcome) * 100.0), static_cast<int>(std::lround(welcome * 100.0)));
   // The boost dialogs state whole minutes and whole hours.
   EXPECT_GT(SystemCfg::GetInt(SystemType::_114), 0);
   EXPECT_EQ(SystemCfg::GetInt(SystemType::_114) % 60, 0);

@@ -204,7 +204,7 @@ TEST_F(ImageCache, TwoCallersOfOneUrlShareOneDownloadAndOnePicture) {
   cache->Get(view, Static("a.png")).Then([&](const Engine::SpritePtr& s) { heard.push_back(s); });
   EXPECT_TRUE(Network::NetImageRequest::Instance().Find(Static("a.png")));
   ASSERT_TRUE(FramesUntil([&] { return heard.size() == 2; }));
-  EXPECT_EQ(ServerHits("/static/a.png"), 1);
+  EXPECT_TRUE(ServerHitsReach("/static/a.png", 1));
   ASSERT_TRUE(heard[0]);
   EXPECT_EQ(heard[0], heard[1]);
   EXPECT_FALSE(Network::NetImageRequest::Instance().Find(Static("a.png")));

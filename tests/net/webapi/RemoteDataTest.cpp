@@ -151,7 +151,7 @@ TEST_F(RemoteData, ServerRefusesWrongKeysAndTimeStampsOutsideItsWindow) {
     std::optional<V4Result> got = V4(api, "game_version");
     ASSERT_TRUE(got) << c.what;
     EXPECT_FALSE(got->first) << c.what;
-    EXPECT_TRUE(ServerLogged(std::string("401 ")) && ServerLogged(c.reason)) << c.what;
+    EXPECT_TRUE(ServerLogShows(std::string("401 ")) && ServerLogShows(c.reason)) << c.what;
   }
   // Within the window it is accepted again.
   UseRows(rows_, server_->BaseUrl());
@@ -183,8 +183,8 @@ TEST_F(RemoteData, RetriedBlockingRequestGoesOutWithANewTimeStampAndSignature) {
   RecordingRemoteData api(Row(3));
   face.script.push_back(NetLayer::RetryResult{true, false});
   face.onInterrupt = [&] {
+    StartServer(port.Port());  // takes the port over before it is given up: no other socket gets it
     port.Release();
-    StartServer(port.Port());
     clock().Advance(3'000'000'000);
   };
   RequestBuilder builder = RequestBuilder::Create("/api/v4/configurations");
@@ -257,12 +257,16 @@ TEST_F(RemoteDataBadAnswers, FailuresOfTheTransferOrStatusGiveV4False) {
 }
 
 TEST_F(RemoteDataBadAnswers, AnEncryptedAnswerThatDoesNotDecryptIsLoggedAndLeftUnanswered) {
+  // One block under the row's own key whose plain text ends in '8' (0x38): never valid padding,
+  // whatever key the run drew.
+  const std::string wrongPadding = Engine::Crypto::DesEcbEncrypt(Row(3).DesKey(), "12345678")->substr(0, 8);
+  ASSERT_FALSE(Engine::Crypto::DesEcbDecrypt(Row(3).DesKey(), wrongPadding));
   struct Case {
     const char* what;
     std::string body;
   } cases[] = {
       {"plain JSON where cipher text belongs", R"({"game_version":"[]"})"},
-      {"whole blocks with wrong padding", *Engine::Crypto::DesEcbEncrypt("other-ky", "{}")},
+      {"a whole block with wrong padding", wrongPadding},
       {"empty", ""},
       // What a wrong key gives about once in 250 answers: valid padding around bytes that are no text.
       {"valid padding around bytes that are not UTF-8", *Engine::Crypto::DesEcbEncrypt(RowKey(), "{\"a\":\"\xC3\x28\"}")},

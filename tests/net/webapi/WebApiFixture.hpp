@@ -53,13 +53,16 @@ inline int64_t WallMs() {
 }
 
 // A loopback port that refuses connections and that no other process can take while it is held:
-// bound, never listening. Requests to it fail at once with a network error.
+// bound, never listening. Requests to it fail at once with a network error. It allows port reuse, as
+// the local server does, so that a server can start on it while it is still held; release it only
+// after that, or another process may take the free port in between.
 class RefusingPort {
  public:
   RefusingPort() {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -169,6 +172,15 @@ class WebApiTest : public ::testing::Test {
   }
   const Network::Config::ServerPrefixCfg& Row(int key) { return *Network::Config::FindServerRow(key); }
 
+  bool WaitForServer(const std::function<bool()>& done, double wallSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
   std::vector<std::string> ServerLog() {
     std::lock_guard lock(logMutex_);
     return serverLog_;
@@ -183,6 +195,14 @@ class WebApiTest : public ::testing::Test {
     auto counts = server_->RequestCounts();
     auto it = counts.find(path);
     return it == counts.end() ? 0 : it->second;
+  }
+  // The server writes its access line and counts the request only after the answer went out, so a
+  // client holding its answer may look too early: these wait (up to `wallSeconds`) for the books.
+  bool ServerLogShows(const std::string& needle, double wallSeconds = 10) {
+    return WaitForServer([&] { return ServerLogged(needle); }, wallSeconds);
+  }
+  bool ServerHitsReach(const std::string& path, int hits, double wallSeconds = 10) {
+    return WaitForServer([&] { return ServerHits(path) >= hits; }, wallSeconds);
   }
 
   Engine::VirtualClock& clock() { return *runtime->virtualClock(); }
