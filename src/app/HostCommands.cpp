@@ -1,7 +1,9 @@
 #include "app/HostCommands.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "app/Driver.hpp"
 #include "engine/Runtime.hpp"
@@ -59,12 +61,20 @@ json WaitFor(const std::vector<std::string>& args) {
   };
   const double start = Engine::Time::time();
   const int64_t firstFrame = Engine::Time::frameCount();
-  // Frames are counted rather than clock time compared, so a real clock cannot stretch the wait.
+  // The limit holds in game time (frames are counted, so a real clock cannot stretch it) and in
+  // real time: what the start-up waits for includes the servers' answers, which come in real time
+  // however fast the headless frames run. Once the game-time part is used up the frames slow to the
+  // network's pace instead of racing the game clock ahead.
   const int64_t maxFrames = static_cast<int64_t>(std::ceil(limit * 60));
+  const auto wallStart = std::chrono::steady_clock::now();
+  const auto wallLimit = std::chrono::duration<double>(limit);
   while (!ready()) {
     if (Engine::Time::frameCount() - firstFrame >= maxFrames) {
-      return Driver::Fail("timed out after " + std::to_string(static_cast<int>(limit)) + " s waiting for " + name +
-                          " (scene now: " + rt.scenes().activeSceneName() + ")");
+      if (std::chrono::steady_clock::now() - wallStart >= wallLimit) {
+        return Driver::Fail("timed out after " + std::to_string(static_cast<int>(limit)) + " s waiting for " + name +
+                            " (scene now: " + rt.scenes().activeSceneName() + ")");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     rt.Frame();
   }
