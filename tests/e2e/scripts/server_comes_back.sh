@@ -56,12 +56,13 @@ expect() {
   grep -qE -- "$2" <<<"$answer" || fail "after '$1' expected /$2/, got: $answer"
 }
 
-# The dialog's buttons answer once its opening animation is over.
-expect "wait-for NetworkErrorUI 30" '"ok":true,"ready":"NetworkErrorUI"'
+# The dialog's buttons answer once its opening animation is over. The requests are answered on the
+# wall clock while the headless game runs on its own, so the waits' bounds (game seconds) are wide.
+expect "wait-for NetworkErrorUI 3600" '"ok":true,"ready":"NetworkErrorUI"'
 expect "wait 1" '"ok":true'
 expect "tap NetworkErrorUI:Panel/Bg/retryBt" '"ok":true'
 expect "wait 3" '"ok":true'
-expect "wait-for NetworkErrorUI 30" '"ok":true,"ready":"NetworkErrorUI"'
+expect "wait-for NetworkErrorUI 3600" '"ok":true,"ready":"NetworkErrorUI"'
 expect "wait 1" '"ok":true'
 expect "state" '"error":"loading: the game is still starting'
 expect "stats" '"entrance":"NetworkError".*"entrance":"NetworkError_Retry".*"entrance":"NetworkError"'
