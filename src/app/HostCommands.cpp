@@ -3,6 +3,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "app/Driver.hpp"
@@ -105,6 +107,24 @@ std::optional<std::string> LoadingGate(const std::string& name, const std::vecto
   return std::nullopt;
 }
 
+// Ends the process by a fatal signal so that tests can follow a crash report from the real binary
+// to the next start's announcement. Only automation reaches the driver, and even there only with
+// PASTURE_ALLOW_CRASH=1 in the environment, so no stray script ends a game by accident.
+json Crash(const std::vector<std::string>& args) {
+  static const std::pair<const char*, int> kSignals[] = {
+      {"SIGSEGV", SIGSEGV}, {"SIGABRT", SIGABRT}, {"SIGFPE", SIGFPE}, {"SIGBUS", SIGBUS}, {"SIGILL", SIGILL}};
+  const char* allowed = std::getenv("PASTURE_ALLOW_CRASH");
+  if (!allowed || std::string(allowed) != "1") return Driver::Fail("crash: refused without PASTURE_ALLOW_CRASH=1");
+  if (args.size() != 1) return Driver::Fail("usage: crash SIGSEGV|SIGABRT|SIGFPE|SIGBUS|SIGILL");
+  for (const auto& [name, sig] : kSignals) {
+    if (args[0] == name) {
+      std::raise(sig);
+      return Driver::Fail("crash: the signal returned");
+    }
+  }
+  return Driver::Fail("usage: crash SIGSEGV|SIGABRT|SIGFPE|SIGBUS|SIGILL");
+}
+
 }  // namespace
 
 void RegisterHostCommands() {
@@ -118,6 +138,7 @@ void RegisterHostCommands() {
   Driver::AddCommand("foreground", [](const std::vector<std::string>& args) {
     return args.empty() ? Pause(false) : Driver::Fail("usage: foreground");
   });
+  Driver::AddCommand("crash", Crash);
   Driver::SetGate(LoadingGate);
   // What `help` shows for every command of the protocol.
   const std::pair<const char*, const char*> usages[] = {
@@ -139,6 +160,7 @@ void RegisterHostCommands() {
       {"open", "VIEW [TEXT...]"},
       {"dump", "VIEW"},
       {"screenshot", "FILE"},
+      {"crash", "SIGSEGV|SIGABRT|SIGFPE|SIGBUS|SIGILL (only with PASTURE_ALLOW_CRASH=1)"},
   };
   for (const auto& [name, usage] : usages) Driver::AddUsage(name, usage);
 }

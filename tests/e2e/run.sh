@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one automation scenario against the real binary: tests/e2e/NAME.cmds is fed to
-# `pasture --headless --script` (with the options of NAME.args, if any), and every line of NAME.expect must match (grep -E) the answer line of the
+# `pasture --headless --script` (with the options of NAME.args and the environment of NAME.env, if any), and every line of NAME.expect must match (grep -E) the answer line of the
 # same number. Usage: run.sh PASTURE_BINARY NAME
 set -euo pipefail
 bin=$1
@@ -13,12 +13,15 @@ out="$data/answers.jsonl"
 # NAME.args (optional) holds extra options for the run, such as "--scene Game".
 args=()
 if [ -f "$here/$name.args" ]; then read -ra args <"$here/$name.args"; fi
-# NAME.env (optional) holds VAR=VALUE lines for the run's environment, such as PASTURE_LOG=debug (the
-# log goes to log.txt in the data folder, where NAME.check can read it).
-env_vars=()
-if [ -f "$here/$name.env" ]; then mapfile -t env_vars <"$here/$name.env"; fi
+# NAME.env (optional) holds VAR=VALUE words for the run's environment, one or more a line, such as
+# PASTURE_LOG=debug (the log goes to log.txt in the data folder, where NAME.check can read it) or
+# LANG=ja_JP.UTF-8.
+envs=()
+if [ -f "$here/$name.env" ]; then
+  while read -ra words || [ ${#words[@]} -gt 0 ]; do envs+=(${words[@]+"${words[@]}"}); words=(); done <"$here/$name.env"
+fi
 status=0
-env "${env_vars[@]}" "$bin" --headless --data "$data" "${args[@]}" --script "$here/$name.cmds" >"$out" 2>"$data/log.txt" || status=$?
+env ${envs[@]+"${envs[@]}"} "$bin" --headless --data "$data" "${args[@]}" --script "$here/$name.cmds" >"$out" 2>"$data/log.txt" || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
   echo "pasture exited with $status; log:"; cat "$data/log.txt"; cat "$out"; exit 1
 fi

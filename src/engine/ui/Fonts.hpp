@@ -1,8 +1,11 @@
 #pragma once
-// System fonts for interface texts, chosen per piece of text by script: DejaVu Sans for Latin,
-// Greek and Cyrillic, a CJK font (WenQuanYi Micro Hei, Noto Sans CJK or Droid Sans Fallback) for
-// Chinese, Japanese and Korean, and a Thai font (Loma, Garuda, Noto Sans Thai). Fonts are looked up
-// in the usual system folders, never shipped; any choice can be overridden.
+// System fonts for interface texts, chosen per piece of text by script: the rounded Comfortaa for
+// Latin, Greek and Cyrillic (DejaVu Sans when it is missing, and for the symbols it lacks), Motoya
+// L Maruberi for kana, NanumSquareRound for hangul, WenQuanYi Micro Hei (or Noto Sans CJK, Droid
+// Sans Fallback) for Chinese, Loma (Garuda, Noto Sans Thai) for Thai. Han characters take the face
+// of the device language (Japanese, Korean, else Chinese). Fonts are looked up in the usual system
+// folders (scripts/install-deps.sh installs the packages), never shipped; any choice can be
+// overridden.
 
 #include <optional>
 #include <string>
@@ -11,7 +14,11 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace Engine {
 
-enum class Script { Latin, CJK, Thai };
+// CJK: Han ideographs and the CJK punctuation and full-width forms, in the face of the device
+// language; Chinese: the Chinese face whatever the language (it also has kana and hangul: the
+// fallback for CJK characters another face lacks); Symbols: the wide-coverage face for the other
+// characters the script's own face lacks.
+enum class Script { Latin, CJK, Thai, Japanese, Korean, Chinese, Symbols };
 
 namespace Fonts {
 
@@ -20,6 +27,9 @@ namespace Fonts {
 std::optional<Script> ScriptOf(char32_t cp);
 // Thai vowel and tone marks sit on the character before them and never start a line.
 bool IsCombiningMark(char32_t cp);
+// Han, kana or hangul: broken between any two characters, and Han next to kana or hangul keeps
+// their face.
+bool IsCjkFamily(Script s);
 
 // The font file used for a script (bold: the bold face when the family has one). Empty when none of
 // the known files exists.

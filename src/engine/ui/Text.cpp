@@ -112,19 +112,20 @@ TextStyle Text::EffectiveStyle(float fontSize) const {
 std::string Text::Key(const TextStyle& st, const Box& box, bool tint) const {
   std::string color = tint ? std::string("tint")
                            : fmt::format("{:.3f},{:.3f},{:.3f},{:.3f}", st.color.r, st.color.g, st.color.b, st.color.a);
-  return fmt::format("{}\x1f{}#{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{:.4f}\x1f{}\x1f{}\x1f{}", text_, st.font,
+  return fmt::format("{}\x1f{}#{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{:.4f}\x1f{}\x1f{}\x1f{}\x1f{}", text_, st.font,
                      Fonts::generation(), st.fontSize, static_cast<int>(st.fontStyle), static_cast<int>(st.alignment),
-                     st.lineSpacing, st.richText, box.pixelScale, box.wrap, box.height, color);
+                     st.lineSpacing, st.richText, box.pixelScale, box.wrap, box.height, color, st.tabularDigits);
 }
 
 float Text::FitFontSize(const Box& box) const {
-  // The largest size in range whose layout fits the rectangle; the minimum when none does.
+  // The largest size in range whose layout fits the rectangle without breaking a word between its
+  // characters; the minimum when none does.
   int lo = Px(bestMin_), hi = Px(bestMax_), best = lo;
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
     TextStyle st = EffectiveStyle(static_cast<float>(mid));
     TextLayout l = LayoutText(text_, st, {box.pixelScale, box.wrap, 0});
-    bool fits = (box.fitH <= 0 || l.height <= box.fitH) && (box.fitW <= 0 || l.width <= box.fitW);
+    bool fits = (box.fitH <= 0 || l.height <= box.fitH) && (box.fitW <= 0 || l.width <= box.fitW) && !l.brokeWords;
     if (fits) {
       best = mid;
       lo = mid + 1;

@@ -36,6 +36,7 @@ struct Unit {
   UnitKind kind = UnitKind::Word;
   bool breakBefore = false;  // a line may end before this unit
   bool cjk = false;          // a single CJK or Thai character
+  bool digit = false;        // a tabular digit, alone in its unit
   int width = 0;
 };
 
@@ -71,8 +72,16 @@ class Builder {
         units_.push_back({"", StyleIndex(current, bold, italic, px, color, span.color.has_value()), UnitKind::Newline});
         continue;
       }
-      if (auto strong = Fonts::ScriptOf(cp)) current = *strong;
+      if (auto strong = Fonts::ScriptOf(cp)) {
+        bool hanAmongKanaOrHangul = *strong == Script::CJK && (current == Script::Japanese || current == Script::Korean);
+        if (!hanAmongKanaOrHangul) current = *strong;
+      }
       int st = StyleIndex(current, bold, italic, px, color, span.color.has_value());
+      if (cp >= 0x80 && !Provides(st, cp)) {
+        std::optional<Script> own = Fonts::ScriptOf(cp);
+        Script fallback = own && Fonts::IsCjkFamily(*own) ? Script::Chinese : Script::Symbols;
+        st = StyleIndex(fallback, bold, italic, px, color, span.color.has_value());
+      }
       if (Fonts::IsCombiningMark(cp) && !units_.empty() && units_.back().kind == UnitKind::Word) {
         units_.back().text += bytes;
         continue;
@@ -85,8 +94,18 @@ class Builder {
         }
         continue;
       }
-      bool single = current == Script::CJK || current == Script::Thai;
+      bool single = Fonts::IsCjkFamily(current) || current == Script::Thai;
       const Unit* prev = units_.empty() ? nullptr : &units_.back();
+      if (style_.tabularDigits && cp >= '0' && cp <= '9') {
+        Unit u{bytes, st, UnitKind::Word, !prev || prev->kind != UnitKind::Word || prev->cjk, false};
+        u.digit = true;
+        units_.push_back(std::move(u));
+        continue;
+      }
+      if (!single && prev && prev->digit) {
+        units_.push_back({bytes, st, UnitKind::Word, false, false});
+        continue;
+      }
       bool breakable = !prev || prev->kind != UnitKind::Word || prev->cjk || single;
       if (!single && prev && prev->kind == UnitKind::Word && !prev->cjk && prev->style == st) {
         units_.back().text += bytes;
@@ -102,8 +121,12 @@ class Builder {
       if (!FontOf(ps)) out.missingFont = true;
       if (ps.ownColor) out.ownColors = true;
     }
-    for (Unit& u : units_) u.width = u.kind == UnitKind::Newline ? 0 : Measure(styles_[static_cast<size_t>(u.style)], u.text);
+    for (Unit& u : units_) {
+      const PieceStyle& ps = styles_[static_cast<size_t>(u.style)];
+      u.width = u.kind == UnitKind::Newline ? 0 : u.digit ? DigitCell(ps) : Measure(ps, u.text);
+    }
     if (box_.wrapWidth > 0) SplitLongWords();
+    out.brokeWords = brokeWords_;
 
     // Greedy line filling.
     std::vector<std::vector<size_t>> lines;
@@ -140,8 +163,8 @@ class Builder {
       int lineSkip = 0, descent = 0;
       for (size_t k = 0; k < idx.size(); ++k) {
         const Unit& u = units_[idx[k]];
-        if (!line.runs.empty() && line.runs.back().ttfStyle == styles_[static_cast<size_t>(u.style)].ttfStyle &&
-            lastStyle_ == u.style) {
+        if (!u.digit && !line.runs.empty() && !lastDigit_ &&
+            line.runs.back().ttfStyle == styles_[static_cast<size_t>(u.style)].ttfStyle && lastStyle_ == u.style) {
           line.runs.back().text += u.text;
           continue;
         }
@@ -153,15 +176,23 @@ class Builder {
         r.ttfStyle = ps.ttfStyle;
         r.color = ps.color;
         r.ownColor = ps.ownColor;
+        if (u.digit) r.width = -1;  // marks the cell until the widths below
         line.runs.push_back(std::move(r));
         lastStyle_ = u.style;
+        lastDigit_ = u.digit;
       }
       lastStyle_ = -1;
+      lastDigit_ = false;
       int x = 0;
       for (TextRun& r : line.runs) {
         PieceStyle ps{r.fontFile, r.pixelSize, r.ttfStyle, r.color, r.ownColor};
         r.x = x;
-        r.width = Measure(ps, r.text);
+        if (r.width == -1) {
+          r.width = DigitCell(ps);
+          r.inset = (r.width - Measure(ps, r.text)) / 2;
+        } else {
+          r.width = Measure(ps, r.text);
+        }
         x += r.width;
         if (TTF_Font* f = FontOf(ps)) {
           r.ascent = TTF_FontAscent(f);
@@ -209,6 +240,24 @@ class Builder {
   }
 
  private:
+  // Whether the style's face has a glyph for `cp` (a missing face counts as having it: that is
+  // reported on its own).
+  bool Provides(int st, char32_t cp) {
+    TTF_Font* f = FontOf(styles_[static_cast<size_t>(st)]);
+    return !f || TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
+  }
+
+  // The widest digit's advance in the style's face.
+  int DigitCell(const PieceStyle& ps) {
+    for (const auto& [style, width] : digitCells_) {
+      if (style == ps) return width;
+    }
+    int widest = 0;
+    for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, Measure(ps, std::string(1, d)));
+    digitCells_.emplace_back(ps, widest);
+    return widest;
+  }
+
   PieceStyle BaseStyle() {
     bool bold = style_.fontStyle == FontStyle::Bold || style_.fontStyle == FontStyle::BoldAndItalic;
     int px = std::max(1, static_cast<int>(std::lround(style_.fontSize * box_.pixelScale)));
@@ -240,6 +289,7 @@ class Builder {
         continue;
       }
       const PieceStyle& ps = styles_[static_cast<size_t>(u.style)];
+      brokeWords_ = true;
       bool first = true;
       std::string_view s = u.text;
       for (size_t pos = 0; pos < s.size();) {
@@ -265,6 +315,9 @@ class Builder {
   std::vector<PieceStyle> styles_;
   std::vector<Unit> units_;
   int lastStyle_ = -1;
+  bool lastDigit_ = false;
+  bool brokeWords_ = false;
+  std::vector<std::pair<PieceStyle, int>> digitCells_;
 };
 
 // Straight-alpha "over" of `src` (a rendered run) onto `dst` at (x, y), src alpha scaled by `alpha`.
@@ -324,15 +377,20 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, const TextB
     plain.text = std::string(text);
     spans.push_back(std::move(plain));
   }
-  // Characters before the first letter follow the first script the text uses.
+  // Characters before the first letter follow the first script the text uses; Han characters
+  // before the first kana or hangul take their face.
   Script current = Script::Latin;
   bool found = false;
   for (const auto& sp : spans) {
     for (size_t pos = 0; pos < sp.text.size() && !found;) {
-      if (auto s = Fonts::ScriptOf(Utf8::Next(sp.text, pos))) {
-        current = *s;
-        found = true;
+      std::optional<Script> s = Fonts::ScriptOf(Utf8::Next(sp.text, pos));
+      if (!s) continue;
+      if (*s == Script::CJK) {
+        current = Script::CJK;
+        continue;
       }
+      if (current != Script::CJK || *s == Script::Japanese || *s == Script::Korean) current = *s;
+      found = true;
     }
     if (found) break;
   }
@@ -359,7 +417,7 @@ TexturePtr RenderText(const TextLayout& layout, TextAnchor alignment, Color base
       Color c = run.ownColor ? run.color : baseColor;
       SDL_Surface* rs = TTF_RenderUTF8_Blended(f, run.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
       if (!rs) continue;
-      Composite(block, rs, lx + run.x, line.top + line.ascent - run.ascent, c.a);
+      Composite(block, rs, lx + run.x + run.inset, line.top + line.ascent - run.ascent, c.a);
       SDL_FreeSurface(rs);
     }
   }

@@ -27,6 +27,9 @@ struct TextStyle {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool richText = true;
   float lineSpacing = 1;
+  // Every digit 0-9 in a cell as wide as the widest digit, so counters do not jiggle as they change
+  // (the faces are drawn without OpenType features, so a face's own tabular figures are out of reach).
+  bool tabularDigits = true;
 };
 
 // The box a text is laid out for, in screen pixels.
@@ -46,6 +49,7 @@ struct TextRun {
   int x = 0;
   int width = 0;
   int ascent = 0;
+  int inset = 0;  // a tabular digit: where its glyph starts within its cell
 };
 
 struct TextLine {
@@ -63,6 +67,7 @@ struct TextLayout {
   bool ownColors = false;  // some run carries its own colour
   bool truncated = false;
   bool missingFont = false;
+  bool brokeWords = false;  // a word wider than the wrap width was broken between its characters
   // End of the text, for a caret: pixels from the block's top-left.
   int caretX = 0;
   int caretTop = 0;

@@ -1,8 +1,12 @@
 #include "UiFixture.hpp"
 
+#include <set>
+
+#include "engine/device/Device.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/ui/Fonts.hpp"
 #include "engine/ui/RichText.hpp"
+#include "engine/ui/TextLayout.hpp"
 
 using namespace UiTestSupport;
 
@@ -47,9 +51,11 @@ TEST(FontChoice, ScriptOfCharacters) {
     char32_t cp;
     std::optional<Script> script;
   };
-  const Case cases[] = {{U'A', Script::Latin},  {U'я', Script::Latin}, {U'é', Script::Latin}, {U'漢', Script::CJK},
-                        {U'あ', Script::CJK},   {U'カ', Script::CJK},  {U'한', Script::CJK},  {U'！', Script::CJK},
-                        {U'ก', Script::Thai},   {U'7', std::nullopt},  {U' ', std::nullopt}, {U'—', std::nullopt}};
+  const Case cases[] = {{U'A', Script::Latin},     {U'я', Script::Latin},      {U'é', Script::Latin},  {U'λ', Script::Latin},
+                        {U'漢', Script::CJK},       {U'あ', Script::Japanese},  {U'カ', Script::Japanese}, {U'ｶ', Script::Japanese},
+                        {U'ー', Script::Japanese},  {U'한', Script::Korean},    {U'ㄱ', Script::Korean}, {U'！', Script::CJK},
+                        {U'。', Script::CJK},       {U'ก', Script::Thai},       {U'7', std::nullopt},  {U' ', std::nullopt},
+                        {U'—', std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<uint32_t>(c.cp));
     EXPECT_EQ(Fonts::ScriptOf(c.cp), c.script);
@@ -159,15 +165,109 @@ TEST_F(Texts, EachScriptGetsItsOwnFont) {
   TextLayout l = LayoutText("Level 5 レベル สวัสดี", style, {1, 0, 0});
   ASSERT_EQ(l.lines.size(), 1u);
   std::vector<std::string> fonts;
-  for (const auto& r : l.lines[0].runs) fonts.push_back(r.fontFile);
-  EXPECT_EQ(fonts, (std::vector<std::string>{Fonts::FileFor(Script::Latin, false), cjkFont, thaiFont}));
+  for (const auto& r : l.lines[0].runs) {
+    if (fonts.empty() || fonts.back() != r.fontFile) fonts.push_back(r.fontFile);
+  }
+  EXPECT_EQ(fonts, (std::vector<std::string>{Fonts::FileFor(Script::Latin, false), Fonts::FileFor(Script::Japanese, false), thaiFont}));
   EXPECT_FALSE(l.missingFont);
 
   // Leading digits follow the first script of the string.
   TextLayout n = LayoutText("12 ตัว", style, {1, 0, 0});
   ASSERT_EQ(n.lines.size(), 1u);
-  EXPECT_EQ(n.lines[0].runs.size(), 1u);
-  EXPECT_EQ(n.lines[0].runs[0].fontFile, thaiFont);
+  ASSERT_FALSE(n.lines[0].runs.empty());
+  for (const auto& r : n.lines[0].runs) EXPECT_EQ(r.fontFile, thaiFont) << r.text;
+
+  // Hangul has its own face; Han before kana takes the kana's face.
+  TextLayout ko = LayoutText("목장", style, {1, 0, 0});
+  ASSERT_EQ(ko.lines.size(), 1u);
+  EXPECT_EQ(ko.lines[0].runs[0].fontFile, Fonts::FileFor(Script::Korean, false));
+  TextLayout ja = LayoutText("牧場へ", style, {1, 0, 0});
+  ASSERT_EQ(ja.lines.size(), 1u);
+  ASSERT_EQ(ja.lines[0].runs.size(), 1u);
+  EXPECT_EQ(ja.lines[0].runs[0].fontFile, Fonts::FileFor(Script::Japanese, false));
+}
+
+// Han characters are drawn in the face of the language the player reads, and beside kana or hangul
+// in theirs, so one word never mixes two faces.
+TEST_F(Texts, HanFollowsTheLanguageAndItsNeighbours) {
+  NEED_FONTS();
+  const SystemLanguage before = Device::Language();
+  struct Case {
+    SystemLanguage language;
+    Script face;
+  };
+  const Case cases[] = {{SystemLanguage::Japanese, Script::Japanese},
+                        {SystemLanguage::ChineseTraditional, Script::Chinese},
+                        {SystemLanguage::English, Script::Chinese}};
+  std::set<int> generations;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Device::LanguageCode(c.language));
+    Device::SetLanguage(c.language);
+    generations.insert(Fonts::generation());
+    TextStyle style;
+    style.fontSize = 20;
+    TextLayout han = LayoutText("牧場", style, {1, 0, 0});
+    ASSERT_EQ(han.lines.size(), 1u);
+    ASSERT_FALSE(han.lines[0].runs.empty());
+    EXPECT_EQ(han.lines[0].runs[0].fontFile, Fonts::FileFor(c.face, false));
+    TextLayout mixed = LayoutText("ようこそ牧場へ", style, {1, 0, 0});
+    ASSERT_EQ(mixed.lines.size(), 1u);
+    for (const auto& r : mixed.lines[0].runs) EXPECT_EQ(r.fontFile, Fonts::FileFor(Script::Japanese, false)) << r.text;
+  }
+  EXPECT_EQ(generations.size(), std::size(cases)) << "cached renders of Han text are keyed by the language";
+  Device::SetLanguage(before);
+}
+
+TEST_F(Texts, DigitsTakeEqualCellsAndMissingGlyphsAFallbackFace) {
+  NEED_FONTS();
+  TextStyle style;
+  style.fontSize = 30;
+  auto width = [&](const char* s) { return LayoutText(s, style, {1, 0, 0}).width; };
+  EXPECT_EQ(width("1111"), width("8888"));
+  EXPECT_EQ(width("x1x"), width("x0x"));
+  TextLayout one = LayoutText("1", style, {1, 0, 0});
+  ASSERT_EQ(one.lines.size(), 1u);
+  ASSERT_EQ(one.lines[0].runs.size(), 1u);
+  const TextRun& r = one.lines[0].runs[0];
+  EXPECT_GE(r.inset, 0);
+  EXPECT_LE(r.inset * 2, r.width) << "the glyph is centred in its cell";
+  TextStyle proportional = style;
+  proportional.tabularDigits = false;
+  if (LayoutText("1111", proportional, {1, 0, 0}).width == LayoutText("8888", proportional, {1, 0, 0}).width) {
+    EXPECT_EQ(r.inset, 0) << "a face with equal digits needs no inset";
+  } else {
+    EXPECT_GT(r.inset, 0);
+  }
+  // Digits inside a word keep it whole when wrapping.
+  TextLayout wrapped = LayoutText("ab12cd ef", style, {1, width("ab12c"), 0});
+  ASSERT_GE(wrapped.lines.size(), 1u);
+  std::string first;
+  for (const auto& run : wrapped.lines[0].runs) first += run.text;
+  EXPECT_NE(first, "ab") << "no line break between a letter and a digit";
+
+  // A symbol the rounded face lacks (a check mark) is drawn from the wide-coverage face.
+  TextLayout mark = LayoutText("ok \u2713", style, {1, 0, 0});
+  ASSERT_EQ(mark.lines.size(), 1u);
+  EXPECT_EQ(mark.lines[0].runs.back().fontFile, Fonts::FileFor(Script::Symbols, false));
+  EXPECT_EQ(mark.lines[0].runs.front().fontFile, Fonts::FileFor(Script::Latin, false));
+}
+
+// A best-fit label shrinks until its longest word fits on a line rather than keep a larger size by
+// breaking that word between its letters.
+TEST_F(Texts, BestFitKeepsWordsWhole) {
+  NEED_FONTS();
+  Text& t = Label("Fit", "Verschmelzen", {100, 80});
+  t.SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+  t.SetResizeTextForBestFit(true);
+  t.SetResizeTextRange(6, 60);
+  Frames();
+  ASSERT_TRUE(t.renderedTexture());
+  EXPECT_LE(t.renderedTexture()->width(), 100);
+  EXPECT_LT(t.renderedTexture()->height(), 40) << "one line, not the word broken over several";
+  TextStyle style;
+  style.fontSize = 30;
+  EXPECT_TRUE(LayoutText("Verschmelzen", style, {1, 100, 0}).brokeWords);
+  EXPECT_FALSE(LayoutText("Auto merge", style, {1, 200, 0}).brokeWords);
 }
 
 TEST_F(Texts, AMissingFontIsReportedAndDrawsNothing) {

@@ -120,11 +120,12 @@ TEST(TextContrast, EveryLabelOfTheShippedViewsStandsOutFromItsButtonOrPanel) {
   ASSERT_TRUE(atlas.ok());
   std::ostringstream low;
   int checked = 0;
-  for (const char* view : {"SettingUI"}) {
+  for (const char* view : {"SettingUI", "MainUI", "MainUI_LevelItem", "MainUI_LikeItem", "ShopUI", "ShopUI_Item",
+                           "LoadingUI", "NetworkErrorUI"}) {
     SCOPED_TRACE(view);
     nlohmann::json doc = nlohmann::json::parse(ToolTest::Read(fs::path(assets) / "UI" / (std::string(view) + ".json")));
     Walk(doc, "", "", atlas, low, checked);
   }
-  EXPECT_GT(checked, 6) << "the switches and buttons were found";
+  EXPECT_GT(checked, 15) << "the switches, buttons and counters were found";
   EXPECT_TRUE(low.str().empty()) << "labels under 3:1:\n" << low.str();
 }
