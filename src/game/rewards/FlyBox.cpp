@@ -34,7 +34,7 @@ std::function<void(int32_t, int32_t)>& OpenBonus() {
   return open;
 }
 // Where the flight runs, in the box's parent (anchored at the centre of the screen).
-constexpr float kFlightStartX = -700, kFlightEndX = 700, kFlightY = 420, kFlightBob = 60;
+constexpr float kFlightStartX = -700, kFlightEndX = 700, kFlightY = 540, kFlightBob = 25;
 }  // namespace
 
 void FlyBox::SetOpenBonus(std::function<void(int32_t, int32_t)> open) { OpenBonus() = std::move(open); }

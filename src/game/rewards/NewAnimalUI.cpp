@@ -119,6 +119,7 @@ void NewAnimalUI::OnShow() {
   pos = 0;
   changeSpeed = 2000;
   ClearItems();
+  if (auto* idle = Find(root(), kIdle, true)) idle->SetActive(true);
   if (auto* content = Find(kContent); content && RectOf(content)) RectOf(content)->SetAnchoredPosition({0, 0});
   if (auto* text = Find<Engine::Text>(kRewardText)) text->SetText("+" + Plain(reward));
   if (auto* ad = Find<UIButton>(kAdBt)) ad->SetEnabled();
@@ -212,6 +213,7 @@ void NewAnimalUI::Reward(UIButton* uIButton) {
   }
   // The item of i = n (the fourth from the end) carries row k + 1.
   if (m_itemCache.size() >= 4) chosenItem = m_itemCache[m_itemCache.size() - 4];
+  if (auto* idle = Find(root(), kIdle, true)) idle->SetActive(false);
   pos = 0;
   changeSpeed = 2000;
   end = kItemWidth * static_cast<float>(n);

@@ -38,6 +38,8 @@ class NewAnimalUI : public RewardDialog {
   static constexpr const char* kAnimalIcon = "Panel/AnimalIcon";
   static constexpr const char* kMultipleText = "Panel/2/Wheel/MultipleText";
   static constexpr const char* kContent = "Panel/2/Wheel/Mask/Content";
+  // The strip's resting face ("?" cards) until a spin builds the real one.
+  static constexpr const char* kIdle = "Panel/2/Wheel/Mask/Idle";
   static constexpr const char* kItemTemplate = "Prefabs/UI/multiple_item";
   static constexpr const char* kVideoEntrance = "new_Animal";
   // Width of one wheel item; the strip stops on the fourth item from its end.
