@@ -114,6 +114,7 @@ void NewAnimalUI::OnShow() {
   // Opened by name (automation) rather than after a merge: the reward of the player level.
   if (!prepared) InitData(std::max(1, GameDataPrefs::Instance().PassLevel()));
   prepared = false;
+  PayBase();
   isBusying = false;
   m_multipleId = 1;
   pos = 0;
@@ -271,19 +272,37 @@ void NewAnimalUI::ClearItems() {
   chosenItem = {};
 }
 
+void NewAnimalUI::PayBase() {
+  if (payment()->spent || basePaidFor_ == payment().get()) return;
+  basePaidFor_ = payment().get();
+  GameDataPrefs& prefs = GameDataPrefs::Instance();
+  const double a = TimesOf(1);
+  basePaidCoins_ = 0;
+  basePaidDiamonds_ = 0;
+  if (weightIndex != 0) {
+    basePaidCoins_ = static_cast<int64_t>(std::trunc(reward * a));
+    prefs.SetCoinCountBig(prefs.CoinCountBig() + basePaidCoins_);
+  } else {
+    basePaidDiamonds_ = static_cast<float>(reward * a);
+    prefs.SetDiamondCount(prefs.DiamondCount() + basePaidDiamonds_);
+  }
+}
+
 void NewAnimalUI::PayOnce() {
   if (!Spend()) return;
+  if (basePaidFor_ != payment().get()) basePaidCoins_ = 0, basePaidDiamonds_ = 0;
+  basePaidFor_ = nullptr;
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   const double a = TimesOf(m_multipleId);
   const int32_t passLevel = prefs.PassLevel();
   const LogicCtrl& logic = LogicCtrl::Instance();
   MainUI* main = MainUI::Instance();
   if (weightIndex != 0) {
-    prefs.SetCoinCountBig(prefs.CoinCountBig() + static_cast<int64_t>(std::trunc(reward * a)));
+    prefs.SetCoinCountBig(prefs.CoinCountBig() + static_cast<int64_t>(std::trunc(reward * a)) - basePaidCoins_);
     if (main) main->RewardGoods(RewardType::Coin);
     GameToPlatform::Upload103("get_gold", Plain(logic.GetGoldStage()), "1", std::to_string(passLevel));
   } else {
-    prefs.SetDiamondCount(prefs.DiamondCount() + static_cast<float>(reward * a));
+    prefs.SetDiamondCount(prefs.DiamondCount() + static_cast<float>(reward * a) - basePaidDiamonds_);
     if (main) main->RewardGoods(RewardType::Diamond);
     GameToPlatform::Upload103("get_gem", Plain(logic.GetGemStage()), "1", std::to_string(passLevel));
   }

@@ -3,7 +3,9 @@
 // diamond stage's first-reward weights) that later openings can multiply on a wheel. The multiplier
 // is drawn first (the stage's times weights); the strip is then built so that it stops on that
 // multiplier, and the animation only shows the outcome. Every way of closing pays the reward once,
-// with the drawn multiplier when a spin started and x1 otherwise.
+// with the drawn multiplier when a spin started and x1 otherwise. The x1 part is stored when the
+// dialog shows, in the frame (and so the commit) of the opening count; the close adds the rest and
+// reports the payment. A quit while the dialog is open keeps the x1 reward.
 
 #include <cstdint>
 #include <string>
@@ -85,7 +87,12 @@ class NewAnimalUI : public RewardDialog {
   void PressAd();
   void StopSpin();
   void ClearItems();
+  void PayBase();
   void PayOnce();
+  // What the showing stored when it opened (the x1 reward), and for which ticket.
+  const Payment* basePaidFor_ = nullptr;
+  int64_t basePaidCoins_ = 0;
+  float basePaidDiamonds_ = 0;
 };
 
 // The wheel's opening thresholds: the wheel shows from this many openings on (exclusive), and asks

@@ -369,6 +369,19 @@ TEST_F(Rewards, NewAnimalVideoAnsweredAfterTheCloseSpinsNothingAndPaysNoMore) {
   EXPECT_EQ(Events("get_gold").size(), 1u);
 }
 
+// The opening count and the x1 reward are stored in the same frame, so a quit while the dialog is
+// open keeps both; a relaunch does not pay the showing again.
+TEST_F(Rewards, AQuitWhileTheNewAnimalDialogIsOpenKeepsItsCountAndTheFirstMultiplier) {
+  Start([] { StoreAnimals({1}); }, {1, 2, 3}, {0, 0, 1}, {0, 1});
+  NewAnimalUI::Open(2, nullptr);
+  ASSERT_TRUE(UIMgr::GetView<NewAnimalUI>()->IsShown());
+  Restart(0);
+  EXPECT_EQ(Prefs().NewAnimalUIOpenCount(), 1);
+  EXPECT_EQ(Prefs().CoinCountBig(), 4);
+  Run(1);
+  EXPECT_EQ(Prefs().CoinCountBig(), 4);
+}
+
 // ---- fly box
 
 TEST(FlyBoxWait, GrowsWithTheDaysCountAndMovesPastMidnight) {
