@@ -369,6 +369,26 @@ TEST_F(Rewards, NewAnimalVideoAnsweredAfterTheCloseSpinsNothingAndPaysNoMore) {
   EXPECT_EQ(Events("get_gold").size(), 1u);
 }
 
+TEST_F(Rewards, NewAnimalRefuseButtonGrowsAfterItsDelayAndComesBackAfterAFailedVideo) {
+  Start([] { StoreAnimals({1}); });
+  NewAnimalUI::Open(3, nullptr);
+  auto* view = UIMgr::GetView<NewAnimalUI>();
+  Engine::GameObject* no = view->Find(NewAnimalUI::kNoBt);
+  ASSERT_NE(no, nullptr);
+  Run(1.5);
+  EXPECT_EQ(no->transform().localScale().x, 0) << "SystemType 120 is 2 s";
+  Run(1.5);
+  EXPECT_FLOAT_EQ(no->transform().localScale().x, 1);
+  Press(view, NewAnimalUI::kAdBt);
+  EXPECT_FALSE(no->activeSelf()) << "hidden while the video runs";
+  AnswerVideo("2");
+  EXPECT_TRUE(no->activeSelf());
+  EXPECT_FALSE(view->isBusying);
+  EXPECT_TRUE(view->IsShown());
+  EXPECT_EQ(Events("video_show_failed").size(), 1u);
+  EXPECT_EQ(Prefs().CoinCountBig(), 4) << "only the x1 part stored at the opening";
+}
+
 // The opening count and the x1 reward are stored in the same frame, so a quit while the dialog is
 // open keeps both; a relaunch does not pay the showing again.
 TEST_F(Rewards, AQuitWhileTheNewAnimalDialogIsOpenKeepsItsCountAndTheFirstMultiplier) {
