@@ -10,6 +10,7 @@
 #include "app/BoardCommands.hpp"
 #include "app/HostCommands.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/rewards/RewardDialog.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/startup/StartupScenes.hpp"
 #include "host/DesktopHost.hpp"
@@ -33,6 +34,7 @@ void RegisterGame() {
     Pasture::RegisterLanguageComponents();
     Pasture::UI::RegisterSettingUI();
     Pasture::UI::RegisterShopUI();
+    Pasture::UI::RegisterRewardViews();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();

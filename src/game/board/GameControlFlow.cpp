@@ -11,7 +11,7 @@
 #include "game/hooks/BonusDialogs.hpp"
 #include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
-#include "game/hooks/WelcomeBackUI.hpp"
+#include "game/rewards/WelcomeBackUI.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::Game {
@@ -64,7 +64,7 @@ Engine::Routine GameControl::StartUI() {
   } else if (!prefs.Guide_PlayerGame()) {
     UI::GuideUI::StartPlayerGameGuide();
   } else if (Mgr::TimeControl* time = Mgr::TimeControl::Instance(); time && time->IsOpenWelcomeBackAward()) {
-    UI::WelcomeBackUI::Open();
+    UI::WelcomeBackUI::OpenDialog();
   }
 }
 

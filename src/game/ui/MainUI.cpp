@@ -27,7 +27,8 @@
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "game/hooks/BonusDialogs.hpp"
-#include "game/hooks/BoostDialogs.hpp"
+#include "game/rewards/AutoMergeUI.hpp"
+#include "game/rewards/DoubelLikesUI.hpp"
 #include "game/hooks/GameGiftControl.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftCardABTest.hpp"
@@ -222,6 +223,7 @@ void MainUI::Init() {
   MouseUp();
   StartRedeemCarousel();
   RefreshGiftIcon();
+  if (Engine::GameObject* box = Find(kFlyBox)) flyBox.Init(*this, *box);
   // Every write of the likes through the refreshing setter rewrites the counter.
   GameDataPrefs::SetLikeRefreshHook([] {
     if (MainUI* main = MainUI::Instance()) main->RefreshLike();
@@ -657,7 +659,7 @@ void MainUI::OnAutoMergeClick() {
     ShowToast(kTextLocked, {std::to_string(Cfg::SystemCfg::GetInt(Cfg::SystemType::_2))});
     return;
   }
-  AutoMergeUI::Open();
+  AutoMergeUI::OpenDialog();
 }
 
 void MainUI::OnLikeDoubledClick() {
@@ -665,7 +667,7 @@ void MainUI::OnLikeDoubledClick() {
     ShowToast(kTextLocked, {std::to_string(Cfg::SystemCfg::GetInt(Cfg::SystemType::_3))});
     return;
   }
-  DoubelLikesUI::Open();
+  DoubelLikesUI::OpenDialog();
 }
 
 void MainUI::OnOnlineClick() {
@@ -965,6 +967,6 @@ void MainUI::Arrived(RewardType rewardType) {
   }
 }
 
-void MainUI::FlyBoxRefreshIsOpen() { HookLog::Record("FlyBox.RefreshIsOpen"); }
+void MainUI::FlyBoxRefreshIsOpen() { flyBox.RefreshIsOpen(); }
 
 }  // namespace Pasture::UI

@@ -25,6 +25,7 @@
 #include "framework/ui/BaseView.hpp"
 #include "framework/ui/ViewHandle.hpp"
 #include "game/board/Tables.hpp"
+#include "game/rewards/FlyBox.hpp"
 
 namespace Engine {
 class Camera;
@@ -189,9 +190,10 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void RefreshUpLevel();
   // How often RefreshUpLevel ran (for inspection).
   int upLevelRefreshes = 0;
-  // The fly box's check whether it may start waiting (after the player level changed); recorded in
-  // the hook log until the fly box lands.
+  // The fly box's check whether it may start waiting (after the player level changed).
   void FlyBoxRefreshIsOpen();
+  static constexpr const char* kFlyBox = "Panel/FlyBoxUI";
+  FlyBox flyBox;
 
   // ---- quick purchase
   // The level the quick purchase offers at player level passLevel when it looks at `span` levels

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.hpp"
+#include "framework/ui/UIMgr.hpp"
+#include "game/rewards/WelcomeBackUI.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/world/Collider.hpp"
 #include "game/flow/GiftCardABTest.hpp"
@@ -150,7 +152,7 @@ TEST_F(Pointer, TheFirstStartDialogThatAppliesOpens) {
     Run(0.25);
     EXPECT_EQ(Hooks().Count(c.opened), 1);
     EXPECT_EQ(Hooks().Count("GiftPackUI.Open") + Hooks().Count("GuideUI.StartGameGiftGuide") +
-                  Hooks().Count("GuideUI.StartPlayerGameGuide") + Hooks().Count("WelcomeBackUI.Open"),
+                  Hooks().Count("GuideUI.StartPlayerGameGuide") + (Common::GameCore::UIMgr::GetState<Pasture::UI::WelcomeBackUI>() == Common::GameCore::MVC::EViewState::Open ? 1 : 0),
               1);
     EXPECT_EQ(Hooks().Count("GameToPlatform.EnterMainScene"), 1);
     EXPECT_EQ(Hooks().Count("HandGuideUI.Open"), 1);

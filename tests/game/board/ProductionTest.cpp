@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.hpp"
+#include "framework/ui/UIMgr.hpp"
+#include "game/rewards/WelcomeBackUI.hpp"
 #include "engine/core/World.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/hooks/ViewState.hpp"
@@ -185,11 +187,11 @@ TEST_F(Production, OfflineTimeAddsUpUntilItReachesTheWelcomeBackThreshold) {
   Restart(400);
   Run(0.3);
   EXPECT_EQ(Prefs().Time_OfflineAdd(), 400);
-  EXPECT_EQ(Hooks().Count("WelcomeBackUI.Open"), 0);
+  EXPECT_EQ((Common::GameCore::UIMgr::GetState<Pasture::UI::WelcomeBackUI>() == Common::GameCore::MVC::EViewState::Open ? 1 : 0), 0);
   Restart(300);
   Run(0.3);
   EXPECT_EQ(Prefs().Time_OfflineAdd(), 700);
-  EXPECT_EQ(Hooks().Count("WelcomeBackUI.Open"), 1);
+  EXPECT_EQ((Common::GameCore::UIMgr::GetState<Pasture::UI::WelcomeBackUI>() == Common::GameCore::MVC::EViewState::Open ? 1 : 0), 1);
 
   // Below the level nothing is collected.
   NextCase();
@@ -200,7 +202,7 @@ TEST_F(Production, OfflineTimeAddsUpUntilItReachesTheWelcomeBackThreshold) {
   Restart(4000);
   Run(0.3);
   EXPECT_EQ(Prefs().Time_OfflineAdd(), 0);
-  EXPECT_EQ(Hooks().Count("WelcomeBackUI.Open"), 0);
+  EXPECT_EQ((Common::GameCore::UIMgr::GetState<Pasture::UI::WelcomeBackUI>() == Common::GameCore::MVC::EViewState::Open ? 1 : 0), 0);
 }
 
 TEST_F(Production, WelcomeBackPaysTheSpeedTimesTheCappedTimeTimesTheMultiplier) {

@@ -13,6 +13,7 @@
 #include "game/board/Utils.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/SeatDialogs.hpp"
+#include "game/rewards/DoubelLikesUI.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/language/LanguageCfg.hpp"
 
@@ -372,7 +373,8 @@ TEST_F(Shop, LockedFeaturesAreGreyAndSayFromWhichLevelTheyOpen) {
   EXPECT_EQ(colour(MainUI::kLikeDoubledImage), Engine::Color::White());
   EXPECT_EQ(colour(MainUI::kAutoMergeImage), MainUI::kLockedTint);
   Press(MainUI::kLikeDoubledBt);
-  EXPECT_EQ(Hooks().Count("DoubelLikesUI.Open"), 1);
+  EXPECT_TRUE(UIMgr::GetView<Pasture::UI::DoubelLikesUI>()->IsShown());
+  UIMgr::GetView<Pasture::UI::DoubelLikesUI>()->CloseImmediately();
   Press(MainUI::kShopBt);
   Frames(1);
   EXPECT_TRUE(UIMgr::GetView<ShopUI>()->IsShown());
