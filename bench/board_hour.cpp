@@ -44,9 +44,11 @@
 #include "engine/store/PlayerStore.hpp"
 #include "engine/window/FrontEnd.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
+#include "framework/ui/widgets/Widgets.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/hooks/HookLog.hpp"
+#include "game/ui/language/LanguageText.hpp"
 
 #ifndef PASTURE_BOARD_HOUR_EXPECT
 #define PASTURE_BOARD_HOUR_EXPECT ""
@@ -268,6 +270,9 @@ BENCHMARK(BM_BoardHour)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The main screen is built whole, as in the game: its buttons and language texts.
+  Common::GameCore::RegisterFrameworkWidgets();
+  Pasture::RegisterLanguageComponents();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
