@@ -8,6 +8,7 @@
 #include "engine/ui/UI.hpp"
 #include "game/board/GameComponents.hpp"
 #include "app/BoardCommands.hpp"
+#include "app/GiftCommands.hpp"
 #include "app/HostCommands.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/shop/ShopUI.hpp"
@@ -15,6 +16,7 @@
 #include "host/DesktopHost.hpp"
 #include "game/ui/SettingUI.hpp"
 #include "game/ui/language/LanguageText.hpp"
+#include "gift/view/ExchangeDialogs.hpp"
 
 namespace Pasture::App {
 
@@ -33,6 +35,7 @@ void RegisterGame() {
     Pasture::RegisterLanguageComponents();
     Pasture::UI::RegisterSettingUI();
     Pasture::UI::RegisterShopUI();
+    GameGift::View::RegisterGiftViews();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();
@@ -45,6 +48,7 @@ void RegisterGame() {
   });
   RegisterBoardCommands();
   RegisterHostCommands();
+  RegisterGiftCommands();
 }
 
 }  // namespace Pasture::App
