@@ -388,10 +388,44 @@ TEST_F(ExchangeViews, MoreChipsVideoGrantsFragmentsAndEveryDialogOpens) {
   EXPECT_FLOAT_EQ(Prefs().GetGameSkinFragmentsCount(402, false, 0), 2);
   EXPECT_GT(v->ItemOf(402)->GetSkinFragmentsLastADTime(), 170);
   EXPECT_EQ(v->ItemOf(402)->Display(), ItemType::_5);
+  // The cool-down runs out on its own: the row offers the video again and the stored end is cleared.
+  Run(Rules::kVideoCooldownSeconds + 2);
+  EXPECT_EQ(v->ItemOf(402)->Display(), ItemType::_4);
+  EXPECT_EQ(Prefs().SkinFragmentsLastADTime(402, false, 0), 0);
   auto* help = UIMgr::GetView<InstructionsDialog>();
   help->Open();
   Run(0.4);
   EXPECT_EQ(TextOf(*help, "Panel/Bg/ContentText"), Word(20302));
+}
+
+TEST_F(ExchangeViews, EachTabListsItsGameAndKeepsTheSelectionAcrossOpenings) {
+  Choose(4, 5, 6);
+  GameExchangeFullView* v = OpenScreen(false);
+  EXPECT_TRUE(v->Items(1).empty());  // rows are built when their tab is first shown
+  v->GameTypeClick(2);
+  EXPECT_EQ(GameExchangeFullView::GetGameType(), 6);
+  ASSERT_EQ(v->Items(2).size(), 5u);
+  EXPECT_NE(v->ItemOf(601), nullptr);
+  EXPECT_EQ(v->Keys(0), (std::vector<int>{401, 402, 403, 404, 405}));
+  v->Close();
+  Run(0.4);
+  EXPECT_TRUE(v->Items(2).empty());  // closing destroys the rows
+  v->Open(false, true);
+  Run(0.4);
+  EXPECT_EQ(GameExchangeFullView::lastClickIndex, 2);
+  EXPECT_EQ(v->Items(2).size(), 5u);
+  v->Close();
+  Run(0.4);
+  v->Open(true, false);  // from the main screen: back to the first tab
+  Run(0.4);
+  EXPECT_EQ(GameExchangeFullView::lastClickIndex, 0);
+  EXPECT_TRUE(v->IsGoods());
+  // The tutorial blocks the change buttons.
+  v->SetGuide(true);
+  v->ChangeClick(0);
+  Run(0.4);
+  EXPECT_EQ(UIMgr::GetState<GameExchangeFullView>(), EViewState::Open);
+  EXPECT_NE(UIMgr::GetState<BeGameStarDialog>(), EViewState::Open);
 }
 
 }  // namespace
