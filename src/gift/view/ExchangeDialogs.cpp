@@ -1,6 +1,7 @@
 #include "gift/view/ExchangeDialogs.hpp"
 
 #include "engine/core/Object.hpp"
+#include "engine/render/Atlas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
@@ -12,6 +13,7 @@
 #include "framework/ui/widgets/UIButton.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/core/LanguageMgr.hpp"
+#include "gift/core/UIAtlas.hpp"
 #include "gift/remote/RemoteDataControl.hpp"
 #include "gift/store/GameGiftPrefs.hpp"
 #include "gift/view/BeGameStarDialog.hpp"
@@ -155,7 +157,9 @@ void MoreChipsDialog::Init() {
 void MoreChipsDialog::OnLanguage() {
   const std::string title = "Language/MORECHIPS_" + LanguageMgr::Instance().GetLanguageStr();
   if (auto* img = Find<Engine::Image>("Panel/TitleImg/Image")) {
-    if (Engine::SpritePtr s = Common::GameCore::ResMgr::Instance().LoadSpriteWithAtlas("UI/Atlas/GameExchange", title)) {
+    // The title picture is optional: without it the dialog keeps its drawn title.
+    std::string missing;
+    if (Engine::SpritePtr s = Engine::Resources::FindSprite(UIAtlas::GameGift, title, &missing)) {
       img->SetSprite(s);
       img->SetNativeSize();
     }
