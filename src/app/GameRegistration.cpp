@@ -8,6 +8,7 @@
 #include "engine/ui/UI.hpp"
 #include "game/board/GameComponents.hpp"
 #include "app/BoardCommands.hpp"
+#include "app/GiftCommands.hpp"
 #include "app/HostCommands.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/rewards/RewardDialog.hpp"
@@ -16,6 +17,7 @@
 #include "host/DesktopHost.hpp"
 #include "game/ui/SettingUI.hpp"
 #include "game/ui/language/LanguageText.hpp"
+#include "gift/view/ExchangeDialogs.hpp"
 
 namespace Pasture::App {
 
@@ -35,6 +37,7 @@ void RegisterGame() {
     Pasture::UI::RegisterSettingUI();
     Pasture::UI::RegisterShopUI();
     Pasture::UI::RegisterRewardViews();
+    GameGift::View::RegisterGiftViews();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();
@@ -47,6 +50,7 @@ void RegisterGame() {
   });
   RegisterBoardCommands();
   RegisterHostCommands();
+  RegisterGiftCommands();
 }
 
 }  // namespace Pasture::App

@@ -23,17 +23,20 @@ AppFaceMgr::~AppFaceMgr() {
   // Back to the holders' defaults: they must never point at a face that is gone.
   if (&Common::AppFace::Instance() == static_cast<Common::IAppFace*>(this)) Common::AppFace::AssembleAppFace(nullptr);
   if (&NetLayer::AppFace::Instance() == static_cast<NetLayer::IAppFace*>(this)) NetLayer::AppFace::AssembleAppFace(nullptr);
+  if (&GameGift::AppFace::Instance() == static_cast<GameGift::IAppFace*>(this)) GameGift::AppFace::AssembleAppFace(nullptr);
 }
 
 void AppFaceMgr::Install() {
   AppFaceMgr& face = Instance();
   Common::AppFace::AssembleAppFace(&face);
   NetLayer::AppFace::AssembleAppFace(&face);
+  GameGift::AppFace::AssembleAppFace(&face);
 }
 
 bool AppFaceMgr::Installed() {
   return Exists() && &Common::AppFace::Instance() == static_cast<Common::IAppFace*>(&Instance()) &&
-         &NetLayer::AppFace::Instance() == static_cast<NetLayer::IAppFace*>(&Instance());
+         &NetLayer::AppFace::Instance() == static_cast<NetLayer::IAppFace*>(&Instance()) &&
+         &GameGift::AppFace::Instance() == static_cast<GameGift::IAppFace*>(&Instance());
 }
 
 void AppFaceMgr::WatchVideo(std::function<void(bool)> callback, std::string tab, std::string) {
@@ -68,7 +71,7 @@ void AppFaceMgr::SetGemValue(float value) {
   if (UI::MainUI* main = UI::MainUI::Instance()) main->RefreshDiamond();
 }
 
-int32_t AppFaceMgr::LevelValue() { return GameDataPrefs::Instance().PassLevel(); }
+int AppFaceMgr::LevelValue() { return GameDataPrefs::Instance().PassLevel(); }
 
 void AppFaceMgr::PlayClickSound() {
   if (auto* audio = Common::GameCore::AudioMgr::InstanceOrNull()) audio->PlayClipById(0);

@@ -1,6 +1,6 @@
 #pragma once
-// The game's host face: one object that answers the framework's and the network library's host
-// faces (and, once the gift module lands, its face too) with the game's own means: videos through
+// The game's host face: one object that answers the framework's, the network library's and the gift
+// module's host faces with the game's own means: videos through
 // GameMgr, statistics through GameToPlatform, the device language, the network-error dialog for
 // interrupts, the waiting view for the indicator.
 //
@@ -14,11 +14,15 @@
 
 #include "engine/core/Singleton.hpp"
 #include "framework/core/AppFace.hpp"
+#include "gift/core/AppFace.hpp"
 #include "net/transport/HostFace.hpp"
 
 namespace Pasture::AppFace {
 
-class AppFaceMgr : public Common::IAppFace, public NetLayer::IAppFace, public Engine::Singleton<AppFaceMgr> {
+class AppFaceMgr : public Common::IAppFace,
+                   public NetLayer::IAppFace,
+                   public GameGift::IAppFace,
+                   public Engine::Singleton<AppFaceMgr> {
  public:
   ~AppFaceMgr() override;
   static void Install();
@@ -32,13 +36,13 @@ class AppFaceMgr : public Common::IAppFace, public NetLayer::IAppFace, public En
   std::string GetLanguageMessage(std::string key) override;
   Engine::SystemLanguage GetLanguage() override;
 
-  // ---- the gift module's face (its interface comes with the module)
-  int64_t CoinAmount();
-  void SetCoinAmount(int64_t value);
-  float GemValue();
-  void SetGemValue(float value);
-  int32_t LevelValue();
-  void PlayClickSound();
+  // ---- the gift module's face: coins in hundredths, whole gems, the player level, the click sound
+  int64_t CoinAmount() override;
+  void SetCoinAmount(int64_t value) override;
+  float GemValue() override;
+  void SetGemValue(float value) override;
+  int LevelValue() override;
+  void PlayClickSound() override;
 
   // ---- the network library's face
   std::string GetDevicesInfo() override;

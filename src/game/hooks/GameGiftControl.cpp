@@ -3,7 +3,13 @@
 #include <string>
 
 #include "engine/core/Singleton.hpp"
+#include "framework/config/ConfigMgr.hpp"
+#include "framework/ui/UIMgr.hpp"
 #include "game/hooks/HookLog.hpp"
+#include "gift/config/GiftTables.hpp"
+#include "gift/remote/RemoteDataControl.hpp"
+#include "gift/store/GameGiftPrefs.hpp"
+#include "gift/view/GameExchangeFullView.hpp"
 
 namespace Pasture::Hooks {
 namespace {
@@ -62,13 +68,25 @@ void GiftControl::WatchRewardVideoAddUp() {
 
 void GiftControl::SetHasSkinFragmentCanReward(std::optional<bool> can) { GiftState::Instance().forcedChip = can; }
 
-void GiftControl::MarkExchangeGuided() { HookLog::Record("GameGiftControl.MarkExchangeGuided"); }
+void GiftControl::MarkExchangeGuided() {
+  HookLog::Record("GameGiftControl.MarkExchangeGuided");
+  if (!Switch()) return;
+  if (auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>()) view->SetGuide(true);
+}
 
-Engine::Vec3 GiftControl::ExchangeTopPosition() { return {}; }
+Engine::Vec3 GiftControl::ExchangeTopPosition() {
+  if (!Switch()) return {};
+  auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>();
+  return view ? view->GetTopPos() : Engine::Vec3{};
+}
 
 Engine::SpritePtr GiftControl::ChosenGoodsPicture(int i) {
   HookLog::Record("GameGiftControl.ChosenGoodsPicture", {std::to_string(i)});
-  return nullptr;
+  if (!Switch()) return nullptr;
+  const int game = GameGift::GameGiftPrefs::Instance().GetBeGameStarChoose(i);
+  const auto* assets = Common::GameCore::ConfigMgr::Instance().GetConfig<GameGift::Config::GameAssetsCfg>(game);
+  if (!assets) return nullptr;
+  return GameGift::RemoteData::RemoteDataControl::Instance().GetGameAsset(game, assets->imgEntry);
 }
 
 }  // namespace Pasture::Hooks

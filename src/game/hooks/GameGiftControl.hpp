@@ -31,7 +31,6 @@ class GiftControl {
   // A fixed chip answer regardless of the module (nullopt: ask the module).
   static void SetHasSkinFragmentCanReward(std::optional<bool> can);
 
-  // Until the module's exchange screen exists these three only record their calls.
   // The withdrawal tutorial reached the exchange screen: it shows its guided state.
   static void MarkExchangeGuided();
   // Where the exchange screen's tutorial points (its top), in interface world units.

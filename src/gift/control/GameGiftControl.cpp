@@ -4,9 +4,12 @@
 
 #include "engine/log/Log.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "framework/ui/UIMgr.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/remote/RemoteDataControl.hpp"
 #include "gift/store/GameGiftPrefs.hpp"
+#include "gift/view/BeGameStarDialog.hpp"
+#include "gift/view/GameExchangeFullView.hpp"
 
 namespace GameGift {
 namespace {
@@ -35,15 +38,23 @@ Engine::Promise<bool> GameGiftControl::InitConfigs(bool isBuyUser) {
 
 Engine::Promise<void> GameGiftControl::OpenGameGift() {
   if (GameGiftPrefs::Instance().BeGameStarEnd()) return RemoteDataControl::Instance().RefreshLoadGameAssets();
-  // The choice dialog is not part of the module yet: loading goes on without a choice.
-  Engine::Log::Warn("GameGiftControl.OpenGameGift: the game choice dialog is not available; no games chosen");
   Engine::Promise<void> done;
-  done.Resolve();
+  auto* dialog = Common::GameCore::UIMgr::GetView<View::BeGameStarDialog>();
+  if (!dialog) {
+    done.Resolve();
+    return done;
+  }
+  dialog->Open(false, 0, [done]() mutable { done.Resolve(); });
+  if (!dialog->root()) {
+    // Without its template the choice cannot be made: loading goes on without the module's games.
+    Engine::Log::Error("GameGiftControl.OpenGameGift: the game choice dialog could not open");
+    done.Resolve();
+  }
   return done;
 }
 
 void GameGiftControl::OpenGameExchangeFullView(bool isGoods) {
-  Engine::Log::Warn("GameGiftControl.OpenGameExchangeFullView({}): the exchange screen is not available", isGoods);
+  if (auto* view = Common::GameCore::UIMgr::GetView<View::GameExchangeFullView>()) view->Open(isGoods, false);
 }
 
 float GameGiftControl::ChosenProgress() {

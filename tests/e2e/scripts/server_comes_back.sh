@@ -69,6 +69,12 @@ expect "stats" '"entrance":"NetworkError".*"entrance":"NetworkError_Retry".*"ent
 
 start_server "$port"
 expect "tap NetworkErrorUI:Panel/Bg/retryBt" '"ok":true'
+# A first start with the gift module on asks for the partner games before the board.
+expect "wait-for BeGameStarDialog 3600" '"ok":true,"ready":"BeGameStarDialog"'
+expect "wait 1" '"ok":true'
+expect "tap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem3" '"ok":true'
+expect "tap BeGameStarDialog:Panel/Bg/SubmitBt" '"ok":true'
+expect "tap BeGameStarDialog:Panel/NoBt" '"ok":true'
 expect "wait-for Game 3600" '"ok":true,"ready":"Game"'
 expect "view NetworkErrorUI" '"ok":true,"state":"Close"'
 expect "state" '"grounds":.*"ok":true'
