@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/SdlSystem.hpp"
@@ -44,6 +45,21 @@ SDL_Rect DeviceRect(const Rect& r, int height) {
 }
 
 constexpr float kEps = 1e-3f;
+
+// An OpenGL renderer whose GL is itself a CPU rasteriser (Mesa's llvmpipe or softpipe, e.g. under
+// Xvfb or in a VM) costs several times SDL's own software renderer for the same picture.
+bool OnSoftwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = glGetString ? glGetString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string gl(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 bool AxisAligned(const Quad& q) {
   return std::fabs(q.bl.y - q.br.y) < kEps && std::fabs(q.tl.y - q.tr.y) < kEps && std::fabs(q.bl.x - q.tl.x) < kEps &&
@@ -97,12 +113,23 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
   if (!r) {
     Log::Warn("no accelerated renderer ({}); drawing in software", SDL_GetError());
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  } else if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && OnSoftwareGl(r)) {
+    // Where the player picked a driver (SDL_RENDER_DRIVER), that choice stands.
+    Log::Info("OpenGL here is a software rasteriser; drawing with SDL's software renderer instead");
+    SDL_DestroyRenderer(r);
+    // The window's surface sent to the screen directly, not through that same OpenGL.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!r) {
     Log::Error("cannot create a renderer for the window: {}", SDL_GetError());
     return nullptr;
   }
-  return std::unique_ptr<RenderDevice>(new RenderDevice(Backend::Window, r, nullptr));
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) == 0) Log::Info("window renderer: {}", info.name ? info.name : "unknown");
+  auto device = std::unique_ptr<RenderDevice>(new RenderDevice(Backend::Window, r, nullptr));
+  device->keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  return device;
 }
 
 bool RenderDevice::Resize(int width, int height) {
@@ -131,9 +158,136 @@ bool RenderDevice::Resize(int width, int height) {
   return true;
 }
 
+namespace {
+
+template <typename V>
+void Fnv(uint64_t& h, const V& v) {
+  // FNV-1a over the bytes of a plain value (every value given here is a number or a packed struct).
+  unsigned char b[sizeof v];
+  std::memcpy(b, &v, sizeof v);
+  for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
+}
+constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+
+}  // namespace
+
+template <typename... T>
+void RenderDevice::Record(int x0, int y0, int x1, int y1, const T&... values) {
+  uint64_t h = kFnvBasis;
+  Fnv(h, clipX0_), Fnv(h, clipY0_), Fnv(h, clipX1_), Fnv(h, clipY1_);
+  (Fnv(h, values), ...);
+  Fnv(signature_, h);
+  // What a call can touch: its rectangle within the clip, a pixel wider for rounding.
+  x0 = std::max(x0 - 1, clipX0_), y0 = std::max(y0 - 1, clipY0_);
+  x1 = std::min(x1 + 1, clipX1_), y1 = std::min(y1 + 1, clipY1_);
+  if (x1 > x0 && y1 > y0) strokes_.push_back({h, x0, y0, x1, y1});
+}
+
+void RenderDevice::BeginSignature() {
+  signing_ = true;
+  signature_ = kFnvBasis;
+  strokes_.clear();
+}
+
+uint64_t RenderDevice::EndSignature() {
+  signing_ = false;
+  return signature_;
+}
+
+std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
+  // A call found in both frames (same texture, source, place, colour and clip) paints the same
+  // pixels; the others mark where the picture changed. Counted as multisets, so calls that come and
+  // go (a pop-up, a line of text) leave the rest of the frame alone.
+  std::vector<uint64_t> before, after;
+  for (const Stroke& s : shown_) before.push_back(s.hash);
+  for (const Stroke& s : strokes_) after.push_back(s.hash);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  std::vector<uint64_t> gone, came;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(came));
+  std::vector<Stroke> rects;
+  auto collect = [&rects](const std::vector<Stroke>& strokes, const std::vector<uint64_t>& wanted) {
+    for (const Stroke& s : strokes)
+      if (std::binary_search(wanted.begin(), wanted.end(), s.hash)) rects.push_back(s);
+  };
+  collect(shown_, gone);
+  collect(strokes_, came);
+  // Overlapping or close rectangles become one; many small ones become their bounding box.
+  auto area = [](const Stroke& r) { return static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0); };
+  auto join = [](const Stroke& a, const Stroke& b) {
+    return Stroke{0, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+        Stroke u = join(rects[i], rects[j]);
+        if (area(u) <= (area(rects[i]) + area(rects[j])) * 3 / 2) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+      }
+    }
+  }
+  constexpr size_t kMostRects = 8;
+  if (rects.size() > kMostRects) {
+    Stroke all = rects.front();
+    for (const Stroke& r : rects) all = join(all, r);
+    rects = {all};
+  }
+  return rects;
+}
+
+void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
+  std::vector<Stroke> damage;
+  const bool partial = keepsFrame_ && !whole && shownWidth_ == width_ && shownHeight_ == height_;
+  if (partial) damage = Damage();
+  shown_.swap(strokes_);
+  shownWidth_ = width_;
+  shownHeight_ = height_;
+  int64_t damaged = 0;
+  for (const Stroke& r : damage) damaged += static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0);
+  // Nothing to show for a changed fingerprint means a change no rectangle holds (the clear colour).
+  if (!partial || damage.empty() || damaged * 2 > static_cast<int64_t>(width_) * height_) {
+    draw();
+    EndFrame();
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  for (const Stroke& r : damage) {
+    only_ = r;
+    draw();
+    rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  }
+  only_.reset();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+  // The software renderer draws into the window's own surface: sending the changed rectangles is
+  // the whole present.
+  SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), rects.data(), static_cast<int>(rects.size()));
+}
+
 void RenderDevice::BeginFrame(Color clear) {
   if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   clips_.clear();
+  if (signing_) {
+    clipX0_ = clipY0_ = 0, clipX1_ = width_, clipY1_ = height_;
+    Fnv(signature_, width_), Fnv(signature_, height_), Fnv(signature_, ToSdl(clear));
+    return;
+  }
+  if (only_) {
+    // Repainting one rectangle: the clear fills just that, everything else is clipped to it.
+    stats_ = {};
+    ApplyClip();
+    SDL_Color c = ToSdl(clear);
+    SDL_Rect r{only_->x0, only_->y0, only_->x1 - only_->x0, only_->y1 - only_->y0};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &r);
+    return;
+  }
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color c = ToSdl(clear);
@@ -168,6 +322,19 @@ std::optional<Rect> RenderDevice::currentClip() const {
 }
 
 void RenderDevice::ApplyClip() {
+  if (signing_) {
+    SDL_Rect sr = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : DeviceRect(clips_.back(), height_);
+    clipX0_ = std::max(sr.x, 0), clipY0_ = std::max(sr.y, 0);
+    clipX1_ = std::min(sr.x + sr.w, width_), clipY1_ = std::min(sr.y + sr.h, height_);
+    return;
+  }
+  if (only_) {
+    SDL_Rect sr = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : DeviceRect(clips_.back(), height_);
+    SDL_Rect r{only_->x0, only_->y0, only_->x1 - only_->x0, only_->y1 - only_->y0}, both{};
+    if (!SDL_IntersectRect(&sr, &r, &both)) both = {r.x, r.y, 0, 0};
+    SDL_RenderSetClipRect(renderer_, &both);
+    return;
+  }
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -183,7 +350,12 @@ bool RenderDevice::Clipped(const Rect& bounds) {
     const Rect& c = clips_.back();
     off = c.width <= 0 || c.height <= 0 || Intersect(c, bounds).width <= 0 || Intersect(c, bounds).height <= 0;
   }
-  if (off) ++stats_.clippedAway;
+  if (!off && only_) {
+    // Outside the rectangle being repainted.
+    SDL_Rect d = DeviceRect(bounds, height_);
+    off = d.x >= only_->x1 || d.y >= only_->y1 || d.x + d.w + 1 <= only_->x0 || d.y + d.h + 1 <= only_->y0;
+  }
+  if (off && !signing_) ++stats_.clippedAway;
   return off;
 }
 
@@ -197,6 +369,10 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
   if (AxisAligned(q)) {
     SDL_Rect r = DeviceRect(q.Bounds(), height_);
     if (r.w == 0 || r.h == 0) return;
+    if (signing_) {
+      Record(r.x, r.y, r.x + r.w, r.y + r.h, 'f', r, c);
+      return;
+    }
     // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -210,6 +386,11 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
 
 void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Quad& q, Color tint) {
   if (tint.a <= 0 || Clipped(q.Bounds())) return;
+  if (signing_ && AxisAligned(q)) {
+    SDL_Rect d = DeviceRect(q.Bounds(), height_);
+    Record(d.x, d.y, d.x + d.w, d.y + d.h, 'q', texture.id(), source, q, tint);
+    return;
+  }
   SDL_Texture* tex = texture.NativeFor(*this);
   if (!tex) return;
   if (AxisAligned(q)) {
@@ -246,6 +427,19 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
 
 void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
   if (vertices.empty() || indices.size() < 3) return;
+  if (signing_) {
+    uint64_t h = kFnvBasis;
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (const Vertex& v : vertices) {
+      Fnv(h, v);
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    for (int i : indices) Fnv(h, i);
+    Record(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(FlipY(y1))), static_cast<int>(std::ceil(x1)),
+           static_cast<int>(std::ceil(FlipY(y0))), 'g', texture ? texture->id() : 0, h);
+    return;
+  }
   SDL_Texture* tex = nullptr;
   if (texture) {
     tex = texture->NativeFor(*this);

@@ -6,6 +6,7 @@
 // All coordinates are screen space (engine/render/Geometry.hpp): pixels, origin bottom-left, y up.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,17 @@ class RenderDevice {
 
   // Clears to `clear` and empties the clip stack.
   void BeginFrame(Color clear = {0, 0, 0, 1});
+
+  // Between these two, drawing touches no pixel: every call (frame start, clip, fill, texture and
+  // colours) is folded into a fingerprint of the frame instead, so a caller can tell a frame that
+  // would look exactly like the last one without paying for it. Stats are left alone.
+  void BeginSignature();
+  uint64_t EndSignature();
+  // Paints and presents the frame fingerprinted last by calling `draw` (which begins the frame and
+  // draws all of it). A window drawn in software keeps its pixels between frames: there only the
+  // rectangles where this frame differs from the one painted before are repainted and sent to the
+  // screen, unless `whole` (the window system lost the picture).
+  void Repaint(const std::function<void()>& draw, bool whole);
   // Presents the frame on a window; completes the queued drawing of the headless target.
   void EndFrame();
 
@@ -105,6 +117,14 @@ class RenderDevice {
   void ApplyClip();
   bool Clipped(const Rect& bounds);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
+  // One drawing call as fingerprinted: what it draws and the device pixels it may touch.
+  struct Stroke {
+    uint64_t hash;
+    int x0, y0, x1, y1;
+  };
+  template <typename... T>
+  void Record(int x0, int y0, int x1, int y1, const T&... values);
+  std::vector<Stroke> Damage() const;
 
   Backend backend_;
   SDL_Renderer* renderer_;
@@ -114,6 +134,14 @@ class RenderDevice {
   uint64_t serial_ = 0;
   std::vector<Rect> clips_;
   FrameStats stats_;
+  bool signing_ = false;
+  uint64_t signature_ = 0;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // while fingerprinting
+  bool keepsFrame_ = false;
+  std::vector<Stroke> strokes_;  // of the frame fingerprinted last
+  std::vector<Stroke> shown_;    // of the frame on the window
+  int shownWidth_ = -1, shownHeight_ = -1;
+  std::optional<Stroke> only_;   // the rectangle being repainted, when not the whole frame
 };
 
 }  // namespace Engine
