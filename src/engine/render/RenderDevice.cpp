@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/SdlSystem.hpp"
@@ -46,6 +47,16 @@ SDL_Rect DeviceRect(const Rect& r, int height) {
 
 constexpr float kEps = 1e-3f;
 
+// Whether the machine shows a graphics device a GL driver could use (a DRM render node, or NVIDIA's
+// own). Without one, any OpenGL is a software rasteriser, and starting it alone costs a few hundred
+// milliseconds and tens of megabytes.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 // An OpenGL renderer whose GL is itself a CPU rasteriser (Mesa's llvmpipe or softpipe, e.g. under
 // Xvfb or in a VM) costs several times SDL's own software renderer for the same picture.
 bool OnSoftwareGl(SDL_Renderer* r) {
@@ -76,6 +87,7 @@ RenderDevice::RenderDevice(Backend backend, SDL_Renderer* renderer, SDL_Surface*
 
 RenderDevice::~RenderDevice() {
   RetireSerial(serial_);
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   // The renderer destroys the device textures made on it; textures only drop their pointers.
   SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -109,11 +121,18 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateHeadless(int width, int height
 std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool vsync) {
   if (!window) return nullptr;
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0u);
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  SDL_Renderer* r = nullptr;
+  if (!chosen && !HasGpuDevice()) {
+    Log::Info("no graphics device; drawing with SDL's software renderer");
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) r = SDL_CreateRenderer(window, -1, flags);
   if (!r) {
     Log::Warn("no accelerated renderer ({}); drawing in software", SDL_GetError());
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  } else if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && OnSoftwareGl(r)) {
+  } else if (!chosen && OnSoftwareGl(r)) {
     // Where the player picked a driver (SDL_RENDER_DRIVER), that choice stands.
     Log::Info("OpenGL here is a software rasteriser; drawing with SDL's software renderer instead");
     SDL_DestroyRenderer(r);
@@ -187,10 +206,17 @@ void RenderDevice::BeginSignature() {
   signing_ = true;
   signature_ = kFnvBasis;
   strokes_.clear();
+  scaledStable_.clear();
+  std::sort(scaledSeen_.begin(), scaledSeen_.end());
+  scaledPrevious_.swap(scaledSeen_);
+  scaledSeen_.clear();
 }
 
 uint64_t RenderDevice::EndSignature() {
   signing_ = false;
+  // Scaled draws this frame that the previous frame made at the same size too.
+  for (uint64_t k : scaledSeen_)
+    if (std::binary_search(scaledPrevious_.begin(), scaledPrevious_.end(), k)) scaledStable_.push_back(k);
   return signature_;
 }
 
@@ -213,6 +239,7 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
   };
   collect(shown_, gone);
   collect(strokes_, came);
+
   // Overlapping or close rectangles become one; many small ones become their bounding box.
   auto area = [](const Stroke& r) { return static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0); };
   auto join = [](const Stroke& a, const Stroke& b) {
@@ -223,7 +250,7 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
     for (size_t i = 0; i < rects.size() && !merged; ++i) {
       for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
         Stroke u = join(rects[i], rects[j]);
-        if (area(u) <= (area(rects[i]) + area(rects[j])) * 3 / 2) {
+        if (area(u) <= area(rects[i]) + area(rects[j])) {
           rects[i] = u;
           rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
           merged = true;
@@ -231,11 +258,19 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
       }
     }
   }
+  // Past a few dozen, the two whose union adds the least area join, until few enough are left.
   constexpr size_t kMostRects = 8;
-  if (rects.size() > kMostRects) {
-    Stroke all = rects.front();
-    for (const Stroke& r : rects) all = join(all, r);
-    rects = {all};
+  while (rects.size() > kMostRects) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        int64_t added = area(join(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    }
+    rects[bi] = join(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
   }
   return rects;
 }
@@ -245,6 +280,8 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
   const bool partial = keepsFrame_ && !whole && shownWidth_ == width_ && shownHeight_ == height_;
   if (partial) damage = Damage();
   shown_.swap(strokes_);
+  ++repaints_;
+  DropUnusedScaled();
   shownWidth_ = width_;
   shownHeight_ = height_;
   int64_t damaged = 0;
@@ -256,12 +293,11 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
     return;
   }
   std::vector<SDL_Rect> rects;
-  for (const Stroke& r : damage) {
-    only_ = r;
-    draw();
-    rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
-  }
-  only_.reset();
+  for (const Stroke& r : damage) rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  damage_ = std::move(rects);
+  draw();
+  rects = std::move(damage_);
+  damage_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
   // The software renderer draws into the window's own surface: sending the changed rectangles is
@@ -277,15 +313,14 @@ void RenderDevice::BeginFrame(Color clear) {
     Fnv(signature_, width_), Fnv(signature_, height_), Fnv(signature_, ToSdl(clear));
     return;
   }
-  if (only_) {
-    // Repainting one rectangle: the clear fills just that, everything else is clipped to it.
+  if (!damage_.empty()) {
+    // Repainting some rectangles: the clear fills just those.
     stats_ = {};
-    ApplyClip();
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color c = ToSdl(clear);
-    SDL_Rect r{only_->x0, only_->y0, only_->x1 - only_->x0, only_->y1 - only_->y0};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &r);
+    SDL_RenderFillRects(renderer_, damage_.data(), static_cast<int>(damage_.size()));
     return;
   }
   stats_ = {};
@@ -328,13 +363,7 @@ void RenderDevice::ApplyClip() {
     clipX1_ = std::min(sr.x + sr.w, width_), clipY1_ = std::min(sr.y + sr.h, height_);
     return;
   }
-  if (only_) {
-    SDL_Rect sr = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : DeviceRect(clips_.back(), height_);
-    SDL_Rect r{only_->x0, only_->y0, only_->x1 - only_->x0, only_->y1 - only_->y0}, both{};
-    if (!SDL_IntersectRect(&sr, &r, &both)) both = {r.x, r.y, 0, 0};
-    SDL_RenderSetClipRect(renderer_, &both);
-    return;
-  }
+  if (!damage_.empty()) return;  // each call sets its own clip (Paint)
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -350,16 +379,81 @@ bool RenderDevice::Clipped(const Rect& bounds) {
     const Rect& c = clips_.back();
     off = c.width <= 0 || c.height <= 0 || Intersect(c, bounds).width <= 0 || Intersect(c, bounds).height <= 0;
   }
-  if (!off && only_) {
-    // Outside the rectangle being repainted.
+  if (!off && !damage_.empty()) {
+    // Outside every rectangle being repainted.
     SDL_Rect d = DeviceRect(bounds, height_);
-    off = d.x >= only_->x1 || d.y >= only_->y1 || d.x + d.w + 1 <= only_->x0 || d.y + d.h + 1 <= only_->y0;
+    d = {d.x - 1, d.y - 1, d.w + 2, d.h + 2};
+    off = std::none_of(damage_.begin(), damage_.end(), [&d](const SDL_Rect& r) { return SDL_HasIntersection(&d, &r); });
   }
   if (off && !signing_) ++stats_.clippedAway;
   return off;
 }
 
+// ---------------------------------------------------------------- scaled copies
+
+// SDL's software renderer stretches a scaled or flipped blit whole, into a scratch surface, before
+// it clips: repainting a small rectangle under a large scaled sprite cost as much as drawing it all.
+// A draw seen at the same size in two fingerprinted frames in a row is stretched once into a copy
+// of its screen size, which then blits (and clips) at one to one.
+SDL_Texture* RenderDevice::Prescaled(uint64_t key, SDL_Texture* tex, const SDL_Rect& src, int w, int h, int flip) {
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastUsed = repaints_;
+    return it->second.texture;
+  }
+  if (std::find(scaledStable_.begin(), scaledStable_.end(), key) == scaledStable_.end()) return nullptr;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (scaledBytes_ + bytes > static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * kScaledScreens) return nullptr;
+  SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, copy);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_Rect whole{0, 0, w, h};
+  SDL_RenderCopyEx(renderer_, tex, &src, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  scaled_[key] = {copy, bytes, repaints_};
+  scaledBytes_ += bytes;
+  return copy;
+}
+
+void RenderDevice::DropUnusedScaled() {
+  // Copies not drawn for a second go (an animation that scales moves on to new sizes).
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (repaints_ - it->second.lastUsed > 60) {
+      SDL_DestroyTexture(it->second.texture);
+      scaledBytes_ -= it->second.bytes;
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- primitives
+
+template <typename F>
+void RenderDevice::Paint(const SDL_Rect& bounds, F&& call) {
+  if (damage_.empty()) {
+    call();
+    return;
+  }
+  // Once per repainted rectangle the call touches, clipped to it (and to the current clip).
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : DeviceRect(clips_.back(), height_);
+  const SDL_Rect wide{bounds.x - 1, bounds.y - 1, bounds.w + 2, bounds.h + 2};
+  for (const SDL_Rect& r : damage_) {
+    SDL_Rect in{}, both{};
+    if (!SDL_IntersectRect(&wide, &r, &in) || !SDL_IntersectRect(&in, &clip, &both)) continue;
+    SDL_RenderSetClipRect(renderer_, &both);
+    call();
+  }
+}
 
 void RenderDevice::FillRect(const Rect& rect, Color color) { FillQuad(Quad::FromRect(rect), color); }
 
@@ -376,7 +470,7 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
     // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &r);
+    Paint(r, [&] { SDL_RenderFillRect(renderer_, &r); });
     ++stats_.drawCalls;
     return;
   }
@@ -386,34 +480,46 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
 
 void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Quad& q, Color tint) {
   if (tint.a <= 0 || Clipped(q.Bounds())) return;
-  if (signing_ && AxisAligned(q)) {
-    SDL_Rect d = DeviceRect(q.Bounds(), height_);
-    Record(d.x, d.y, d.x + d.w, d.y + d.h, 'q', texture.id(), source, q, tint);
-    return;
-  }
-  SDL_Texture* tex = texture.NativeFor(*this);
-  if (!tex) return;
   if (AxisAligned(q)) {
     SDL_Rect dst = DeviceRect(q.Bounds(), height_);
-    if (dst.w == 0 || dst.h == 0) return;
     int sx0 = Round(source.x), sx1 = Round(source.x + source.width);
     int sy0 = Round(source.y), sy1 = Round(source.y + source.height);
-    if (sx1 <= sx0 || sy1 <= sy0) return;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
     int flip = SDL_FLIP_NONE;
     if (q.br.x < q.bl.x) flip |= SDL_FLIP_HORIZONTAL;
     if (q.tl.y < q.bl.y) flip |= SDL_FLIP_VERTICAL;
-    SDL_Color c = ToSdl(tint);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    if (flip == SDL_FLIP_NONE) {
-      SDL_RenderCopy(renderer_, tex, &src, &dst);
-    } else {
-      SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const bool stretched = src.w != dst.w || src.h != dst.h || flip != SDL_FLIP_NONE;
+    uint64_t key = 0;
+    if (keepsFrame_ && stretched) {
+      key = kFnvBasis;
+      Fnv(key, texture.id()), Fnv(key, src), Fnv(key, dst.w), Fnv(key, dst.h), Fnv(key, flip);
     }
+    if (signing_) {
+      if (key) scaledSeen_.push_back(key);
+      Record(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, 'q', texture.id(), source, q, tint);
+      return;
+    }
+    if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) return;
+    SDL_Texture* tex = texture.NativeFor(*this);
+    if (!tex) return;
+    SDL_Texture* ready = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
+    SDL_Color c = ToSdl(tint);
+    SDL_Texture* drawn = ready ? ready : tex;
+    SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(drawn, c.a);
+    Paint(dst, [&] {
+      if (ready) {
+        SDL_RenderCopy(renderer_, ready, nullptr, &dst);
+      } else if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopy(renderer_, tex, &src, &dst);
+      } else {
+        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      }
+    });
     ++stats_.drawCalls;
     return;
   }
+  // Turned or skewed: drawn (and fingerprinted) as geometry.
   float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
   float u0 = source.x / tw, u1 = (source.x + source.width) / tw;
   float v0 = source.y / th, v1 = (source.y + source.height) / th;
@@ -461,7 +567,19 @@ void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex
       return;
     }
   }
-  SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
+  SDL_Rect bounds{0, 0, width_, height_};
+  if (!damage_.empty()) {
+    float x0 = sv[0].position.x, x1 = x0, y0 = sv[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : sv) {
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    bounds = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1 - x0)) + 1,
+              static_cast<int>(std::ceil(y1 - y0)) + 1};
+  }
+  Paint(bounds, [&] {
+    SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
+  });
   ++stats_.drawCalls;
   ++stats_.geometryCalls;
 }

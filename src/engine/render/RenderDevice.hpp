@@ -10,12 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Geometry.hpp"
 #include "engine/render/Sprite.hpp"
 
+struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 
@@ -125,6 +128,10 @@ class RenderDevice {
   template <typename... T>
   void Record(int x0, int y0, int x1, int y1, const T&... values);
   std::vector<Stroke> Damage() const;
+  template <typename F>
+  void Paint(const SDL_Rect& bounds, F&& call);
+  SDL_Texture* Prescaled(uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height, int flip);
+  void DropUnusedScaled();
 
   Backend backend_;
   SDL_Renderer* renderer_;
@@ -141,7 +148,18 @@ class RenderDevice {
   std::vector<Stroke> strokes_;  // of the frame fingerprinted last
   std::vector<Stroke> shown_;    // of the frame on the window
   int shownWidth_ = -1, shownHeight_ = -1;
-  std::optional<Stroke> only_;   // the rectangle being repainted, when not the whole frame
+  std::vector<SDL_Rect> damage_;
+  // Scaled copies (window drawn in software), by what they show; at most kScaledScreens screens.
+  struct ScaledCopy {
+    SDL_Texture* texture;
+    size_t bytes;
+    uint64_t lastUsed;
+  };
+  static constexpr size_t kScaledScreens = 3;
+  std::unordered_map<uint64_t, ScaledCopy> scaled_;
+  size_t scaledBytes_ = 0;
+  uint64_t repaints_ = 0;
+  std::vector<uint64_t> scaledSeen_, scaledPrevious_, scaledStable_;  // the rectangles being repainted, when not the whole frame
 };
 
 }  // namespace Engine
