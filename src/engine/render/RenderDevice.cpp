@@ -247,13 +247,17 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
   };
   for (bool merged = true; merged;) {
     merged = false;
-    for (size_t i = 0; i < rects.size() && !merged; ++i) {
-      for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size();) {
         Stroke u = join(rects[i], rects[j]);
         if (area(u) <= area(rects[i]) + area(rects[j])) {
           rects[i] = u;
-          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          rects[j] = rects.back();
+          rects.pop_back();
           merged = true;
+          j = i + 1;
+        } else {
+          ++j;
         }
       }
     }
@@ -270,7 +274,8 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
       }
     }
     rects[bi] = join(rects[bi], rects[bj]);
-    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    rects[bj] = rects.back();
+    rects.pop_back();
   }
   return rects;
 }

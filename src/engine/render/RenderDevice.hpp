@@ -155,7 +155,7 @@ class RenderDevice {
     size_t bytes;
     uint64_t lastUsed;
   };
-  static constexpr size_t kScaledScreens = 3;
+  static constexpr size_t kScaledScreens = 2;
   std::unordered_map<uint64_t, ScaledCopy> scaled_;
   size_t scaledBytes_ = 0;
   uint64_t repaints_ = 0;
