@@ -112,9 +112,13 @@ void FrontEnd::RenderPhase() {
     if (shown_ == signature && !exposed) return;
     shown_ = signature;
     device_->Repaint([this] { DrawAll(); }, exposed);
-    if (!firstShown_) {
+    // Start-up timing: the first picture, then the first of each newly active scene.
+    const std::string& scene = runtime_.scenes().activeSceneName();
+    if (!firstShown_ || scene != shownScene_) {
+      Log::Info("first frame {} on screen {} ms after launch", scene.empty() ? "(no scene)" : "of scene '" + scene + "'",
+                MillisecondsSinceLaunch());
       firstShown_ = true;
-      Log::Info("first frame on screen {} ms after launch", MillisecondsSinceLaunch());
+      shownScene_ = scene;
     }
     return;
   }

@@ -68,6 +68,7 @@ class FrontEnd {
   // The fingerprint of what the window shows; a frame that would draw the same is not drawn.
   std::optional<uint64_t> shown_;
   bool firstShown_ = false;
+  std::string shownScene_;
 };
 
 }  // namespace Engine
