@@ -240,7 +240,8 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
   collect(shown_, gone);
   collect(strokes_, came);
 
-  // Overlapping or close rectangles become one; many small ones become their bounding box.
+  // Rectangles whose union covers no more than the two did become one. (A change of order alone
+  // between two unchanged overlapping calls is not seen as a change.)
   auto area = [](const Stroke& r) { return static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0); };
   auto join = [](const Stroke& a, const Stroke& b) {
     return Stroke{0, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
@@ -262,7 +263,7 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
       }
     }
   }
-  // Past a few dozen, the two whose union adds the least area join, until few enough are left.
+  // Past kMostRects, the two whose union adds the least area join, until few enough are left.
   constexpr size_t kMostRects = 8;
   while (rects.size() > kMostRects) {
     size_t bi = 0, bj = 1;
