@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/SdlSystem.hpp"
@@ -45,6 +47,31 @@ SDL_Rect DeviceRect(const Rect& r, int height) {
 
 constexpr float kEps = 1e-3f;
 
+// Whether the machine shows a graphics device a GL driver could use (a DRM render node, or NVIDIA's
+// own). Without one, any OpenGL is a software rasteriser, and starting it alone costs a few hundred
+// milliseconds and tens of megabytes.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// An OpenGL renderer whose GL is itself a CPU rasteriser (Mesa's llvmpipe or softpipe, e.g. under
+// Xvfb or in a VM) costs several times SDL's own software renderer for the same picture.
+bool OnSoftwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = glGetString ? glGetString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string gl(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 bool AxisAligned(const Quad& q) {
   return std::fabs(q.bl.y - q.br.y) < kEps && std::fabs(q.tl.y - q.tr.y) < kEps && std::fabs(q.bl.x - q.tl.x) < kEps &&
          std::fabs(q.br.x - q.tr.x) < kEps;
@@ -60,6 +87,7 @@ RenderDevice::RenderDevice(Backend backend, SDL_Renderer* renderer, SDL_Surface*
 
 RenderDevice::~RenderDevice() {
   RetireSerial(serial_);
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   // The renderer destroys the device textures made on it; textures only drop their pointers.
   SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -93,16 +121,34 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateHeadless(int width, int height
 std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool vsync) {
   if (!window) return nullptr;
   Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0u);
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  SDL_Renderer* r = nullptr;
+  if (!chosen && !HasGpuDevice()) {
+    Log::Info("no graphics device; drawing with SDL's software renderer");
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) r = SDL_CreateRenderer(window, -1, flags);
   if (!r) {
     Log::Warn("no accelerated renderer ({}); drawing in software", SDL_GetError());
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  } else if (!chosen && OnSoftwareGl(r)) {
+    // Where the player picked a driver (SDL_RENDER_DRIVER), that choice stands.
+    Log::Info("OpenGL here is a software rasteriser; drawing with SDL's software renderer instead");
+    SDL_DestroyRenderer(r);
+    // The window's surface sent to the screen directly, not through that same OpenGL.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!r) {
     Log::Error("cannot create a renderer for the window: {}", SDL_GetError());
     return nullptr;
   }
-  return std::unique_ptr<RenderDevice>(new RenderDevice(Backend::Window, r, nullptr));
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) == 0) Log::Info("window renderer: {}", info.name ? info.name : "unknown");
+  auto device = std::unique_ptr<RenderDevice>(new RenderDevice(Backend::Window, r, nullptr));
+  device->keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  return device;
 }
 
 bool RenderDevice::Resize(int width, int height) {
@@ -131,9 +177,158 @@ bool RenderDevice::Resize(int width, int height) {
   return true;
 }
 
+namespace {
+
+template <typename V>
+void Fnv(uint64_t& h, const V& v) {
+  // FNV-1a over the bytes of a plain value (every value given here is a number or a packed struct).
+  unsigned char b[sizeof v];
+  std::memcpy(b, &v, sizeof v);
+  for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
+}
+constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+
+}  // namespace
+
+template <typename... T>
+void RenderDevice::Record(int x0, int y0, int x1, int y1, const T&... values) {
+  uint64_t h = kFnvBasis;
+  Fnv(h, clipX0_), Fnv(h, clipY0_), Fnv(h, clipX1_), Fnv(h, clipY1_);
+  (Fnv(h, values), ...);
+  Fnv(signature_, h);
+  // What a call can touch: its rectangle within the clip, a pixel wider for rounding.
+  x0 = std::max(x0 - 1, clipX0_), y0 = std::max(y0 - 1, clipY0_);
+  x1 = std::min(x1 + 1, clipX1_), y1 = std::min(y1 + 1, clipY1_);
+  if (x1 > x0 && y1 > y0) strokes_.push_back({h, x0, y0, x1, y1});
+}
+
+void RenderDevice::BeginSignature() {
+  signing_ = true;
+  signature_ = kFnvBasis;
+  strokes_.clear();
+  scaledStable_.clear();
+  std::sort(scaledSeen_.begin(), scaledSeen_.end());
+  scaledPrevious_.swap(scaledSeen_);
+  scaledSeen_.clear();
+}
+
+uint64_t RenderDevice::EndSignature() {
+  signing_ = false;
+  // Scaled draws this frame that the previous frame made at the same size too.
+  for (uint64_t k : scaledSeen_)
+    if (std::binary_search(scaledPrevious_.begin(), scaledPrevious_.end(), k)) scaledStable_.push_back(k);
+  return signature_;
+}
+
+std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
+  // A call found in both frames (same texture, source, place, colour and clip) paints the same
+  // pixels; the others mark where the picture changed. Counted as multisets, so calls that come and
+  // go (a pop-up, a line of text) leave the rest of the frame alone.
+  std::vector<uint64_t> before, after;
+  for (const Stroke& s : shown_) before.push_back(s.hash);
+  for (const Stroke& s : strokes_) after.push_back(s.hash);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  std::vector<uint64_t> gone, came;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(came));
+  std::vector<Stroke> rects;
+  auto collect = [&rects](const std::vector<Stroke>& strokes, const std::vector<uint64_t>& wanted) {
+    for (const Stroke& s : strokes)
+      if (std::binary_search(wanted.begin(), wanted.end(), s.hash)) rects.push_back(s);
+  };
+  collect(shown_, gone);
+  collect(strokes_, came);
+
+  // Rectangles whose union covers no more than the two did become one. (A change of order alone
+  // between two unchanged overlapping calls is not seen as a change.)
+  auto area = [](const Stroke& r) { return static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0); };
+  auto join = [](const Stroke& a, const Stroke& b) {
+    return Stroke{0, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size();) {
+        Stroke u = join(rects[i], rects[j]);
+        if (area(u) <= area(rects[i]) + area(rects[j])) {
+          rects[i] = u;
+          rects[j] = rects.back();
+          rects.pop_back();
+          merged = true;
+          j = i + 1;
+        } else {
+          ++j;
+        }
+      }
+    }
+  }
+  // Past kMostRects, the two whose union adds the least area join, until few enough are left.
+  constexpr size_t kMostRects = 8;
+  while (rects.size() > kMostRects) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        int64_t added = area(join(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    }
+    rects[bi] = join(rects[bi], rects[bj]);
+    rects[bj] = rects.back();
+    rects.pop_back();
+  }
+  return rects;
+}
+
+void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
+  std::vector<Stroke> damage;
+  const bool partial = keepsFrame_ && !whole && shownWidth_ == width_ && shownHeight_ == height_;
+  if (partial) damage = Damage();
+  shown_.swap(strokes_);
+  ++repaints_;
+  DropUnusedScaled();
+  shownWidth_ = width_;
+  shownHeight_ = height_;
+  int64_t damaged = 0;
+  for (const Stroke& r : damage) damaged += static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0);
+  // Nothing to show for a changed fingerprint means a change no rectangle holds (the clear colour).
+  if (!partial || damage.empty() || damaged * 2 > static_cast<int64_t>(width_) * height_) {
+    draw();
+    EndFrame();
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  for (const Stroke& r : damage) rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  damage_ = std::move(rects);
+  draw();
+  rects = std::move(damage_);
+  damage_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+  // The software renderer draws into the window's own surface: sending the changed rectangles is
+  // the whole present.
+  SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), rects.data(), static_cast<int>(rects.size()));
+}
+
 void RenderDevice::BeginFrame(Color clear) {
   if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   clips_.clear();
+  if (signing_) {
+    clipX0_ = clipY0_ = 0, clipX1_ = width_, clipY1_ = height_;
+    Fnv(signature_, width_), Fnv(signature_, height_), Fnv(signature_, ToSdl(clear));
+    return;
+  }
+  if (!damage_.empty()) {
+    // Repainting some rectangles: the clear fills just those.
+    stats_ = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRects(renderer_, damage_.data(), static_cast<int>(damage_.size()));
+    return;
+  }
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color c = ToSdl(clear);
@@ -168,6 +363,13 @@ std::optional<Rect> RenderDevice::currentClip() const {
 }
 
 void RenderDevice::ApplyClip() {
+  if (signing_) {
+    SDL_Rect sr = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : DeviceRect(clips_.back(), height_);
+    clipX0_ = std::max(sr.x, 0), clipY0_ = std::max(sr.y, 0);
+    clipX1_ = std::min(sr.x + sr.w, width_), clipY1_ = std::min(sr.y + sr.h, height_);
+    return;
+  }
+  if (!damage_.empty()) return;  // each call sets its own clip (Paint)
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -183,11 +385,81 @@ bool RenderDevice::Clipped(const Rect& bounds) {
     const Rect& c = clips_.back();
     off = c.width <= 0 || c.height <= 0 || Intersect(c, bounds).width <= 0 || Intersect(c, bounds).height <= 0;
   }
-  if (off) ++stats_.clippedAway;
+  if (!off && !damage_.empty()) {
+    // Outside every rectangle being repainted.
+    SDL_Rect d = DeviceRect(bounds, height_);
+    d = {d.x - 1, d.y - 1, d.w + 2, d.h + 2};
+    off = std::none_of(damage_.begin(), damage_.end(), [&d](const SDL_Rect& r) { return SDL_HasIntersection(&d, &r); });
+  }
+  if (off && !signing_) ++stats_.clippedAway;
   return off;
 }
 
+// ---------------------------------------------------------------- scaled copies
+
+// SDL's software renderer stretches a scaled or flipped blit whole, into a scratch surface, before
+// it clips: repainting a small rectangle under a large scaled sprite cost as much as drawing it all.
+// A draw seen at the same size in two fingerprinted frames in a row is stretched once into a copy
+// of its screen size, which then blits (and clips) at one to one.
+SDL_Texture* RenderDevice::Prescaled(uint64_t key, SDL_Texture* tex, const SDL_Rect& src, int w, int h, int flip) {
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastUsed = repaints_;
+    return it->second.texture;
+  }
+  if (std::find(scaledStable_.begin(), scaledStable_.end(), key) == scaledStable_.end()) return nullptr;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (scaledBytes_ + bytes > static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * kScaledScreens) return nullptr;
+  SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, copy);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_Rect whole{0, 0, w, h};
+  SDL_RenderCopyEx(renderer_, tex, &src, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  scaled_[key] = {copy, bytes, repaints_};
+  scaledBytes_ += bytes;
+  return copy;
+}
+
+void RenderDevice::DropUnusedScaled() {
+  // Copies not drawn for a second go (an animation that scales moves on to new sizes).
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (repaints_ - it->second.lastUsed > 60) {
+      SDL_DestroyTexture(it->second.texture);
+      scaledBytes_ -= it->second.bytes;
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- primitives
+
+template <typename F>
+void RenderDevice::Paint(const SDL_Rect& bounds, F&& call) {
+  if (damage_.empty()) {
+    call();
+    return;
+  }
+  // Once per repainted rectangle the call touches, clipped to it (and to the current clip).
+  const SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, width_, height_} : DeviceRect(clips_.back(), height_);
+  const SDL_Rect wide{bounds.x - 1, bounds.y - 1, bounds.w + 2, bounds.h + 2};
+  for (const SDL_Rect& r : damage_) {
+    SDL_Rect in{}, both{};
+    if (!SDL_IntersectRect(&wide, &r, &in) || !SDL_IntersectRect(&in, &clip, &both)) continue;
+    SDL_RenderSetClipRect(renderer_, &both);
+    call();
+  }
+}
 
 void RenderDevice::FillRect(const Rect& rect, Color color) { FillQuad(Quad::FromRect(rect), color); }
 
@@ -197,10 +469,14 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
   if (AxisAligned(q)) {
     SDL_Rect r = DeviceRect(q.Bounds(), height_);
     if (r.w == 0 || r.h == 0) return;
+    if (signing_) {
+      Record(r.x, r.y, r.x + r.w, r.y + r.h, 'f', r, c);
+      return;
+    }
     // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &r);
+    Paint(r, [&] { SDL_RenderFillRect(renderer_, &r); });
     ++stats_.drawCalls;
     return;
   }
@@ -210,29 +486,46 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
 
 void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Quad& q, Color tint) {
   if (tint.a <= 0 || Clipped(q.Bounds())) return;
-  SDL_Texture* tex = texture.NativeFor(*this);
-  if (!tex) return;
   if (AxisAligned(q)) {
     SDL_Rect dst = DeviceRect(q.Bounds(), height_);
-    if (dst.w == 0 || dst.h == 0) return;
     int sx0 = Round(source.x), sx1 = Round(source.x + source.width);
     int sy0 = Round(source.y), sy1 = Round(source.y + source.height);
-    if (sx1 <= sx0 || sy1 <= sy0) return;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
     int flip = SDL_FLIP_NONE;
     if (q.br.x < q.bl.x) flip |= SDL_FLIP_HORIZONTAL;
     if (q.tl.y < q.bl.y) flip |= SDL_FLIP_VERTICAL;
-    SDL_Color c = ToSdl(tint);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    if (flip == SDL_FLIP_NONE) {
-      SDL_RenderCopy(renderer_, tex, &src, &dst);
-    } else {
-      SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const bool stretched = src.w != dst.w || src.h != dst.h || flip != SDL_FLIP_NONE;
+    uint64_t key = 0;
+    if (keepsFrame_ && stretched) {
+      key = kFnvBasis;
+      Fnv(key, texture.id()), Fnv(key, src), Fnv(key, dst.w), Fnv(key, dst.h), Fnv(key, flip);
     }
+    if (signing_) {
+      if (key) scaledSeen_.push_back(key);
+      Record(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, 'q', texture.id(), source, q, tint);
+      return;
+    }
+    if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) return;
+    SDL_Texture* tex = texture.NativeFor(*this);
+    if (!tex) return;
+    SDL_Texture* ready = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
+    SDL_Color c = ToSdl(tint);
+    SDL_Texture* drawn = ready ? ready : tex;
+    SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(drawn, c.a);
+    Paint(dst, [&] {
+      if (ready) {
+        SDL_RenderCopy(renderer_, ready, nullptr, &dst);
+      } else if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopy(renderer_, tex, &src, &dst);
+      } else {
+        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      }
+    });
     ++stats_.drawCalls;
     return;
   }
+  // Turned or skewed: drawn (and fingerprinted) as geometry.
   float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
   float u0 = source.x / tw, u1 = (source.x + source.width) / tw;
   float v0 = source.y / th, v1 = (source.y + source.height) / th;
@@ -246,6 +539,19 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
 
 void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
   if (vertices.empty() || indices.size() < 3) return;
+  if (signing_) {
+    uint64_t h = kFnvBasis;
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (const Vertex& v : vertices) {
+      Fnv(h, v);
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    for (int i : indices) Fnv(h, i);
+    Record(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(FlipY(y1))), static_cast<int>(std::ceil(x1)),
+           static_cast<int>(std::ceil(FlipY(y0))), 'g', texture ? texture->id() : 0, h);
+    return;
+  }
   SDL_Texture* tex = nullptr;
   if (texture) {
     tex = texture->NativeFor(*this);
@@ -267,7 +573,19 @@ void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex
       return;
     }
   }
-  SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
+  SDL_Rect bounds{0, 0, width_, height_};
+  if (!damage_.empty()) {
+    float x0 = sv[0].position.x, x1 = x0, y0 = sv[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : sv) {
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    bounds = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1 - x0)) + 1,
+              static_cast<int>(std::ceil(y1 - y0)) + 1};
+  }
+  Paint(bounds, [&] {
+    SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
+  });
   ++stats_.drawCalls;
   ++stats_.geometryCalls;
 }

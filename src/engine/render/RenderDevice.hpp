@@ -6,15 +6,19 @@
 // All coordinates are screen space (engine/render/Geometry.hpp): pixels, origin bottom-left, y up.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Geometry.hpp"
 #include "engine/render/Sprite.hpp"
 
+struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 
@@ -56,6 +60,17 @@ class RenderDevice {
 
   // Clears to `clear` and empties the clip stack.
   void BeginFrame(Color clear = {0, 0, 0, 1});
+
+  // Between these two, drawing touches no pixel: every call (frame start, clip, fill, texture and
+  // colours) is folded into a fingerprint of the frame instead, so a caller can tell a frame that
+  // would look exactly like the last one without paying for it. Stats are left alone.
+  void BeginSignature();
+  uint64_t EndSignature();
+  // Paints and presents the frame fingerprinted last by calling `draw` (which begins the frame and
+  // draws all of it). A window drawn in software keeps its pixels between frames: there only the
+  // rectangles where this frame differs from the one painted before are repainted and sent to the
+  // screen, unless `whole` (the window system lost the picture).
+  void Repaint(const std::function<void()>& draw, bool whole);
   // Presents the frame on a window; completes the queued drawing of the headless target.
   void EndFrame();
 
@@ -105,6 +120,18 @@ class RenderDevice {
   void ApplyClip();
   bool Clipped(const Rect& bounds);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
+  // One drawing call as fingerprinted: what it draws and the device pixels it may touch.
+  struct Stroke {
+    uint64_t hash;
+    int x0, y0, x1, y1;
+  };
+  template <typename... T>
+  void Record(int x0, int y0, int x1, int y1, const T&... values);
+  std::vector<Stroke> Damage() const;
+  template <typename F>
+  void Paint(const SDL_Rect& bounds, F&& call);
+  SDL_Texture* Prescaled(uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height, int flip);
+  void DropUnusedScaled();
 
   Backend backend_;
   SDL_Renderer* renderer_;
@@ -114,6 +141,25 @@ class RenderDevice {
   uint64_t serial_ = 0;
   std::vector<Rect> clips_;
   FrameStats stats_;
+  bool signing_ = false;
+  uint64_t signature_ = 0;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // while fingerprinting
+  bool keepsFrame_ = false;
+  std::vector<Stroke> strokes_;  // of the frame fingerprinted last
+  std::vector<Stroke> shown_;    // of the frame on the window
+  int shownWidth_ = -1, shownHeight_ = -1;
+  std::vector<SDL_Rect> damage_;
+  // Scaled copies (window drawn in software), by what they show; at most kScaledScreens screens.
+  struct ScaledCopy {
+    SDL_Texture* texture;
+    size_t bytes;
+    uint64_t lastUsed;
+  };
+  static constexpr size_t kScaledScreens = 2;
+  std::unordered_map<uint64_t, ScaledCopy> scaled_;
+  size_t scaledBytes_ = 0;
+  uint64_t repaints_ = 0;
+  std::vector<uint64_t> scaledSeen_, scaledPrevious_, scaledStable_;  // the rectangles being repainted, when not the whole frame
 };
 
 }  // namespace Engine

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstring>
+#include <fstream>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/RenderDevice.hpp"
@@ -24,16 +26,89 @@ SDL_Surface* ToRendererFormat(SDL_Surface* s) {
   return c;
 }
 
+// The size a PNG file's header announces, without decoding it; false for anything else.
+bool PngHeaderSize(const std::string& file, int& width, int& height) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char b[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+  if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  auto be32 = [&](int at) {
+    return (static_cast<uint32_t>(b[at]) << 24) | (static_cast<uint32_t>(b[at + 1]) << 16) |
+           (static_cast<uint32_t>(b[at + 2]) << 8) | static_cast<uint32_t>(b[at + 3]);
+  };
+  const uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+// Decodes an image file into the renderer's format. RGBA pixels (what PNGs with alpha decode to) are
+// reordered where they lie rather than converted into a second surface, so a large atlas is never held
+// twice while it loads; `owner` then receives the decoded surface that owns the memory.
+SDL_Surface* DecodeFile(const std::string& file, SDL_Surface** owner) {
+  *owner = nullptr;
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s || s->format->format == kFormat) return s;
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  if (s->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(s)) {
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, kFormat);
+    if (view) {
+      // R, G, B, A bytes become B, G, R, A: ARGB8888 in memory on a little-endian machine.
+      for (int y = 0; y < s->h; ++y) {
+        auto* p = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+        for (int x = 0; x < s->w; ++x, p += 4) std::swap(p[0], p[2]);
+      }
+      *owner = s;
+      return view;
+    }
+  }
+#endif
+  return ToRendererFormat(s);
+}
+
+uint64_t NextTextureId() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name)
-    : surface_(surface), width_(surface->w), height_(surface->h), name_(std::move(name)) {
+    : surface_(surface), width_(surface->w), height_(surface->h), name_(std::move(name)), id_(NextTextureId()) {
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
 }
 
+Texture::Texture(int width, int height, std::string file)
+    : surface_(nullptr), file_(file), width_(width), height_(height), name_(std::move(file)), id_(NextTextureId()) {}
+
 Texture::~Texture() {
   if (native_ && RenderDevice::IsAlive(nativeDevice_)) SDL_DestroyTexture(native_);
+  FreePixels();
+}
+
+SDL_Surface* Texture::Pixels() const {
+  if (surface_ || file_.empty()) return surface_;
+  surface_ = DecodeFile(file_, &decoded_);
+  if (!surface_) {
+    Log::Error("cannot read image {}: {}", file_, IMG_GetError());
+    return nullptr;
+  }
+  if (surface_->w != width_ || surface_->h != height_) {
+    Log::Error("image {} changed size since it was loaded ({}x{}, now {}x{})", file_, width_, height_, surface_->w, surface_->h);
+    FreePixels();
+    return nullptr;
+  }
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+  return surface_;
+}
+
+void Texture::FreePixels() const {
   SDL_FreeSurface(surface_);
+  SDL_FreeSurface(decoded_);
+  surface_ = nullptr;
+  decoded_ = nullptr;
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
@@ -69,6 +144,8 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
 
 std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
   if (!Sdl::EnsureCore()) return nullptr;
+  int w = 0, h = 0;
+  if (PngHeaderSize(file, w, h)) return std::shared_ptr<Texture>(new Texture(w, h, file));
   SDL_Surface* s = IMG_Load(file.c_str());
   if (!s) {
     Log::Error("cannot read image {}: {}", file, IMG_GetError());
@@ -79,23 +156,27 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& file) {
 
 Color Texture::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch);
+  SDL_Surface* px = Pixels();
+  if (!px) return Color::Clear();
+  const auto* row = static_cast<const uint8_t*>(px->pixels) + static_cast<size_t>(y) * static_cast<size_t>(px->pitch);
   Uint32 p;
   std::memcpy(&p, row + static_cast<size_t>(x) * 4, 4);
   Uint8 r, g, b, a;
-  SDL_GetRGBA(p, surface_->format, &r, &g, &b, &a);
+  SDL_GetRGBA(p, px->format, &r, &g, &b, &a);
   return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
 std::vector<uint8_t> Texture::ReadRGBA() const {
   std::vector<uint8_t> out(byteSize());
+  SDL_Surface* px = Pixels();
+  if (!px) return out;
   for (int y = 0; y < height_; ++y) {
-    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch);
+    const auto* row = static_cast<const uint8_t*>(px->pixels) + static_cast<size_t>(y) * static_cast<size_t>(px->pitch);
     for (int x = 0; x < width_; ++x) {
       Uint32 p;
       std::memcpy(&p, row + static_cast<size_t>(x) * 4, 4);
       uint8_t* o = &out[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
-      SDL_GetRGBA(p, surface_->format, &o[0], &o[1], &o[2], &o[3]);
+      SDL_GetRGBA(p, px->format, &o[0], &o[1], &o[2], &o[3]);
     }
   }
   return out;
@@ -103,7 +184,9 @@ std::vector<uint8_t> Texture::ReadRGBA() const {
 
 std::shared_ptr<Texture> Texture::GreyVariant() const {
   if (grey_) return grey_;
+  const bool held = holdsPixels();
   std::vector<uint8_t> px = ReadRGBA();
+  if (!held && !file_.empty()) FreePixels();
   for (size_t i = 0; i + 3 < px.size(); i += 4) {
     // Luma with the Rec. 601 weights, what a grey-out shader usually does.
     auto l = static_cast<uint8_t>(0.299f * px[i] + 0.587f * px[i + 1] + 0.114f * px[i + 2] + 0.5f);
@@ -115,14 +198,17 @@ std::shared_ptr<Texture> Texture::GreyVariant() const {
 
 std::shared_ptr<Texture> Texture::SilhouetteVariant() const {
   if (silhouette_) return silhouette_;
+  const bool held = holdsPixels();
   std::vector<uint8_t> px = ReadRGBA();
+  if (!held && !file_.empty()) FreePixels();
   for (size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
   silhouette_ = FromPixels(width_, height_, px.data(), name_ + "#silhouette");
   return silhouette_;
 }
 
 bool Texture::SavePng(const std::string& file) const {
-  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+  SDL_Surface* px = Pixels();
+  if (!px || IMG_SavePNG(px, file.c_str()) != 0) {
     Log::Error("cannot write PNG {}: {}", file, IMG_GetError());
     return false;
   }
@@ -132,7 +218,9 @@ bool Texture::SavePng(const std::string& file) const {
 SDL_Texture* Texture::NativeFor(RenderDevice& device) const {
   if (nativeDevice_ == device.serial() && (native_ || nativeFailed_)) return native_;
   if (native_ && RenderDevice::IsAlive(nativeDevice_)) SDL_DestroyTexture(native_);
-  native_ = SDL_CreateTextureFromSurface(device.native(), surface_);
+  native_ = nullptr;
+  SDL_Surface* px = Pixels();
+  native_ = px ? SDL_CreateTextureFromSurface(device.native(), px) : nullptr;
   nativeDevice_ = device.serial();
   nativeFailed_ = native_ == nullptr;
   if (!native_) {
@@ -142,6 +230,8 @@ SDL_Texture* Texture::NativeFor(RenderDevice& device) const {
   }
   SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+  // The device has its own copy now; a file's pixels can be decoded again when read back.
+  if (!file_.empty()) FreePixels();
   return native_;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// A picture the renderer can draw: pixels kept on the CPU side (so textures can be loaded before any
-// render device exists, read back in tests and greyed out) plus the device texture made from them on
-// first draw. A device that goes away takes its device textures with it; the pixels stay.
+// A picture the renderer can draw: CPU pixels (so textures can be loaded before any render device
+// exists, read back in tests and greyed out) plus the device texture made from them on first draw.
+// A texture read from a PNG file knows only its size until its pixels are wanted (a headless run that
+// never draws never decodes its atlases), and drops its CPU pixels once a device holds them: reading
+// them again decodes the file again. Textures made from pixels in memory keep theirs. A device that
+// goes away takes its device textures with it.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +36,8 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& name() const { return name_; }
+  // Unique for the life of the process (an address may be reused by a later texture).
+  uint64_t id() const { return id_; }
   size_t byteSize() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
 
   // The pixel at (x, y) from the top-left; transparent black outside.
@@ -48,15 +53,28 @@ class Texture {
   // Writes the pixels as PNG; false with a logged error.
   bool SavePng(const std::string& file) const;
 
+  // Whether CPU pixels are held right now (false before the first decode and after an upload).
+  bool holdsPixels() const { return surface_ != nullptr; }
+
   // The device texture for `device`, created on first use. Internal to the renderer.
   SDL_Texture* NativeFor(RenderDevice& device) const;
 
  private:
   explicit Texture(SDL_Surface* surface, std::string name);
-  SDL_Surface* surface_;
+  Texture(int width, int height, std::string file);
+  // The CPU pixels, decoded from the file when not held; nullptr (logged) when that fails.
+  SDL_Surface* Pixels() const;
+  void FreePixels() const;
+
+  mutable SDL_Surface* surface_;
+  // Owner of the memory surface_ looks at, when the pixels were converted in place.
+  mutable SDL_Surface* decoded_ = nullptr;
+  // The PNG the pixels come from; empty for pixels made in memory (those are never dropped).
+  std::string file_;
   int width_;
   int height_;
   std::string name_;
+  uint64_t id_;
   mutable SDL_Texture* native_ = nullptr;
   mutable uint64_t nativeDevice_ = 0;
   mutable bool nativeFailed_ = false;

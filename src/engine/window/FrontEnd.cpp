@@ -1,6 +1,11 @@
 #include "engine/window/FrontEnd.hpp"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/Runtime.hpp"
@@ -14,6 +19,28 @@
 #include "engine/world/WorldRenderer.hpp"
 
 namespace Engine {
+namespace {
+
+// Milliseconds since the kernel started this process (its start time in /proc, in clock ticks since
+// boot); -1 where that cannot be read.
+int64_t MillisecondsSinceLaunch() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i != 22) continue;
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    const double startMs = std::stod(field) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<int64_t>(static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 - startMs);
+  }
+  return -1;
+}
+
+}  // namespace
 
 FrontEnd::FrontEnd(Runtime& runtime, FrontEndOptions options) : runtime_(runtime), options_(std::move(options)) {
   if (options_.headless) {
@@ -75,6 +102,26 @@ void FrontEnd::DrawAll() {
 
 void FrontEnd::RenderPhase() {
   if (!options_.draw || !device_) return;
+  if (window_) {
+    // A still board costs a pass over what would be drawn, not the blending of every sprite: the
+    // window keeps showing the last frame until something on it changes (or it needs repainting).
+    device_->BeginSignature();
+    DrawAll();
+    uint64_t signature = device_->EndSignature();
+    const bool exposed = window_->TakeExposed();
+    if (shown_ == signature && !exposed) return;
+    shown_ = signature;
+    device_->Repaint([this] { DrawAll(); }, exposed);
+    // Start-up timing: the first picture, then the first of each newly active scene.
+    const std::string& scene = runtime_.scenes().activeSceneName();
+    if (!firstShown_ || scene != shownScene_) {
+      Log::Info("first frame {} on screen {} ms after launch", scene.empty() ? "(no scene)" : "of scene '" + scene + "'",
+                MillisecondsSinceLaunch());
+      firstShown_ = true;
+      shownScene_ = scene;
+    }
+    return;
+  }
   DrawAll();
   device_->EndFrame();
 }

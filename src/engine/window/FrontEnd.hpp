@@ -8,6 +8,7 @@
 // The same code runs in both front ends; only where the pixels go differs.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.hpp"
@@ -64,6 +65,10 @@ class FrontEnd {
   FrontEndOptions options_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<RenderDevice> device_;
+  // The fingerprint of what the window shows; a frame that would draw the same is not drawn.
+  std::optional<uint64_t> shown_;
+  bool firstShown_ = false;
+  std::string shownScene_;
 };
 
 }  // namespace Engine

@@ -48,6 +48,12 @@ Vec2 Window::drawableSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+bool Window::TakeExposed() {
+  bool e = exposed_;
+  exposed_ = false;
+  return e;
+}
+
 bool Window::TakeResized() {
   bool r = resized_;
   resized_ = false;
@@ -69,6 +75,7 @@ void Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized_ = true;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;

@@ -42,6 +42,8 @@ class Window {
   void RequestQuit() { quit_ = true; }
   // True once after the drawable size changed.
   bool TakeResized();
+  // True once after the window system asked for the window to be painted again.
+  bool TakeExposed();
   // The app's pause state when it changed since the last call: paused while the window is minimised
   // or has lost the focus (a phone's background), resumed when it is back.
   std::optional<bool> TakePauseChange();
@@ -53,6 +55,7 @@ class Window {
   SDL_Window* window_;
   bool quit_ = false;
   bool resized_ = false;
+  bool exposed_ = false;
   bool focused_ = true;
   bool minimized_ = false;
   bool reportedPaused_ = false;

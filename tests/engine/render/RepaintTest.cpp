@@ -1,0 +1,166 @@
+// Textures decoded on demand and dropped after upload, frame fingerprints, and the window's repaint of
+// only what changed (on SDL's "dummy" video driver, whose window surface keeps its pixels like a real
+// one drawn in software).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/window/Window.hpp"
+#include "support/TempDir.hpp"
+
+using namespace Engine;
+
+namespace {
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1};
+
+bool Near(Color a, Color b, float tol = 0.02f) {
+  return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+}
+
+TEST(FileTextures, KnowTheirSizeBeforeDecodingAndDecodeAgainAfterUpload) {
+  PastureTest::TempDir dir;
+  // Red, green, blue, half-transparent white: a channel order mix-up shows at once.
+  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  const std::string file = dir.File("four.png");
+  ASSERT_TRUE(SavePng(file, 4, 1, px));
+
+  TexturePtr t = Texture::FromFile(file);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(t->height(), 1);
+  EXPECT_FALSE(t->holdsPixels()) << "nothing decoded before it is wanted";
+
+  auto expectPixels = [&] {
+    EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed));
+    EXPECT_TRUE(Near(t->PixelAt(1, 0), kGreen));
+    EXPECT_TRUE(Near(t->PixelAt(2, 0), kBlue));
+    EXPECT_NEAR(t->PixelAt(3, 0).a, 128 / 255.0f, 0.01f);
+  };
+  expectPixels();
+  EXPECT_TRUE(t->holdsPixels());
+
+  auto dev = RenderDevice::CreateHeadless(4, 1);
+  ASSERT_TRUE(dev);
+  dev->BeginFrame(kBlack);
+  dev->DrawQuad(*t, {0, 0, 4, 1}, Quad::FromRect({0, 0, 4, 1}), Color::White());
+  dev->EndFrame();
+  EXPECT_FALSE(t->holdsPixels()) << "the device keeps the only copy";
+  EXPECT_TRUE(Near(dev->ReadPixel(0, 0), kRed));
+  EXPECT_TRUE(Near(dev->ReadPixel(1, 0), kGreen));
+  EXPECT_TRUE(Near(dev->ReadPixel(2, 0), kBlue));
+  expectPixels();  // decoded again from the file
+
+  std::vector<uint8_t> rgba = t->ReadRGBA();
+  ASSERT_EQ(rgba.size(), sizeof px);
+  for (size_t i = 0; i < sizeof px; ++i) EXPECT_NEAR(rgba[i], px[i], 1) << i;
+}
+
+TEST(FileTextures, MemoryTexturesKeepTheirPixels) {
+  const uint8_t px[] = {255, 0, 0, 255};
+  TexturePtr t = Texture::FromPixels(1, 1, px);
+  auto dev = RenderDevice::CreateHeadless(4, 4);
+  dev->BeginFrame(kBlack);
+  dev->DrawQuad(*t, {0, 0, 1, 1}, Quad::FromRect({0, 0, 4, 4}), Color::White());
+  dev->EndFrame();
+  EXPECT_TRUE(t->holdsPixels()) << "nothing to decode them from again";
+  EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed));
+}
+
+TEST(Signatures, FollowWhatIsDrawnAndDrawNothing) {
+  auto dev = RenderDevice::CreateHeadless(40, 40);
+  const uint8_t px[] = {255, 0, 0, 255};
+  TexturePtr a = Texture::FromPixels(1, 1, px), b = Texture::FromPixels(1, 1, px);
+  struct Frame {
+    const char* what;
+    Rect rect;
+    Color tint;
+    const Texture* texture;
+    bool clip;
+  };
+  const Frame base{"base", {0, 0, 10, 10}, kGreen, a.get(), false};
+  auto sign = [&](const Frame& f) {
+    dev->BeginSignature();
+    dev->BeginFrame(kBlack);
+    if (f.clip) dev->PushClip({0, 0, 5, 5});
+    dev->FillRect(f.rect, f.tint);
+    dev->DrawQuad(*f.texture, {0, 0, 1, 1}, Quad::FromRect({20, 20, 10, 10}), Color::White());
+    return dev->EndSignature();
+  };
+  const uint64_t first = sign(base);
+  EXPECT_EQ(sign(base), first) << "the same frame twice";
+  const Frame changed[] = {
+      {"moved", {1, 0, 10, 10}, kGreen, a.get(), false},
+      {"recoloured", {0, 0, 10, 10}, kBlue, a.get(), false},
+      {"another texture", {0, 0, 10, 10}, kGreen, b.get(), false},
+      {"clipped", {0, 0, 10, 10}, kGreen, a.get(), true},
+  };
+  for (const Frame& f : changed) EXPECT_NE(sign(f), first) << f.what;
+
+  dev->BeginFrame(kBlack);
+  dev->EndFrame();
+  const int draws = dev->stats().drawCalls;
+  sign(base);
+  EXPECT_TRUE(Near(dev->ReadPixel(5, 5), kBlack)) << "fingerprinting paints nothing";
+  EXPECT_EQ(dev->stats().drawCalls, draws);
+}
+
+struct DummyWindow : ::testing::Test {
+  std::unique_ptr<Window> window;
+  std::unique_ptr<RenderDevice> dev;
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Window::Options o;
+    o.width = 100;
+    o.height = 80;
+    o.hidden = true;
+    o.highDpi = false;
+    window = Window::Create(o);
+    if (!window) GTEST_SKIP() << "SDL's dummy video driver is not available";
+    dev = RenderDevice::CreateForWindow(window->native(), false);
+    ASSERT_TRUE(dev);
+  }
+  void TearDown() override {
+    dev.reset();
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+};
+
+TEST_F(DummyWindow, RepaintsOnlyTheChangedRectanglesAndMatchesAWholePaint) {
+  float redX = 10;
+  auto frame = [&] {
+    dev->BeginFrame(kBlack);
+    dev->FillRect({redX, 10, 20, 20}, kRed);
+    dev->FillRect({60, 40, 20, 20}, kGreen);
+  };
+  auto paint = [&](bool whole) {
+    dev->BeginSignature();
+    frame();
+    dev->EndSignature();
+    dev->Repaint(frame, whole);
+  };
+  paint(false);
+  EXPECT_TRUE(Near(dev->ReadPixel(15, 15), kRed));
+  // A mark no frame draws, far from anything that moves: a partial repaint leaves it.
+  dev->FillRect({90, 0, 5, 5}, kBlue);
+  ASSERT_TRUE(Near(dev->ReadPixel(92, 2), kBlue));
+
+  redX = 30;
+  paint(false);
+  EXPECT_TRUE(Near(dev->ReadPixel(35, 15), kRed)) << "where the rectangle went";
+  EXPECT_TRUE(Near(dev->ReadPixel(12, 15), kBlack)) << "where it was";
+  EXPECT_TRUE(Near(dev->ReadPixel(70, 50), kGreen)) << "what did not move";
+  EXPECT_TRUE(Near(dev->ReadPixel(92, 2), kBlue)) << "outside the change: not repainted";
+
+  paint(true);
+  EXPECT_TRUE(Near(dev->ReadPixel(92, 2), kBlack)) << "a whole repaint covers everything";
+  EXPECT_TRUE(Near(dev->ReadPixel(35, 15), kRed));
+  EXPECT_TRUE(Near(dev->ReadPixel(70, 50), kGreen));
+}
+
+}  // namespace
