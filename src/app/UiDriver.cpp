@@ -37,6 +37,13 @@ std::unique_ptr<Engine::FrontEnd>& Front() {
   return f;
 }
 
+// The size the last `resize` asked for: a relaunch in the same process (`restart`) keeps it, as a
+// window keeps its size when the app starts again.
+Engine::Vec2& ResizedTo() {
+  static Engine::Vec2 s{};
+  return s;
+}
+
 std::map<std::string, PointResolver>& Resolvers() {
   static std::map<std::string, PointResolver> r;
   return r;
@@ -315,6 +322,7 @@ json Resize(const std::vector<std::string>& args) {
     return Driver::Fail("usage: resize W H (whole pixels, 1 ... 8192)");
   }
   if (!Front() || !Front()->Resize(static_cast<int>(w), static_cast<int>(h))) return Driver::Fail("the screen cannot take that size");
+  ResizedTo() = {w, h};
   // Whatever fits itself to the screen does so in the next frame's updates.
   Frames(2);
   Relayout();
@@ -350,6 +358,7 @@ void Attach(Engine::Runtime& runtime, bool window, Engine::Vec2 size) {
   Engine::Input::Reset();
   Engine::FrontEndOptions o;
   o.headless = !window;
+  if (ResizedTo().x >= 1 && ResizedTo().y >= 1) size = ResizedTo();
   const bool sized = size.x >= 1 && size.y >= 1;
   o.width = sized ? static_cast<int>(size.x) : kScreenWidth;
   o.height = sized ? static_cast<int>(size.y) : kScreenHeight;

@@ -16,7 +16,8 @@
 //   open VIEW [TEXT...]  open a registered view by class name (Toast shows TEXT)
 //   dump VIEW            the view's node tree: names, active flags, texts, screen rectangles
 //   screenshot FILE      the current frame as PNG; a relative FILE goes into the data folder
-//   resize W H           a new screen size (the window is asked to take it), then 2 frames
+//   resize W H           a new screen size (the window is asked to take it), then 2 frames; a
+//                        restart keeps it
 //
 // Points and rectangles are screen pixels with the origin at the TOP-LEFT corner and y growing
 // downwards, as in the screenshots. The default headless screen is 1080 x 1920, the interface's
