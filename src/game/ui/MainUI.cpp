@@ -336,8 +336,7 @@ std::optional<Engine::Vec2> MainUI::LikeItemStart(const PoolLikeItem::Source& so
     vp = cam->WorldToViewportPoint(source.world);
   }
   vp.y += kPopRaise;
-  const float width = likeTemplate_ ? kLikeItemWidth : 0;
-  return KeepInside(ViewportToAnchored(vp), width, CurrentLikeItemScale(), size);
+  return KeepInside(ViewportToAnchored(vp), kLikeItemWidth, CurrentLikeItemScale(), size);
 }
 
 void MainUI::PlaceLikeItems() {

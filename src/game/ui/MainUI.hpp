@@ -40,8 +40,6 @@ namespace Pasture::UI {
 
 class MainUI;
 
-// A like pop-up: "+amount" rising over a producing animal (or the release button), then back to the
-// idle queue.
 // Where a like pop-up starts: over an animal (the world point it was paid at) or over the release
 // button.
 struct LikeItemSource {
@@ -49,6 +47,8 @@ struct LikeItemSource {
   Engine::Vec3 world{};
 };
 
+// A like pop-up: "+amount" rising over a producing animal (or the release button), then back to the
+// idle queue.
 class PoolLikeItem {
  public:
   using Source = LikeItemSource;
@@ -168,6 +168,14 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void ShowLikeItem(Game::UnitObj* unitObj);
   // Pays the release value of level (its baseCost).
   void ShowLikeItem_Release(int32_t level);
+  // The pop-up's scale for a board of `columns` columns: neighbours' pop-ups do not overlap.
+  static float LikeItemScale(int32_t columns);
+  // The start of a pop-up of `width` canvas units (unscaled) whose centre would be at `pos`, moved in
+  // so it stays inside a parent `size` wide.
+  static Engine::Vec2 KeepInside(Engine::Vec2 pos, float width, float scale, Engine::Vec2 size);
+  // Where a pop-up from `source` starts now, or nullopt when there is no camera or button to ask.
+  std::optional<Engine::Vec2> LikeItemStart(const PoolLikeItem::Source& source) const;
+  float CurrentLikeItemScale() const;
 
   // ---- boosts
   void RefreshLikeDoubled();
@@ -300,16 +308,6 @@ class MainUI : public Common::GameCore::MVC::BaseView {
                  Engine::GameObject* parent);
   // Viewport point (0 ... 1) to an anchored position of a pop-up or badge.
   Engine::Vec2 ViewportToAnchored(Engine::Vec3 viewport) const;
- public:
-  // The pop-up's scale for a board of `columns` columns: neighbours' pop-ups do not overlap.
-  static float LikeItemScale(int32_t columns);
-  // The start of a pop-up of `width` canvas units (unscaled) whose centre would be at `pos`, moved in
-  // so it stays inside a parent `size` wide.
-  static Engine::Vec2 KeepInside(Engine::Vec2 pos, float width, float scale, Engine::Vec2 size);
-  // Where a pop-up from `source` starts now, or nullopt when there is no camera or button to ask.
-  std::optional<Engine::Vec2> LikeItemStart(const PoolLikeItem::Source& source) const;
-  float CurrentLikeItemScale() const;
- private:
   // Places the pop-ups in flight again (after a resize).
   void PlaceLikeItems();
   Engine::Vec3 TargetOf(RewardType rewardType) const;
