@@ -1,5 +1,8 @@
 #include "app/Application.hpp"
 
+#include <charconv>
+#include <string_view>
+
 #include "app/UiDriver.hpp"
 
 #include "engine/core/Random.hpp"
@@ -14,6 +17,21 @@
 #include "server/EmbeddedServer.hpp"
 
 namespace Pasture::App {
+
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return std::nullopt;
+  auto whole = [](std::string_view part) -> std::optional<int> {
+    int v = 0;
+    auto r = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (part.empty() || r.ec != std::errc() || r.ptr != part.data() + part.size() || v < 1 || v > 8192) return std::nullopt;
+    return v;
+  };
+  const std::string_view all(text);
+  auto w = whole(all.substr(0, x)), h = whole(all.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
+}
 namespace {
 std::vector<Application::Registrar>& Registrars() {
   static std::vector<Application::Registrar> r;
@@ -62,7 +80,8 @@ bool Application::Boot() {
   runtime_ = std::make_unique<Engine::Runtime>(MakeClock());
   ConnectServers();
   Engine::RegisterEngineComponents();
-  UiDriver::Attach(*runtime_, !options_.headless);  // the headless screen, the interface registrations and commands
+  UiDriver::Attach(*runtime_, !options_.headless,
+                   {static_cast<float>(options_.width), static_cast<float>(options_.height)});  // the headless screen, the interface registrations and commands
   for (auto& r : Registrars()) r(runtime_->scenes());
   // Without --scene a run takes the start-up road (window and headless alike).
   std::string scene = options_.scene;

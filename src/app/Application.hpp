@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Runtime.hpp"
@@ -26,7 +27,13 @@ struct Options {
   std::string server = "embedded";
   std::string lang;
   std::string settingsFile;
+  // --size WxH: the headless screen in pixels or the window in points; 0 x 0: the default.
+  int width = 0;
+  int height = 0;
 };
+
+// "WxH" (e.g. "1080x1440") as whole pixels, 1 ... 8192 each; nullopt for anything else.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text);
 
 class Application {
  public:

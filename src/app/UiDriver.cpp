@@ -30,11 +30,18 @@ constexpr int kScreenWidth = 1080;
 constexpr int kScreenHeight = 1920;
 constexpr int kTapFrames = 3;
 constexpr int kDragSteps = 10;
-const char* const kPoints = "screen pixels, origin top-left, y down (1080 x 1920)";
+const char* const kPoints = "screen pixels, origin top-left, y down";
 
 std::unique_ptr<Engine::FrontEnd>& Front() {
   static std::unique_ptr<Engine::FrontEnd> f;
   return f;
+}
+
+// The size the last `resize` asked for: a relaunch in the same process (`restart`) keeps it, as a
+// window keeps its size when the app starts again.
+Engine::Vec2& ResizedTo() {
+  static Engine::Vec2 s{};
+  return s;
 }
 
 std::map<std::string, PointResolver>& Resolvers() {
@@ -308,6 +315,22 @@ json Screenshot(const std::vector<std::string>& args) {
   return Driver::Ok({{"file", file.string()}, {"width", s.x}, {"height", s.y}});
 }
 
+json Resize(const std::vector<std::string>& args) {
+  float w = 0, h = 0;
+  if (args.size() != 2 || !ParseFloat(args[0], w) || !ParseFloat(args[1], h) || w < 1 || h < 1 || w > 8192 || h > 8192 ||
+      w != std::floor(w) || h != std::floor(h)) {
+    return Driver::Fail("usage: resize W H (whole pixels, 1 ... 8192)");
+  }
+  if (!Front() || !Front()->Resize(static_cast<int>(w), static_cast<int>(h))) return Driver::Fail("the screen cannot take that size");
+  ResizedTo() = {w, h};
+  // Whatever fits itself to the screen does so in the next frame's updates.
+  Frames(2);
+  Relayout();
+  Engine::Vec2 s = Front()->screenSize();
+  Engine::Rect a = Engine::Canvas::screenArea();
+  return Driver::Ok({{"width", s.x}, {"height", s.y}, {"area", json::array({a.x, s.y - a.y - a.height, a.width, a.height})}});
+}
+
 void RegisterCommands() {
   static bool done = false;
   if (done) return;
@@ -322,11 +345,12 @@ void RegisterCommands() {
   Driver::AddCommand("open", Open);
   Driver::AddCommand("dump", Dump);
   Driver::AddCommand("screenshot", Screenshot);
+  Driver::AddCommand("resize", Resize);
 }
 
 }  // namespace
 
-void Attach(Engine::Runtime& runtime, bool window) {
+void Attach(Engine::Runtime& runtime, bool window, Engine::Vec2 size) {
   Engine::RegisterUIComponents();
   Common::GameCore::RegisterFrameworkViews();
   Common::GameCore::RegisterFrameworkWidgets();
@@ -334,8 +358,15 @@ void Attach(Engine::Runtime& runtime, bool window) {
   Engine::Input::Reset();
   Engine::FrontEndOptions o;
   o.headless = !window;
-  o.width = kScreenWidth;
-  o.height = kScreenHeight;
+  if (ResizedTo().x >= 1 && ResizedTo().y >= 1) size = ResizedTo();
+  const bool sized = size.x >= 1 && size.y >= 1;
+  o.width = sized ? static_cast<int>(size.x) : kScreenWidth;
+  o.height = sized ? static_cast<int>(size.y) : kScreenHeight;
+  if (sized) {
+    o.window.width = o.width;
+    o.window.height = o.height;
+  }
+  o.maxAspect = kMaxAspect;
   o.draw = window;
   o.layoutEveryFrame = window;
   Front() = std::make_unique<Engine::FrontEnd>(runtime, o);

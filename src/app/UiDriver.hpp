@@ -1,7 +1,7 @@
 #pragma once
 // The run's screen and the automation commands that look at it and touch it.
 //
-// Attach gives a runtime a headless 1080 x 1920 screen (the interface's input and layout phases run
+// Attach gives a runtime a headless screen, 1080 x 1920 unless asked otherwise (the interface's input and layout phases run
 // every frame; pixels are drawn only for screenshots, so long waits stay fast), registers the
 // interface components and the framework's views, and adds the driver commands:
 //
@@ -16,10 +16,13 @@
 //   open VIEW [TEXT...]  open a registered view by class name (Toast shows TEXT)
 //   dump VIEW            the view's node tree: names, active flags, texts, screen rectangles
 //   screenshot FILE      the current frame as PNG; a relative FILE goes into the data folder
+//   resize W H           a new screen size (the window is asked to take it), then 2 frames; a
+//                        restart keeps it
 //
 // Points and rectangles are screen pixels with the origin at the TOP-LEFT corner and y growing
-// downwards, as in the screenshots. The headless screen is 1080 x 1920, the interface's reference
-// canvas, so a pixel is one canvas unit. Pointer commands run the frames they need (3 for a tap,
+// downwards, as in the screenshots. The default headless screen is 1080 x 1920, the interface's
+// reference canvas, so a pixel is one canvas unit. A screen wider than 3:4 lays the interface out in
+// its centred 3:4 part; the background fills the rest. Pointer commands run the frames they need (3 for a tap,
 // 13 for a drag, 2 for a key and for typing).
 
 #include <functional>
@@ -35,8 +38,13 @@ class Runtime;
 
 namespace Pasture::App::UiDriver {
 
+// The widest interface area, width over height: the game is laid out for 9:16 up to 3:4.
+inline constexpr float kMaxAspect = 3.0f / 4.0f;
+
 // `window`: a desktop window instead of the headless screen (the same phases, drawn every frame).
-void Attach(Engine::Runtime& runtime, bool window = false);
+// `size`: the screen (headless pixels, window points); 0 x 0: 1080 x 1920 headless, a window that
+// suits the display.
+void Attach(Engine::Runtime& runtime, bool window = false, Engine::Vec2 size = {});
 // Before the runtime goes: drops the screen and the input state.
 void Detach();
 Engine::FrontEnd* Screen();

@@ -29,7 +29,18 @@ int main(int argc, char** argv) {
   cli.add_option("--server", opt.server, "'embedded' (default) or the base URL of a configuration server");
   cli.add_option("--lang", opt.lang, "device language code (en, ja, zh_CN, ...)");
   cli.add_option("--settings", opt.settingsFile, "settings JSON merged over the shipped settings");
+  std::string size;
+  cli.add_option("--size", size, "screen size WxH: headless pixels (default 1080x1920) or window points (default: fitted to the display)");
   CLI11_PARSE(cli, argc, argv);
+  if (!size.empty()) {
+    std::optional<std::pair<int, int>> wh = Pasture::App::ParseSize(size);
+    if (!wh) {
+      std::cerr << "pasture: --size wants WxH in whole pixels (e.g. 1080x1440), not " << size << "\n";
+      return 2;
+    }
+    opt.width = wh->first;
+    opt.height = wh->second;
+  }
 
   std::signal(SIGPIPE, SIG_IGN);
   if (!opt.headless && (opt.drive || !opt.script.empty())) {

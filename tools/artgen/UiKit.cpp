@@ -1136,8 +1136,8 @@ void IconFrame(cairo_t* cr, int w, int h) {
 
 void LockedButton(cairo_t* cr, int w, int h) {
   Face dark{"dark", 0x9a8f86, 0x6f645c, 0x554c45, 0x3d3530};
+  // The lock goes on the button's icon (pic_inactivated), clear of the "???" the row writes here.
   Button(cr, w, h, dark, 26, 8);
-  LockShape(cr, w / 2.0, h * 0.45, h * 0.3);
 }
 
 // --- chips and exchange ----------------------------------------------------------------------------
@@ -1350,9 +1350,7 @@ AtlasDef ShopAtlas() {
   a.sprites.push_back(Sprite("pic_no", 64, 64, [](cairo_t* cr, int w, int h) {
     HeartIcon(cr, w / 2.0, h / 2.0, w * 0.8, Color::Hex(0xdee2e6), Color::Hex(0xadb5bd), Color::Hex(0x5c636e));
   }));
-  a.sprites.push_back(Sprite("pic_inactivated", 64, 64, [](cairo_t* cr, int w, int h) {
-    HeartIcon(cr, w / 2.0, h / 2.0, w * 0.8, Color::Hex(0x868e96), Color::Hex(0x495057), Color::Hex(0x212529));
-  }));
+  a.sprites.push_back(Sprite("pic_inactivated", 64, 64, LockIcon));
   a.sprites.push_back(Sprite("shop_row", 200, 160, ShopRow, {44, 52, 44, 44}));
   a.sprites.push_back(Sprite("shop_icon_frame", 150, 150, IconFrame, {40, 40, 40, 40}));
   return a;

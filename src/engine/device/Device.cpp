@@ -19,6 +19,7 @@ struct DeviceState {
   std::optional<SystemLanguage> language;
   int width = 540;
   int height = 960;
+  uint64_t screenSerial = 0;
   SafeArea safeArea;
 };
 
@@ -134,9 +135,12 @@ void SetLanguage(SystemLanguage language) { State().language = language; }
 int ScreenWidth() { return State().width; }
 int ScreenHeight() { return State().height; }
 void SetScreenSize(int width, int height) {
+  if (State().width == width && State().height == height) return;
   State().width = width;
   State().height = height;
+  ++State().screenSerial;
 }
+uint64_t ScreenSizeSerial() { return State().screenSerial; }
 const SafeArea& GetSafeArea() { return State().safeArea; }
 void SetSafeArea(SafeArea area) { State().safeArea = area; }
 

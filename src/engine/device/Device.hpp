@@ -2,6 +2,7 @@
 // The device facade: data folder, unique identifier, system language, screen and safe area.
 // Everything is settable so headless runs and tests describe the device they want.
 
+#include <cstdint>
 #include <string>
 
 namespace Engine {
@@ -37,6 +38,9 @@ std::string LanguageCode(SystemLanguage language);
 int ScreenWidth();
 int ScreenHeight();
 void SetScreenSize(int width, int height);
+// Counts the changes of the screen size: whoever fits itself to the screen compares it with the
+// value it saw last (one integer per frame) instead of asking for the size again.
+uint64_t ScreenSizeSerial();
 const SafeArea& GetSafeArea();
 void SetSafeArea(SafeArea area);
 

@@ -16,6 +16,7 @@ std::vector<Handle<Canvas>>& Registry() {
 struct ScreenState {
   bool set = false;
   Vec2 size;
+  float maxAspect = 0;
 };
 ScreenState& Screen() {
   static ScreenState s;
@@ -24,10 +25,28 @@ ScreenState& Screen() {
 
 }  // namespace
 
-Vec2 Canvas::screenSize() {
+Vec2 Canvas::fullScreenSize() {
   if (Screen().set) return Screen().size;
   return {static_cast<float>(Device::ScreenWidth()), static_cast<float>(Device::ScreenHeight())};
 }
+
+Rect Canvas::AreaFor(Vec2 screen, float maxAspect) {
+  if (maxAspect <= 0 || screen.y <= 0 || screen.x <= screen.y * maxAspect) return {0, 0, screen.x, screen.y};
+  // Whole pixels, so the area's edges and the texts in it stay on the pixel grid.
+  const float w = std::round(screen.y * maxAspect);
+  return {std::floor((screen.x - w) / 2), 0, w, screen.y};
+}
+
+Rect Canvas::screenArea() { return AreaFor(fullScreenSize(), Screen().maxAspect); }
+
+Vec2 Canvas::screenSize() {
+  const Rect a = screenArea();
+  return {a.width, a.height};
+}
+
+void Canvas::SetMaxAspect(float widthOverHeight) { Screen().maxAspect = widthOverHeight > 0 ? widthOverHeight : 0; }
+
+float Canvas::maxAspect() { return Screen().maxAspect; }
 
 void Canvas::SetScreenSize(Vec2 size) {
   Screen().set = size.x > 0 && size.y > 0;

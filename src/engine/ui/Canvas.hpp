@@ -11,6 +11,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/render/Sprite.hpp"
 
 namespace Engine {
 
@@ -40,9 +41,19 @@ class Canvas : public Behaviour {
   Handle<Component> worldCamera;
   float planeDistance = 100;
 
-  // The screen size the interface lays out for (set by the layout pass; default: the device's).
+  // The size of the area the interface lays out in (set by the layout pass; default: the device's
+  // screen). It is the whole screen unless the screen is wider than the widest shape allowed: then
+  // it is the centred part of that shape, the full height.
   static Vec2 screenSize();
   static void SetScreenSize(Vec2 size);
+  // The interface area in screen pixels (origin bottom-left) and the whole screen it lies in.
+  static Rect screenArea();
+  static Vec2 fullScreenSize();
+  // The widest interface area allowed, width over height (0: the whole screen, the default).
+  static void SetMaxAspect(float widthOverHeight);
+  static float maxAspect();
+  // The centred area of at most `maxAspect` width over height inside a screen (whole when 0).
+  static Rect AreaFor(Vec2 screen, float maxAspect);
 
   // Enabled canvases on active objects, in no particular order.
   static std::vector<Canvas*> ActiveCanvases();

@@ -194,9 +194,8 @@ Affine2 LocalMatrix(const Transform& t, Vec2 position) {
 Affine2 LocalToScreen(const GameObject& go) {
   Canvas* c = nullptr;
   if (IsRootCanvas(go, &c)) {
-    Vec2 screen = Canvas::screenSize();
     float k = c->scaleFactor();
-    return Affine2::Translate({screen.x / 2, screen.y / 2}) * Affine2::Scale({k, k});
+    return Affine2::Translate(Canvas::screenArea().center()) * Affine2::Scale({k, k});
   }
   const GameObject* parent = go.parent();
   Affine2 up = parent ? LocalToScreen(*parent) : Affine2::Identity();

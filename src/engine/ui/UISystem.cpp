@@ -171,14 +171,16 @@ void LayoutRebuilder::RebuildAll(Vec2 screenSize) {
   f.clips.clear();
   f.screenSize = screenSize;
   f.nodesVisited = 0;
+  const Rect area = Canvas::screenArea();
+  const Vec2 centre = area.center();
   for (Canvas* c : Canvas::ActiveCanvases()) {
     if (!c->isRootCanvas()) continue;
     float s = c->scaleFactor();
-    Vec2 size{screenSize.x / s, screenSize.y / s};
-    // A root canvas sits on the screen centre at its scale, so world positions of interface objects
-    // (Transform::position) are screen pixels.
+    Vec2 size{area.width / s, area.height / s};
+    // A root canvas sits on the interface area's centre at its scale, so world positions of interface
+    // objects (Transform::position) are screen pixels.
     Transform& t = c->transform();
-    t.SetLocalPosition({screenSize.x / 2, screenSize.y / 2, 0});
+    t.SetLocalPosition({centre.x, centre.y, 0});
     t.SetLocalRotation(Quat::Identity());
     t.SetLocalScale({s, s, 1});
     if (auto* rt = dynamic_cast<RectTransform*>(&t)) {
@@ -191,7 +193,7 @@ void LayoutRebuilder::RebuildAll(Vec2 screenSize) {
     st.refPpu = c->referencePixelsPerUnit();
     st.batch = NewBatch(*c);
     Rect rect{-size.x / 2, -size.y / 2, size.x, size.y};
-    Affine2 m = Affine2::Translate({screenSize.x / 2, screenSize.y / 2}) * Affine2::Scale({s, s});
+    Affine2 m = Affine2::Translate(centre) * Affine2::Scale({s, s});
     try {
       Visit(c->gameObject(), PartsOf(c->gameObject()), rect, m, st, true);
     } catch (const std::exception& e) {

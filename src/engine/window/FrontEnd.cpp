@@ -51,9 +51,8 @@ FrontEnd::FrontEnd(Runtime& runtime, FrontEndOptions options) : runtime_(runtime
   }
   // The board's cameras draw first, under the canvases.
   InstallWorldDrawer();
-  Vec2 s = screenSize();
-  Device::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
-  Canvas::SetScreenSize(s);
+  Canvas::SetMaxAspect(options_.maxAspect);
+  PublishScreenSize();
   runtime_.onInput = [this] { InputPhase(); };
   runtime_.onLayout = [this] {
     if (options_.draw || options_.layoutEveryFrame) LayoutPhase();
@@ -75,9 +74,30 @@ Vec2 FrontEnd::screenSize() const {
   return {static_cast<float>(options_.width), static_cast<float>(options_.height)};
 }
 
+void FrontEnd::PublishScreenSize() {
+  Vec2 s = screenSize();
+  if (s.x <= 0 || s.y <= 0) return;  // minimised
+  Device::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
+  Canvas::SetScreenSize(s);
+}
+
+bool FrontEnd::Resize(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (window_) {
+    window_->SetSize(width, height);
+  } else if (!device_ || !device_->Resize(width, height)) {
+    return false;
+  }
+  options_.width = width;
+  options_.height = height;
+  PublishScreenSize();
+  return true;
+}
+
 void FrontEnd::InputPhase() {
   if (window_) {
     window_->PumpEvents();
+    if (window_->TakeResized()) PublishScreenSize();
     if (std::optional<bool> paused = window_->TakePauseChange()) runtime_.world().BroadcastPause(*paused);
   }
   // Laid out on demand: the events go to the interface as the last frame left it.
@@ -89,8 +109,7 @@ void FrontEnd::InputPhase() {
 void FrontEnd::LayoutPhase() {
   Vec2 s = screenSize();
   if (s.x <= 0 || s.y <= 0) return;  // minimised
-  if (Device::ScreenWidth() != static_cast<int>(s.x) || Device::ScreenHeight() != static_cast<int>(s.y))
-    Device::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
+  Device::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
   UI::RunLayoutPhase(s);
 }
 

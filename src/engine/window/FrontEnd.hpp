@@ -23,7 +23,9 @@ struct FrontEndOptions {
   bool headless = true;
   int width = 1080;   // headless target size
   int height = 1920;
-  Window::Options window;  // the desktop window (540 x 960 by default)
+  Window::Options window;  // the desktop window (fitted to the display by default)
+  // The widest interface area, width over height (Canvas::SetMaxAspect); 0: the whole screen.
+  float maxAspect = 0;
   bool vsync = true;
   Color clearColor{0.08f, 0.09f, 0.11f, 1};
   // False: layout and events only, no drawing (tests that need no pixels).
@@ -52,6 +54,10 @@ class FrontEnd {
   // Runs frames until the window closes, or `maxFrames` frames when positive. With the real clock
   // each frame is paced to Time::targetFrameRate (vsync, when it works, paces it already).
   int Run(int maxFrames = 0);
+  // A new screen size: the headless target is made again at once; the window is asked to resize
+  // (its drawable size follows). The device and interface sizes follow before the next frame's
+  // updates, so everything that fits itself to the screen sees the new size in that frame.
+  bool Resize(int width, int height);
   // Lays out and draws the current state (not presented) and writes it as PNG. False with a log.
   bool SaveScreenshot(const std::string& file);
 
@@ -60,6 +66,8 @@ class FrontEnd {
   void LayoutPhase();
   void RenderPhase();
   void DrawAll();
+  // Hands the current screen size to the device state and the interface.
+  void PublishScreenSize();
 
   Runtime& runtime_;
   FrontEndOptions options_;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/render/SdlSystem.hpp"
@@ -14,7 +17,15 @@ std::unique_ptr<Window> Window::Create(const Options& o) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.hidden) flags = (flags & ~static_cast<Uint32>(SDL_WINDOW_SHOWN)) | SDL_WINDOW_HIDDEN;
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  int width = o.width, height = o.height;
+  if (width <= 0 || height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    Vec2 fit = FitToDisplay({static_cast<float>(usable.w), static_cast<float>(usable.h)}, o.fitAspect, o.fitHeightShare);
+    width = static_cast<int>(fit.x);
+    height = static_cast<int>(fit.y);
+  }
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) {
     Log::Error("cannot open the window: {}", SDL_GetError());
     Sdl::ReleaseVideo();
@@ -22,9 +33,27 @@ std::unique_ptr<Window> Window::Create(const Options& o) {
   }
   SDL_SetWindowMinimumSize(w, 180, 320);
   const char* driver = SDL_GetCurrentVideoDriver();
-  Log::Info("window {}x{} on the {} video driver", o.width, o.height, driver ? driver : "unknown");
+  Log::Info("window {}x{} on the {} video driver", width, height, driver ? driver : "unknown");
   SDL_StartTextInput();
   return std::unique_ptr<Window>(new Window(w));
+}
+
+Vec2 Window::FitToDisplay(Vec2 usable, float aspect, float heightShare) {
+  if (usable.x <= 0 || usable.y <= 0 || aspect <= 0 || heightShare <= 0) return {540, 960};
+  float h = std::floor(usable.y * std::min(heightShare, 1.0f));
+  float w = std::floor(h * aspect);
+  if (w > usable.x) {
+    w = std::floor(usable.x * std::min(heightShare, 1.0f));
+    h = std::floor(w / aspect);
+  }
+  // Not below the window's minimum size.
+  return {std::max(w, 180.0f), std::max(h, 320.0f)};
+}
+
+void Window::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(window_, width, height);
+  resized_ = true;
 }
 
 Window::~Window() {

@@ -17,8 +17,12 @@ namespace Engine {
 class Window {
  public:
   struct Options {
-    int width = 540;
-    int height = 960;
+    // Window points; 0 x 0: a size that suits the display (see FitToDisplay).
+    int width = 0;
+    int height = 0;
+    // The shape of the fitted size, width over height, and the share of the display's usable height.
+    float fitAspect = 9.0f / 16.0f;
+    float fitHeightShare = 0.85f;
     std::string title = "Pasture";
     bool resizable = true;
     bool highDpi = true;
@@ -32,7 +36,13 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // The largest size of `aspect` (width over height) that is `heightShare` of the usable display
+  // height and fits its width; 540 x 960 when there is no display to ask.
+  static Vec2 FitToDisplay(Vec2 usable, float aspect, float heightShare);
+
   SDL_Window* native() const { return window_; }
+  // Asks the window manager for a new size in window points (the resize arrives as an event).
+  void SetSize(int width, int height);
   // Size in screen points (what the window manager uses) and in drawable pixels.
   Vec2 windowSize() const;
   Vec2 drawableSize() const;

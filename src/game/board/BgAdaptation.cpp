@@ -11,7 +11,13 @@ float BgAdaptation::ScaleFor(float width, float height) const {
   return 1 + k;
 }
 
+void BgAdaptation::Update() {
+  if (Engine::Device::ScreenSizeSerial() == screenSeen_) return;
+  Adapt();
+}
+
 void BgAdaptation::Adapt() {
+  screenSeen_ = Engine::Device::ScreenSizeSerial();
   Engine::GameObject* bg = game.Get();
   if (!bg) return;
   const float s = ScaleFor(static_cast<float>(Engine::Device::ScreenWidth()),

@@ -1,6 +1,6 @@
 #pragma once
 // Scales the game background with the screen's shape, so screens wider or taller than 9:16 show no
-// edge of it.
+// edge of it; it follows every change of the screen size.
 
 #include "engine/core/Behaviour.hpp"
 
@@ -19,6 +19,10 @@ class BgAdaptation : public Engine::Behaviour {
 
  protected:
   void Start() override { Adapt(); }
+  void Update() override;
+
+ private:
+  uint64_t screenSeen_ = 0;
 };
 
 }  // namespace Pasture::Manage

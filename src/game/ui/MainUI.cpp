@@ -1,9 +1,11 @@
 #include "game/ui/MainUI.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/GroupFader.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/device/Device.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/tween/Shortcuts.hpp"
@@ -81,6 +83,9 @@ constexpr float kPopRiseTime = 0.8f;
 constexpr float kPopFadeTime = 0.1f;
 // Raised past the animal's head (a 5-column board's animal is about 0.06 of the screen tall).
 constexpr float kPopRaise = 0.05f;
+// The pop-up template's width (canvas units) and the least gap it keeps from the screen's side.
+constexpr float kLikeItemWidth = 230;
+constexpr float kPopEdgeMargin = 8;
 
 float BadgeDrop(int32_t columns) {
   if (columns >= 5) return -0.018f;
@@ -110,38 +115,48 @@ void PoolLikeItem::Init(MainUI& mainUI, Engine::GameObject& game) {
   groupFader_ = Engine::Handle<Engine::GroupFader>(fader);
 }
 
-void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num) {
+void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source source, float scale) {
   Engine::GameObject* go = game_.Get();
   Engine::RectTransform* rect = RectOf(go);
   if (!go || !rect) return;
   go->SetActive(true);
   go->transform().SetAsLastSibling();
-  rect->SetAnchoredPosition(pos);
+  source_ = source;
+  start_ = pos;
+  rise_ = 0;
+  inFlight_ = true;
+  go->transform().SetLocalScale({scale, scale, 1});
+  Apply();
   if (Engine::Text* text = text_.Get()) text->SetText("+" + num);
   Engine::GroupFader* fader = groupFader_.Get();
   if (fader) {
     fader->SetAlpha(0);
     Engine::DOFade(*fader, 1, kPopFadeTime);
   }
-  // The rise moves the anchored position, which the layout pass keeps whatever the parent's size.
-  Engine::Handle<Engine::GameObject> handle = game_;
-  auto getY = [handle] {
-    Engine::RectTransform* r = RectOf(handle.Get());
-    return r ? r->anchoredPosition().y : 0.0f;
-  };
-  auto setY = [handle](float y) {
-    if (Engine::RectTransform* r = RectOf(handle.Get())) r->SetAnchoredPosition({r->anchoredPosition().x, y});
-  };
-  Engine::Tweens::To(getY, setY, pos.y + kPopRise, kPopRiseTime).SetTarget(go).OnComplete([this] {
-    if (Engine::GroupFader* f = groupFader_.Get()) {
-      Engine::DOFade(*f, 0, kPopFadeTime).OnComplete([this] { Hide(); });
-    } else {
-      Hide();
-    }
-  });
+  // The rise is an offset from the start, so a resize that moves the start keeps the rise going.
+  Engine::Tweens::To([this] { return rise_; }, [this](float y) { rise_ = y, Apply(); }, kPopRise, kPopRiseTime)
+      .SetTarget(go)
+      .OnComplete([this] {
+        if (Engine::GroupFader* f = groupFader_.Get()) {
+          Engine::DOFade(*f, 0, kPopFadeTime).OnComplete([this] { Hide(); });
+        } else {
+          Hide();
+        }
+      });
+}
+
+void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
+  start_ = pos;
+  if (Engine::GameObject* go = game_.Get()) go->transform().SetLocalScale({scale, scale, 1});
+  Apply();
+}
+
+void PoolLikeItem::Apply() {
+  if (Engine::RectTransform* r = RectOf(game_.Get())) r->SetAnchoredPosition({start_.x, start_.y + rise_});
 }
 
 void PoolLikeItem::Hide() {
+  inFlight_ = false;
   if (Engine::GameObject* go = game_.Get()) go->SetActive(false);
   if (MainUI* main = mainUI_.Get()) main->ReturnLikeItem(*this);
 }
@@ -196,7 +211,8 @@ void MainUI::Init() {
 
   if (CameraMgr* cameras = CameraMgr::Instance()) Cam_obj = cameras->cam_Obj;
   ReadSize();
-  screenSeen_ = Engine::Canvas::screenSize();
+  // The first frame fits the cameras and places the overlays whatever the screen's history.
+  screenSeen_ = std::numeric_limits<uint64_t>::max();
 
   Connect(kShopBt, "Main_Shop", &MainUI::OnShopClick);
   Connect(kOutputBt, "Main_Output", &MainUI::OnOutputClick);
@@ -265,10 +281,9 @@ void MainUI::RefreshLikeSpeed(const std::vector<Engine::Handle<Game::UnitObj>>& 
 void MainUI::ShowLikeItem(Game::UnitObj* unitObj) {
   if (!unitObj) return;
   const Engine::BigInt amount = GetLikeCount(unitObj->obj_Num);
-  if (const Engine::Camera* cam = Cam_obj.Get()) {
-    Engine::Vec3 vp = cam->WorldToViewportPoint(unitObj->transform().position());
-    vp.y += kPopRaise;
-    if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(ViewportToAnchored(vp), Utils::ToKMBTShow(amount));
+  const PoolLikeItem::Source source{false, unitObj->transform().position()};
+  if (std::optional<Engine::Vec2> start = LikeItemStart(source)) {
+    if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
   }
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   prefs.SetLikeCountBig(prefs.LikeCountBig() + amount);
@@ -278,13 +293,9 @@ void MainUI::ShowLikeItem_Release(int32_t level) {
   const Cfg::AnimalTypeCfg* row = AnimalRow(level);
   const Engine::BigInt amount = row ? row->BaseCostBig() : Engine::BigInt();
   // The pop-up rises over the release button (screen space: the interface draws without a camera).
-  if (Engine::RectTransform* rect = RectOf(releaseBt.Get())) {
-    const Engine::Rect r = rect->screenRect();
-    const Engine::Vec2 screen = Engine::Canvas::screenSize();
-    if (screen.x > 0 && screen.y > 0) {
-      const Engine::Vec3 vp{(r.x + r.width / 2) / screen.x, (r.y + r.height / 2) / screen.y + kPopRaise, 0};
-      if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(ViewportToAnchored(vp), Utils::ToKMBTShow(amount));
-    }
+  const PoolLikeItem::Source source{true, {}};
+  if (std::optional<Engine::Vec2> start = LikeItemStart(source)) {
+    if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
   }
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   prefs.SetLikeCountBig(prefs.LikeCountBig() + amount);
@@ -292,6 +303,51 @@ void MainUI::ShowLikeItem_Release(int32_t level) {
 }
 
 Engine::Vec2 MainUI::ViewportToAnchored(Engine::Vec3 viewport) const { return {viewport.x * size.x, viewport.y * size.y}; }
+
+float MainUI::LikeItemScale(int32_t columns) {
+  // A 5-column board's cells are about 190 canvas units wide: the 230-unit pop-up at 0.72 leaves
+  // a gap between neighbours.
+  if (columns >= 5) return 0.72f;
+  if (columns == 4) return 0.85f;
+  return 1.0f;
+}
+
+float MainUI::CurrentLikeItemScale() const {
+  const Game::GameControl* board = Game::GameControl::Instance();
+  return LikeItemScale(board ? board->rcCount() : 3);
+}
+
+Engine::Vec2 MainUI::KeepInside(Engine::Vec2 pos, float width, float scale, Engine::Vec2 parent) {
+  const float half = width * scale / 2 + kPopEdgeMargin;
+  if (parent.x <= 2 * half) return {parent.x / 2, pos.y};
+  return {std::clamp(pos.x, half, parent.x - half), pos.y};
+}
+
+std::optional<Engine::Vec2> MainUI::LikeItemStart(const PoolLikeItem::Source& source) const {
+  Engine::Vec3 vp;
+  if (source.overRelease) {
+    // Over the release button (screen space: the interface draws without a camera).
+    Engine::RectTransform* rect = RectOf(releaseBt.Get());
+    const Engine::Rect area = Engine::Canvas::screenArea();
+    if (!rect || area.width <= 0 || area.height <= 0) return std::nullopt;
+    const Engine::Vec2 c = rect->screenRect().center();
+    vp = {(c.x - area.x) / area.width, (c.y - area.y) / area.height, 0};
+  } else {
+    const Engine::Camera* cam = Cam_obj.Get();
+    if (!cam) return std::nullopt;
+    vp = cam->WorldToViewportPoint(source.world);
+  }
+  vp.y += kPopRaise;
+  return KeepInside(ViewportToAnchored(vp), kLikeItemWidth, CurrentLikeItemScale(), size);
+}
+
+void MainUI::PlaceLikeItems() {
+  const float scale = CurrentLikeItemScale();
+  for (auto& item : likeItems_) {
+    if (!item->inFlight()) continue;
+    if (std::optional<Engine::Vec2> start = LikeItemStart(item->source())) item->MoveStart(*start, scale);
+  }
+}
 
 PoolLikeItem* MainUI::TakeLikeItem() {
   return TakeItem(poolLikeItems, likeItems_, likeTemplate_, poolLikeParent.Get());
@@ -899,11 +955,14 @@ bool MainUI::ReadSize() {
 }
 
 void MainUI::FrameUpdate() {
-  const Engine::Vec2 screen = Engine::Canvas::screenSize();
-  if (screen.x == screenSeen_.x && screen.y == screenSeen_.y) return;
-  screenSeen_ = screen;
+  const uint64_t serial = Engine::Device::ScreenSizeSerial();
+  if (serial == screenSeen_) return;
+  screenSeen_ = serial;
+  // The board's cameras first: the overlays are placed from them.
+  if (CameraMgr* cameras = CameraMgr::Instance()) cameras->FollowScreen();
   ReadSize();
   PlaceBadges();
+  PlaceLikeItems();
 }
 
 void MainUI::PlaceBadges() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,17 +41,37 @@ namespace Pasture::UI {
 
 class MainUI;
 
+// Where a like pop-up starts: over an animal (the world point it was paid at) or over the release
+// button.
+struct LikeItemSource {
+  bool overRelease = false;
+  Engine::Vec3 world{};
+};
+
 // A like pop-up: "+amount" rising over a producing animal (or the release button), then back to the
 // idle queue.
 class PoolLikeItem {
  public:
+  using Source = LikeItemSource;
   void Init(MainUI& mainUI, Engine::GameObject& game);
-  // `pos`: anchored position in the pop-up parent; `num`: the amount, already formatted.
-  void ShowAnim(Engine::Vec2 pos, const std::string& num);
+  // `pos`: anchored position in the pop-up parent; `num`: the amount, already formatted; `scale`: the
+  // pop-up's size for the board's column count.
+  void ShowAnim(Engine::Vec2 pos, const std::string& num, Source source = {}, float scale = 1);
   void Hide();
+  // Moves the start of a pop-up in flight (after a resize); its rise goes on from there.
+  void MoveStart(Engine::Vec2 pos, float scale);
   Engine::GameObject* game() const { return game_.Get(); }
+  bool inFlight() const { return inFlight_; }
+  const Source& source() const { return source_; }
+  Engine::Vec2 start() const { return start_; }
 
  private:
+  void Apply();
+  Source source_;
+  Engine::Vec2 start_{};
+  float rise_ = 0;
+  bool inFlight_ = false;
+
   Common::GameCore::MVC::ViewHandleOf<MainUI> mainUI_;
   Engine::Handle<Engine::GameObject> game_;
   Engine::Handle<Engine::Text> text_;
@@ -148,6 +169,14 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void ShowLikeItem(Game::UnitObj* unitObj);
   // Pays the release value of level (its baseCost).
   void ShowLikeItem_Release(int32_t level);
+  // The pop-up's scale for a board of `columns` columns: neighbours' pop-ups do not overlap.
+  static float LikeItemScale(int32_t columns);
+  // The start of a pop-up of `width` canvas units (unscaled) whose centre would be at `pos`, moved in
+  // so it stays inside a parent `size` wide.
+  static Engine::Vec2 KeepInside(Engine::Vec2 pos, float width, float scale, Engine::Vec2 size);
+  // Where a pop-up from `source` starts now, or nullopt when there is no camera or button to ask.
+  std::optional<Engine::Vec2> LikeItemStart(const PoolLikeItem::Source& source) const;
+  float CurrentLikeItemScale() const;
 
   // ---- boosts
   void RefreshLikeDoubled();
@@ -281,6 +310,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
                  Engine::GameObject* parent);
   // Viewport point (0 ... 1) to an anchored position of a pop-up or badge.
   Engine::Vec2 ViewportToAnchored(Engine::Vec3 viewport) const;
+  // Places the pop-ups in flight again (after a resize).
+  void PlaceLikeItems();
   Engine::Vec3 TargetOf(RewardType rewardType) const;
   void Arrived(RewardType rewardType);
   // The fill moves to `value` (0.2 s on screen).
@@ -302,7 +333,7 @@ class MainUI : public Common::GameCore::MVC::BaseView {
 
   Engine::RoutineHandle redeemCor_;
   Engine::TweenHandle outputFillTween_;
-  Engine::Vec2 screenSeen_{};
+  uint64_t screenSeen_ = 0;
 
   Engine::Handle<Engine::Camera> Cam_obj;
   Engine::TemplatePtr likeTemplate_, levelTemplate_;

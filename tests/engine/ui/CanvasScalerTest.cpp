@@ -30,7 +30,46 @@ TEST(CanvasScalerMaths, ScaleFactorForWindowShapes) {
   }
 }
 
+
+TEST(CanvasScalerMaths, TheInterfaceAreaIsTheCentredPortraitPartOfAWideScreen) {
+  struct Case {
+    Vec2 screen;
+    float maxAspect;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, 0.75f, {0, 0, 1080, 1920}},   // 9:16: all of it
+      {{1080, 1440}, 0.75f, {0, 0, 1080, 1440}},   // exactly 3:4
+      {{1600, 1000}, 0.75f, {425, 0, 750, 1000}},  // landscape: centred 3:4
+      {{1601, 1000}, 0.75f, {425, 0, 750, 1000}},  // odd margins round down to whole pixels
+      {{1600, 1000}, 0, {0, 0, 1600, 1000}},       // no limit
+      {{0, 0}, 0.75f, {0, 0, 0, 0}},               // minimised
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " max " << c.maxAspect);
+    EXPECT_EQ(Canvas::AreaFor(c.screen, c.maxAspect), c.expected);
+  }
+}
+
 using Canvases = UiTest;
+
+TEST_F(Canvases, ALandscapeScreenLaysTheInterfaceOutInItsCentredArea) {
+  UseScreen(1600, 1000);
+  Canvas::SetMaxAspect(0.75f);
+  GameObject* canvas = MakeCanvas("C");
+  GameObject* full = Node(canvas, "Full", {0, 0}, {0, 0}, {0, 0}, {1, 1});
+  Frames();
+  const Rect s = Rt(full).screenRect();
+  // Hits land where it is drawn: the area's centre is the full-stretch node's.
+  const bool inside = Rt(full).ContainsScreenPoint({800, 500});
+  const bool beside = Rt(full).ContainsScreenPoint({100, 500});
+  Canvas::SetMaxAspect(0);
+  EXPECT_NEAR(s.x, 425, 0.01f);
+  EXPECT_NEAR(s.width, 750, 0.01f);
+  EXPECT_NEAR(s.height, 1000, 0.01f);
+  EXPECT_TRUE(inside);
+  EXPECT_FALSE(beside);
+}
 
 TEST_F(Canvases, RootCanvasCoversAnyWindowShape) {
   struct Case {

@@ -131,6 +131,7 @@ class BoardFixture : public ::testing::Test {
     options.height = Engine::Device::ScreenHeight();
     options.draw = false;
     options.layoutEveryFrame = layoutEveryFrame;
+    options.maxAspect = maxAspect;
     front_ = std::make_unique<Engine::FrontEnd>(*runtime_, options);
   }
 
@@ -237,6 +238,8 @@ class BoardFixture : public ::testing::Test {
   Tables tables;
   // As the window does (it draws every frame); the game's headless screen lays out on demand.
   bool layoutEveryFrame = false;
+  // The widest interface area, as the game runs it (a 3:4 area centred in wider screens).
+  float maxAspect = 0.75f;
   PastureTest::TempDir data_;
   std::unique_ptr<Engine::Runtime> runtime_;
   std::unique_ptr<Engine::FrontEnd> front_;

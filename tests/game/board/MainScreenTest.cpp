@@ -5,7 +5,10 @@
 
 #include "BoardFixture.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UI.hpp"
+#include "engine/window/FrontEnd.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/world/Collider.hpp"
 #include "framework/resources/ObjectPool.hpp"
@@ -208,6 +211,66 @@ TEST_F(MainScreen, EveryAnimalWearsOneBadgeThatFollowsMergesAndGoesWithTheAnimal
   ASSERT_NE(Main()->LevelItemOf(AnimalOn(1)), nullptr);
   EXPECT_NE(Main()->LevelItemOf(AnimalOn(1)), Main()->LevelItemOf(AnimalOn(0)));
   EXPECT_EQ(Main()->LevelItemOf(AnimalOn(1))->Text(), "Lv.1");
+}
+
+TEST_F(MainScreen, BadgesAndPopUpsInFlightFollowTheirAnimalsThroughResizes) {
+  tables.earn = [](int) { return std::string("1"); };
+  Launch([] { StoreAnimals({0, 0, 4}); });
+  auto centreOf = [](Engine::GameObject* go) { return dynamic_cast<Engine::RectTransform*>(&go->transform())->screenRect().center(); };
+  auto popUp = [&]() -> Engine::GameObject* {
+    for (Engine::GameObject* child : Main()->poolLikeParent->Children()) {
+      if (child->activeSelf()) return child;
+    }
+    return nullptr;
+  };
+  for (int frame = 0; frame < 120 && !popUp(); ++frame) Frames(1);
+  ASSERT_NE(popUp(), nullptr);
+  struct Case {
+    int w, h;
+  } cases[] = {{700, 1400}, {1080, 1440}, {1600, 1000}, {1080, 1920}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    ASSERT_TRUE(front_->Resize(c.w, c.h));
+    Frames(1);
+    Engine::UI::RunLayoutPhase(front_->screenSize());
+    const Engine::Rect area = Engine::Canvas::screenArea();
+    // Wider than 3:4: the interface and the board keep a centred 3:4 area.
+    EXPECT_NEAR(area.width, std::min<float>(static_cast<float>(c.w), c.h * 0.75f), 1.0f);
+    EXPECT_NEAR(area.center().x, c.w / 2.0f, 1.0f);
+    for (int ground : {2}) {
+      const Engine::Vec3 at = Board()->objCam->WorldToScreenPoint(GroundPos(ground));
+      const Vec2 badge = centreOf(Main()->LevelItemOf(AnimalOn(ground))->game());
+      EXPECT_NEAR(badge.x, at.x, 1.0f) << ground;
+      EXPECT_LT(badge.y, at.y) << ground;
+      EXPECT_GT(badge.y, at.y - 0.05f * c.h) << ground;
+      EXPECT_TRUE(area.Contains({at.x, at.y})) << ground;
+    }
+    // The pop-up still rises over the animal it was paid for (each resize is within its 0.8 s).
+    Engine::GameObject* pop = popUp();
+    if (!pop) break;
+    const Engine::Vec3 animal = Board()->objCam->WorldToScreenPoint(AnimalOn(2)->transform().position());
+    const Vec2 p = centreOf(pop);
+    EXPECT_NEAR(p.x, animal.x, 1.0f);
+    EXPECT_GT(p.y, animal.y);
+    EXPECT_LT(p.y, animal.y + 0.05f * c.h + 60 * Engine::Canvas::screenSize().x / 1080.0f + 2);
+  }
+}
+
+TEST_F(MainScreen, PopUpsShrinkWithTheColumnsAndStayInsideTheScreen) {
+  EXPECT_GT(MainUI::LikeItemScale(3), MainUI::LikeItemScale(4));
+  EXPECT_GT(MainUI::LikeItemScale(4), MainUI::LikeItemScale(5));
+  // A 5-column board's cell is a fifth of the 1080 width, less the board's margin (about 190).
+  EXPECT_LT(230 * MainUI::LikeItemScale(5), 190.0f);
+  struct Case {
+    float x, expected;
+  } cases[] = {{540, 540}, {20, 8 + 115 * 0.72f}, {1075, 1080 - 8 - 115 * 0.72f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_NEAR(MainUI::KeepInside({c.x, 300}, 230, 0.72f, {1080, 1920}).x, c.expected, 1e-3f);
+    EXPECT_EQ(MainUI::KeepInside({c.x, 300}, 230, 0.72f, {1080, 1920}).y, 300);
+  }
+  // Narrower than the pop-up: centred.
+  EXPECT_EQ(MainUI::KeepInside({10, 0}, 230, 1, {200, 400}).x, 100);
 }
 
 TEST_F(MainScreen, MergeCoinsFlyIntoTheCounterWhichChangesWhenTheyLand) {
