@@ -47,6 +47,8 @@ class SqliteStore : public KeyValueStore {
   enum class OpenResult { Ok, Damaged, Failed };
   OpenResult TryOpen(std::string& reason);
   bool MoveDamagedFileAside();
+  // Builds an empty store file with its table beside the path and moves it into place.
+  bool CreateFresh();
   void CloseDatabase();
   bool Usable(const char* operation);
   // Runs a prepared statement that returns no rows; logs failures.
