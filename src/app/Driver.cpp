@@ -52,6 +52,12 @@ bool ParseLong(const std::string& s, long& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// Moving the device clock by `seconds` keeps both its universal and its local date inside the range
+// dates can have (beyond it they would only saturate, and the game would see time stand still).
+bool WithinClockRange(Engine::VirtualClock& clock, double seconds) {
+  return clock.UtcNow().CanAddSeconds(seconds) && clock.LocalNow().CanAddSeconds(seconds);
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(const std::string& line) {
@@ -130,6 +136,7 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
       return Fail("usage: clock +SECONDS");
     Engine::VirtualClock* vc = rt.virtualClock();
     if (!vc) return Fail("clock needs --headless (the real clock cannot be moved)");
+    if (!WithinClockRange(*vc, s)) return Fail("clock: +" + args[0].substr(1) + " s is beyond the last date the clock can show");
     vc->AdvanceDateTime(s);
     app_.SyncServerClock();  // the embedded server's clock moves with the device's
     return Ok({{"utc", vc->UtcNow().ToIsoString()}});
@@ -137,6 +144,9 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
   if (name == "restart") {
     double s = 0;
     if (args.size() > 1 || (args.size() == 1 && (!ParseDouble(args[0], s) || s < 0))) return Fail("usage: restart [SECONDS]");
+    if (Engine::VirtualClock* vc = rt.virtualClock(); vc && !WithinClockRange(*vc, s)) {
+      return Fail("restart: " + args[0] + " s is beyond the last date the clock can show");
+    }
     if (!app_.Relaunch(s)) return Fail("relaunch failed (see the log)");
     return Ok();
   }

@@ -19,6 +19,11 @@ KeyValueStore& Instance() {
   return *store;
 }
 
+std::string MovedAsideAtOpen() {
+  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) return sqlite->MovedAsideTo();
+  return {};
+}
+
 void Close() { Current().reset(); }
 
 void UseForTests(std::unique_ptr<KeyValueStore> store) { Current() = std::move(store); }

@@ -3,6 +3,7 @@
 // opened on first use. Main thread only.
 
 #include <memory>
+#include <string>
 
 #include "engine/store/KeyValueStore.hpp"
 
@@ -16,6 +17,10 @@ KeyValueStore& Instance();
 // at the data folder current at that time. Relaunching within one process (automation "restart",
 // tests) goes through here. A store given to UseForTests is dropped as well.
 void Close();
+
+// Where the file found at this opening was moved aside because it could not be read (a damaged
+// database, a folder in its place, ...); empty when nothing was. Opens the store when it is not open.
+std::string MovedAsideAtOpen();
 
 // Makes `store` the process-wide store until Close (nullptr: back to the file on next use).
 void UseForTests(std::unique_ptr<KeyValueStore> store);

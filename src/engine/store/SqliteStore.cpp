@@ -95,6 +95,16 @@ SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
 SqliteStore::~SqliteStore() { CloseDatabase(); }
 
 SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
+  // Something in the file's place that SQLite cannot open, or would take for a new database, holds
+  // no preferences this store can read; it is kept aside rather than run over.
+  std::error_code ec;
+  fs::file_status status = fs::status(path_, ec);
+  if (!fs::exists(status) && CreateFresh()) status = fs::status(path_, ec);
+  const bool existed = fs::exists(status);
+  if (existed && !fs::is_regular_file(status)) {
+    reason = "not a file";
+    return OpenResult::Damaged;
+  }
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -120,7 +130,26 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   // pages cut both (measured: 4096 -> 1024 halves the cost of a write).
   if (rc = Exec(db_, "PRAGMA page_size=1024"); rc != SQLITE_OK) return fail(rc);
 
-  // The first statement that reads the header; a file that is no database fails here.
+  // The first statement that reads the header; a file that is no database fails here. A database
+  // that was there before must already hold the table (its WAL counts: a young database can be an
+  // empty file with everything in the WAL), in the shape this store reads; SQLite would quietly start
+  // a new database in an empty file. Checked before anything is written, so what is moved aside is
+  // the file as it was found.
+  std::vector<std::string> columns;
+  if (rc = Exec(db_, "SELECT name || ' ' || type || ' ' || pk FROM pragma_table_info('prefs') ORDER BY cid", &columns);
+      rc != SQLITE_OK) {
+    return fail(rc);
+  }
+  if (columns.empty() && existed) {
+    reason = "no prefs table";
+    return OpenResult::Damaged;
+  }
+  if (!columns.empty() && columns != std::vector<std::string>{"key TEXT 1", "value TEXT 0"}) {
+    reason = "the prefs table has another shape";
+    return OpenResult::Damaged;
+  }
+
+  // Switching to WAL writes the header.
   std::vector<std::string> mode;
   if (rc = Exec(db_, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return fail(rc);
   if (mode.empty() || mode.front() != "wal") {
@@ -166,6 +195,29 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   }
   if (sqlite3_db_readonly(db_, "main") == 1) Log::Warn("store: {} is read-only; writes will fail", path_);
   return OpenResult::Ok;
+}
+
+// A new store file comes into place whole: built beside it, with its table, and renamed. So a file
+// without the table (an empty one included) was never one of ours, even after a kill during the very
+// first start.
+bool SqliteStore::CreateFresh() {
+  const std::string building = path_ + ".new";
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-journal"}) fs::remove(building + suffix, ec);
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(building.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK &&
+            Exec(db, "PRAGMA page_size=1024") == SQLITE_OK && Exec(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
+            Exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID") == SQLITE_OK;
+  // Closing checkpoints the WAL into the file and removes it.
+  ok = sqlite3_close(db) == SQLITE_OK && ok;
+  if (ok) {
+    fs::rename(building, path_, ec);
+    ok = !ec;
+  }
+  // Whatever failed, the normal open reports it.
+  if (!ok) fs::remove(building, ec);
+  return ok;
 }
 
 bool SqliteStore::MoveDamagedFileAside() {

@@ -7,9 +7,11 @@
 // checkpoint; Save forces one).
 //
 // Failures never throw. A file that cannot be opened leaves the store closed: reads find nothing,
-// writes return false, and both are logged. A damaged database (not a database, or failing SQLite's
-// quick check) is moved aside as "<file>.corrupt-<UTC yyyyMMdd-HHmmss>" (its WAL along with it) and a
-// fresh, empty store is started in its place.
+// writes return false, and both are logged. A damaged database (not a database, failing SQLite's
+// quick check, a file that was there but holds no prefs table, an empty file, a prefs table of
+// another shape, or a folder or other non-file in the file's place) is moved aside as
+// "<file>.corrupt-<UTC yyyyMMdd-HHmmss>" (its WAL along with it) and a fresh, empty store is started
+// in its place.
 
 #include <string>
 
@@ -45,6 +47,8 @@ class SqliteStore : public KeyValueStore {
   enum class OpenResult { Ok, Damaged, Failed };
   OpenResult TryOpen(std::string& reason);
   bool MoveDamagedFileAside();
+  // Builds an empty store file with its table beside the path and moves it into place.
+  bool CreateFresh();
   void CloseDatabase();
   bool Usable(const char* operation);
   // Runs a prepared statement that returns no rows; logs failures.

@@ -1,5 +1,6 @@
 #include "engine/time/DateTime.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -64,9 +65,25 @@ int DateTime::DayOfWeek() const {
   return static_cast<int>((days + 1) % 7);
 }
 
+DateTime DateTime::AddTicks(int64_t t) const {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(ticks_, t, &sum)) return t > 0 ? MaxValue() : MinValue();
+  return DateTime(std::clamp<int64_t>(sum, 0, MaxTicks));
+}
+
 DateTime DateTime::AddMilliseconds(double ms) const {
+  if (std::isnan(ms)) return *this;
   // .NET rounds the millisecond argument to whole ticks.
-  return DateTime(ticks_ + static_cast<int64_t>(std::llround(ms * TicksPerMillisecond)));
+  const double ticks = std::round(ms * TicksPerMillisecond);
+  if (ticks >= static_cast<double>(MaxTicks)) return AddTicks(MaxTicks);
+  if (ticks <= -static_cast<double>(MaxTicks)) return AddTicks(-MaxTicks);
+  return AddTicks(static_cast<int64_t>(ticks));
+}
+
+bool DateTime::CanAddSeconds(double s) const {
+  if (std::isnan(s)) return false;
+  const double ticks = s * static_cast<double>(TicksPerSecond);
+  return ticks <= static_cast<double>(MaxTicks - ticks_) && ticks >= -static_cast<double>(ticks_);
 }
 
 std::string DateTime::ToIsoString() const {

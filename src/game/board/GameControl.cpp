@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.hpp"
+#include "engine/math/Saturate.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "game/board/CameraMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
@@ -111,10 +112,16 @@ std::vector<UnitObj*> GameControl::AllUnitObjs() const {
   return out;
 }
 
+bool GameControl::IsUnreadable(const GroundItem* ground) const {
+  if (!ground || ground->index < 0 || static_cast<size_t>(ground->index) >= groundDic.size()) return false;
+  const GroundEntry& e = groundDic[static_cast<size_t>(ground->index)];
+  return e.ground.Get() == ground && e.unreadable;
+}
+
 std::vector<GroundItem*> GameControl::FreeGrounds() const {
   std::vector<GroundItem*> out;
   for (const GroundEntry& e : groundDic) {
-    if (GroundItem* g = e.ground.Get(); g && !e.unit) out.push_back(g);
+    if (GroundItem* g = e.ground.Get(); g && !e.unit && !e.unreadable) out.push_back(g);
   }
   return out;
 }
@@ -164,7 +171,7 @@ void GameControl::RestoreGround(GroundItem& ground) {
                            GameDataPrefs::MaxLevel, GameDataPrefs::MaxLevel);
         level = GameDataPrefs::MaxLevel;
       }
-      AddUnitObj(level, &ground, false);
+      if (!AddUnitObj(level, &ground, false)) MarkUnreadable(ground, "animal", type, level);
     }
   } else {
     const auto unitType = UnitTypeFromInt(type);
@@ -172,16 +179,34 @@ void GameControl::RestoreGround(GroundItem& ground) {
       Engine::Log::Error("GameControl: ground {} has stored unit type {}, outside 0..4; left empty", i, type);
     } else if (*unitType == UnitType::Chip) {
       AddChip(&ground);
+      if (!GetUnit(&ground)) MarkUnreadable(ground, "chip", type, level);
     } else if (*unitType == UnitType::GiftPack) {
       // A box's own level is not stored.
-      AddGiftObj(GetUnitBuildIndex(prefs.PassLevel()), &ground);
+      if (!AddGiftObj(GetUnitBuildIndex(prefs.PassLevel()), &ground)) MarkUnreadable(ground, "gift box", type, level);
     }
   }
-  // Whatever could not be read leaves the ground empty in the store too, so the board and the store
-  // agree from here on.
-  if (!GetUnit(&ground) && (prefs.Ground_AnimlLevel(i, false) != 0 || prefs.Ground_UnitType(i, false) != 0)) {
+  // Stored values no build writes leave the ground empty in the store too, so the board and the store
+  // agree from here on. What the assets could not build stays stored for a start that can.
+  if (!GetUnit(&ground) && !IsUnreadable(&ground) &&
+      (prefs.Ground_AnimlLevel(i, false) != 0 || prefs.Ground_UnitType(i, false) != 0)) {
     SetGroundUnit(&ground, nullptr, false);
   }
+}
+
+void GameControl::MarkUnreadable(GroundItem& ground, const char* what, int32_t type, int32_t level) {
+  GroundEntry* entry = EntryOf(&ground);
+  if (!entry) return;
+  entry->unreadable = true;
+  Engine::Log::Error("GameControl: the {} of ground {} cannot be built from the assets; its stored type {} and "
+                     "level {} are kept and the ground stays empty until a start that can build it",
+                     what, ground.index, type, level);
+}
+
+bool GameControl::RefuseUnreadable(const GroundItem* ground, const char* operation) const {
+  if (!IsUnreadable(ground)) return false;
+  Engine::Log::Warn("GameControl: {} on ground {} refused: it keeps a stored unit this run could not build", operation,
+                    ground->index);
+  return true;
 }
 
 void GameControl::RefreshGround() {
@@ -246,7 +271,7 @@ void GameControl::AddUpPassLevel(int32_t num) {
 
 bool GameControl::AddUnitObj(int32_t level, GroundItem* target, bool isFx) {
   if (!target) target = RandomFreeGround();
-  if (!target) return false;
+  if (!target || RefuseUnreadable(target, "placing an animal")) return false;
   if (level == 0) level = GetUnitBuildIndex(GameDataPrefs::Instance().PassLevel());
   if (level < 1 || level > GameDataPrefs::MaxLevel) {
     const int32_t kept = std::clamp(level, 1, GameDataPrefs::MaxLevel);
@@ -268,7 +293,7 @@ bool GameControl::AddGiftObj(int32_t level, GroundItem* target) {
   if (!target) {
     target = RandomFreeGround();
     if (!target) return false;
-  } else if (GetUnit(target)) {
+  } else if (GetUnit(target) || RefuseUnreadable(target, "placing a gift box")) {
     return false;
   }
   Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance();
@@ -280,14 +305,14 @@ bool GameControl::AddGiftObj(int32_t level, GroundItem* target) {
 }
 
 void GameControl::AddChip(GroundItem* ground) {
-  if (!ground) return;
+  if (!ground || RefuseUnreadable(ground, "placing a chip")) return;
   Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance();
   auto* chip = UnitOf<UnitChip>(res ? res->GetUnitChip_Parent(parent_Obj.Get()) : nullptr, "chip");
   if (!chip) return;
   chip->Init(std::nullopt);
   SetGroundUnit(ground, chip, false);
   GameDataPrefs& prefs = GameDataPrefs::Instance();
-  prefs.SetChip_BuildCount(prefs.Chip_BuildCount() + 1);
+  prefs.SetChip_BuildCount(Engine::SaturatingAdd(prefs.Chip_BuildCount(), 1));
   GameToPlatform::Upload103("merge_chip", std::to_string(prefs.Chip_BuildCount()));
 }
 
@@ -304,6 +329,7 @@ void GameControl::SetGroundUnit(GroundItem* ground, UnitBase* unitBase, bool isA
     Engine::Log::Error("GameControl: SetGroundUnit on a ground that is not on the board");
     return;
   }
+  if (RefuseUnreadable(ground, "SetGroundUnit")) return;
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   if (unitBase) {
     if (GroundItem* old = unitBase->groundItem.Get()) {

@@ -7,6 +7,10 @@
 // Invariants kept by every operation: the entry of a ground is the unit whose ground it is, or none
 // (a destroyed unit counts as none); the stored type and level of each ground match its entry
 // (SetGroundUnit is the only writer); the seat, when there is one, stands on the last ground.
+//
+// A ground whose stored unit cannot be built from the assets (a missing or broken template) is kept
+// as stored and shown empty: nothing is placed on it, moved onto it or written to it in this run,
+// so the next start with working assets brings its unit back.
 
 #include <cstdint>
 #include <deque>
@@ -105,7 +109,11 @@ class GameControl : public Engine::Behaviour {
   struct GroundEntry {
     Engine::Handle<GroundItem> ground;
     Engine::Handle<UnitBase> unit;
+    // The stored unit could not be built: the ground is taken, though nothing stands on it.
+    bool unreadable = false;
   };
+  // Whether the ground keeps a stored unit this run could not build.
+  bool IsUnreadable(const GroundItem* groundItem) const;
 
   Engine::Handle<Engine::Camera> uiCam, objCam;
   Engine::Handle<DefaultLocation> defaultLocation;
@@ -136,6 +144,10 @@ class GameControl : public Engine::Behaviour {
   GroundItem* RandomFreeGround() const;
   // Restore of one ground from the store.
   void RestoreGround(GroundItem& ground);
+  // The ground keeps its stored unit, which could not be built (logged).
+  void MarkUnreadable(GroundItem& ground, const char* what, int32_t type, int32_t level);
+  // True (logged) when `operation` would change a ground that keeps a unit this run could not build.
+  bool RefuseUnreadable(const GroundItem* ground, const char* operation) const;
   Engine::Vec3 ToInterface(Engine::Vec3 world) const;
 
   Engine::Handle<UnitBase> pressed_;

@@ -12,6 +12,7 @@
 #include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/rewards/WelcomeBackUI.hpp"
+#include "game/ui/GameToast.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::Game {
@@ -21,6 +22,8 @@ using Manage::GameDataPrefs;
 namespace {
 constexpr double kCycle = 2.0;
 constexpr double kPopSpacing = 0.1;
+// "Your saved game could not be read. It was kept as {0} ..."
+constexpr int kTextSaveUnreadable = 40008;
 }  // namespace
 
 Engine::Routine GameControl::LikeOutputIE() {
@@ -57,6 +60,7 @@ Engine::Routine GameControl::StartUI() {
   if (!ABTest::GiftCardABTest::Instance().bSwitch()) GameDataPrefs::Instance().SetGuide_GameGift(true);
   co_await Engine::WaitForSeconds(0.2);
   GameDataPrefs& prefs = GameDataPrefs::Instance();
+  if (const std::string kept = prefs.TakeStore_MovedAside(); !kept.empty()) UI::ShowToast(kTextSaveUnreadable, {kept});
   if (!prefs.IsGetNoviceGiftPack()) {
     UI::GiftPackUI::Open();
   } else if (!prefs.Guide_GameGift()) {
@@ -108,7 +112,7 @@ void GameControl::DieAll() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   for (GroundEntry& e : groundDic) {
     if (UnitBase* unit = e.unit.Get()) unit->Des();
-    if (GroundItem* g = e.ground.Get()) {
+    if (GroundItem* g = e.ground.Get(); g && !e.unreadable) {
       prefs.Ground_AnimlLevel(g->index, true, 0);
       prefs.Ground_UnitType(g->index, true, 0);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.hpp"
+#include "engine/math/Saturate.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
@@ -38,7 +39,8 @@ void GameControl::Merge(UnitObj* unitObj1, UnitObj* unitObj2) {
   BuildChip(freed);
 
   const int64_t coinsPerLevel = Cfg::SystemCfg::GetInt(Cfg::SystemType::_106);
-  prefs.SetCoinCountBig(prefs.CoinCountBig() + static_cast<int64_t>(unitObj1->obj_Num) * coinsPerLevel);
+  const int64_t coins = Engine::SaturatingMul(static_cast<int64_t>(unitObj1->obj_Num), coinsPerLevel);
+  prefs.SetCoinCountBig(Engine::SaturatingAdd(prefs.CoinCountBig(), coins));
 
   if (UI::MainUI* main = UI::MainUI::Instance()) {
     Engine::Vec3 from = unitObj1->transform().position();
@@ -53,7 +55,7 @@ void GameControl::MergeCountIsOpenSeat(bool isOpenUIReward) {
   const int32_t open = prefs.PassGroundCount();
   if (open + 1 > GameDataPrefs::MaxCount) return;
   const int32_t before = prefs.Merge_AnimlMergeCount();
-  prefs.SetMerge_AnimlMergeCount(before + 1);
+  prefs.SetMerge_AnimlMergeCount(Engine::SaturatingAdd(before, 1));
   const auto* seat = Common::GameCore::ConfigMgr::Instance().GetConfig<Cfg::SeatCfg>(open + 1);
   if (!seat) {
     Engine::Log::Error("GameControl: ground {} has no seat row; merges count but offer no ground", open + 1);

@@ -3,9 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/log/Log.hpp"
+#include "engine/math/Saturate.hpp"
+#include "engine/time/DateTime.hpp"
+#include "engine/store/PlayerStore.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/AppFace.hpp"
@@ -55,8 +61,22 @@ constexpr std::string_view kWatchVideoSucceedTimes = "Watch_Video_Succeed_Times"
 constexpr std::string_view kWatchVideoFailTimes = "Watch_Video_Fail_Times";
 constexpr std::string_view kPlayAdsSucceedTimes = "Play_Ads_Succeed_Times";
 constexpr std::string_view kPlayAdsFailedTimes = "Play_Ads_Failed_Times";
+constexpr std::string_view kStoreMovedAside = "Store_MovedAside";
+
+// Counters stop at the int32 limit; time stamps stay within what the calendar can show; durations
+// within its whole span.
+constexpr int32_t kMaxCounter = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMinStamp = Engine::DateTime::MinUnixSeconds;
+constexpr int64_t kMaxStamp = Engine::DateTime::MaxUnixSeconds;
+constexpr int64_t kMaxSpan = kMaxStamp - kMinStamp;
 
 CommonPrefsMgr& Prefs() { return CommonPrefsMgr::Instance(); }
+
+// Stored text as it is shown in a log line.
+std::string Shortened(const std::string& text) {
+  constexpr size_t kShown = 48;
+  return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+}
 
 std::string Keyed(std::string_view prefix, int32_t number) { return fmt::format("{}{}", prefix, number); }
 
@@ -70,9 +90,25 @@ std::function<void()>& LikeRefreshHook() {
 void GameDataPrefs::SetLikeRefreshHook(std::function<void()> hook) { LikeRefreshHook() = std::move(hook); }
 
 GameDataPrefs::GameDataPrefs() {
+  NoteStoreMovedAside();
   SettleVersion();
   OpenStartGrounds();
   StampOnline();
+}
+
+void GameDataPrefs::NoteStoreMovedAside() {
+  // The store outlives this instance within one opening (a scene loaded again): note each move once.
+  static std::string noted;
+  const std::string where = Engine::PlayerStore::MovedAsideAtOpen();
+  if (where.empty() || where == noted) return;
+  noted = where;
+  Prefs().SetString(kStoreMovedAside, where);
+}
+
+std::string GameDataPrefs::TakeStore_MovedAside() {
+  std::string where = Prefs().GetString(kStoreMovedAside, "");
+  if (!where.empty()) Prefs().SetString(kStoreMovedAside, "");
+  return where;
 }
 
 void GameDataPrefs::SettleVersion() {
@@ -131,10 +167,28 @@ void GameDataPrefs::StampOnline() {
 int32_t GameDataPrefs::ClampedInt(std::string_view key, int32_t defaultValue, int32_t low, int32_t high) {
   const int32_t stored = Prefs().GetInt(key, defaultValue);
   const int32_t value = std::clamp(stored, low, high);
-  if (value != stored && reported_.emplace(key).second) {
-    Engine::Log::Warn("GameDataPrefs: stored {} {} is outside {}..{}; read as {}", key, stored, low, high, value);
-  }
+  if (value != stored) Report(key, fmt::format("stored {} {} is outside {}..{}; read as {}", key, stored, low, high, value));
   return value;
+}
+
+int64_t GameDataPrefs::ClampedLong(std::string_view key, int64_t defaultValue, int64_t low, int64_t high) {
+  const int64_t stored = Prefs().GetLong(key, defaultValue);
+  // The default may be a marker outside the range (the offline stamp's "never").
+  if (stored == defaultValue) return stored;
+  const int64_t value = std::clamp(stored, low, high);
+  if (value != stored) Report(key, fmt::format("stored {} {} is outside {}..{}; read as {}", key, stored, low, high, value));
+  return value;
+}
+
+// Reading happens on every access and the value is not written back (that would turn every read into
+// a write): what is wrong is told once per key and run.
+void GameDataPrefs::Report(std::string_view key, const std::string& message, bool unreadable) {
+  if (!reported_.emplace(key).second) return;
+  if (unreadable) {
+    Engine::Log::Error("GameDataPrefs: {}", message);
+  } else {
+    Engine::Log::Warn("GameDataPrefs: {}", message);
+  }
 }
 
 // ---- pass-throughs ----
@@ -164,10 +218,12 @@ std::string GameDataPrefs::LikeCount() { return Prefs().GetString(kLikeCount, "0
 
 Engine::BigInt GameDataPrefs::ReadLikes() {
   const std::string text = LikeCount();
-  if (auto value = Engine::BigInt::Parse(text)) return std::move(*value);
-  constexpr size_t kShown = 48;
-  Engine::Log::Error("GameDataPrefs: stored likes \"{}{}\" are not an integer; read as 0", text.substr(0, kShown),
-                     text.size() > kShown ? "..." : "");
+  if (auto value = Engine::BigInt::Parse(text)) {
+    if (!value->IsNegative()) return std::move(*value);
+    Report(kLikeCount, fmt::format("stored likes {} are negative; read as 0", Shortened(text)));
+    return Engine::BigInt();
+  }
+  Report(kLikeCount, fmt::format("stored likes \"{}\" are not an integer; read as 0", Shortened(text)), true);
   return Engine::BigInt();
 }
 
@@ -187,10 +243,27 @@ void GameDataPrefs::SetLikeCountBig(const Engine::BigInt& value) {
 Engine::BigInt GameDataPrefs::LikeCountBig_NoRefresh() { return ReadLikes(); }
 void GameDataPrefs::SetLikeCountBig_NoRefresh(const Engine::BigInt& value) { WriteLikes(value); }
 
-int64_t GameDataPrefs::CoinCountBig() { return Prefs().GetLong(kCoinCount, 0); }
+int64_t GameDataPrefs::CoinCountBig() {
+  const std::string text = Prefs().GetString(kCoinCount, "0");
+  const std::optional<int64_t> coins = CommonPrefsMgr::ParseLong(text);
+  if (!coins) {
+    Report(kCoinCount, fmt::format("stored coins \"{}\" are not an integer; read as 0", Shortened(text)), true);
+    return 0;
+  }
+  if (*coins < 0) {
+    Report(kCoinCount, fmt::format("stored coins {} are negative; read as 0", *coins));
+    return 0;
+  }
+  return *coins;
+}
 void GameDataPrefs::SetCoinCountBig(int64_t value) { Prefs().SetLong(kCoinCount, value); }
 int64_t GameDataPrefs::CoinCount() { return CoinCountBig(); }
-float GameDataPrefs::DiamondCount() { return Prefs().GetFloat(kDiamondCount, 0.0f); }
+float GameDataPrefs::DiamondCount() {
+  const float diamonds = Prefs().GetFloat(kDiamondCount, 0.0f);
+  if (std::isfinite(diamonds) && diamonds >= 0) return diamonds;
+  Report(kDiamondCount, fmt::format("stored diamonds {} are not a count; read as 0", diamonds));
+  return 0.0f;
+}
 void GameDataPrefs::SetDiamondCount(float value) { Prefs().SetFloat(kDiamondCount, value); }
 
 // ---- board ----
@@ -221,35 +294,37 @@ bool GameDataPrefs::IsFirstMerge(int32_t level, bool isSave) {
   return Prefs().GetBool(key, false);
 }
 
-int32_t GameDataPrefs::Merge_AnimlMergeCount() { return Prefs().GetInt(kMergeAnimlMergeCount, 0); }
+int32_t GameDataPrefs::Merge_AnimlMergeCount() { return ClampedInt(kMergeAnimlMergeCount, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetMerge_AnimlMergeCount(int32_t value) { Prefs().SetInt(kMergeAnimlMergeCount, value); }
-int32_t GameDataPrefs::Chip_BuildCount() { return Prefs().GetInt(kChipBuildCount, 0); }
+int32_t GameDataPrefs::Chip_BuildCount() { return ClampedInt(kChipBuildCount, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetChip_BuildCount(int32_t value) { Prefs().SetInt(kChipBuildCount, value); }
 
 int32_t GameDataPrefs::Shop_AnimlBuyCount(int32_t level, bool isSave) {
   const std::string key = Keyed(kShopAnimlBuyCount, level);
-  if (isSave) Prefs().SetInt(key, Prefs().GetInt(key, 0) + 1);
-  return Prefs().GetInt(key, 0);
+  if (isSave) Prefs().SetInt(key, Engine::SaturatingAdd(ClampedInt(key, 0, 0, kMaxCounter), 1));
+  return ClampedInt(key, 0, 0, kMaxCounter);
 }
 
 // ---- time ----
 
-int64_t GameDataPrefs::Time_RecordOnline() { return Prefs().GetLong(kTimeRecordOnline, 0); }
+int64_t GameDataPrefs::Time_RecordOnline() { return ClampedLong(kTimeRecordOnline, 0, kMinStamp, kMaxStamp); }
 void GameDataPrefs::SetTime_RecordOnline(int64_t value) { Prefs().SetLong(kTimeRecordOnline, value); }
-int64_t GameDataPrefs::Time_RecordOffline() { return Prefs().GetLong(kTimeRecordOffline, kNeverOffline); }
+int64_t GameDataPrefs::Time_RecordOffline() {
+  return ClampedLong(kTimeRecordOffline, kNeverOffline, kMinStamp, kMaxStamp);
+}
 void GameDataPrefs::SetTime_RecordOffline(int64_t value) { Prefs().SetLong(kTimeRecordOffline, value); }
-int64_t GameDataPrefs::Time_RecordAlive() { return Prefs().GetLong(kTimeRecordAlive, 0); }
+int64_t GameDataPrefs::Time_RecordAlive() { return ClampedLong(kTimeRecordAlive, 0, kMinStamp, kMaxStamp); }
 void GameDataPrefs::SetTime_RecordAlive(int64_t value) {
   Prefs().SetLong(kTimeRecordAlive, value, Common::GameCore::WriteRate::Bounded);
 }
-int64_t GameDataPrefs::Time_OfflineAdd() { return Prefs().GetLong(kTimeOfflineAdd, 0); }
+int64_t GameDataPrefs::Time_OfflineAdd() { return ClampedLong(kTimeOfflineAdd, 0, 0, kMaxSpan); }
 void GameDataPrefs::SetTime_OfflineAdd(int64_t value) { Prefs().SetLong(kTimeOfflineAdd, value); }
-int64_t GameDataPrefs::Time_AutoMerge() { return Prefs().GetLong(kTimeAutoMerge, 0); }
+int64_t GameDataPrefs::Time_AutoMerge() { return ClampedLong(kTimeAutoMerge, 0, 0, kMaxSpan); }
 // The boost countdowns tick every second: bounded-rate writes, like the likes.
 void GameDataPrefs::SetTime_AutoMerge(int64_t value) {
   Prefs().SetLong(kTimeAutoMerge, std::max<int64_t>(value, 0), Common::GameCore::WriteRate::Bounded);
 }
-int64_t GameDataPrefs::Time_LikeOutputSpeed() { return Prefs().GetLong(kTimeLikeOutputSpeed, 0); }
+int64_t GameDataPrefs::Time_LikeOutputSpeed() { return ClampedLong(kTimeLikeOutputSpeed, 0, 0, kMaxSpan); }
 void GameDataPrefs::SetTime_LikeOutputSpeed(int64_t value) {
   Prefs().SetLong(kTimeLikeOutputSpeed, std::max<int64_t>(value, 0), Common::GameCore::WriteRate::Bounded);
 }
@@ -265,31 +340,31 @@ std::string GameDataPrefs::GetNowDateTimeString() {
 
 // ---- counters ----
 
-int32_t GameDataPrefs::Offline_RewardCount() { return Prefs().GetInt(kOfflineRewardCount, 0); }
+int32_t GameDataPrefs::Offline_RewardCount() { return ClampedInt(kOfflineRewardCount, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetOffline_RewardCount(int32_t value) { Prefs().SetInt(kOfflineRewardCount, value); }
-int32_t GameDataPrefs::Online_RewardCount() { return Prefs().GetInt(kOnlineRewardCount, 0); }
+int32_t GameDataPrefs::Online_RewardCount() { return ClampedInt(kOnlineRewardCount, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetOnline_RewardCount(int32_t value) { Prefs().SetInt(kOnlineRewardCount, value); }
-int32_t GameDataPrefs::NewAnimalUIOpenCount() { return Prefs().GetInt(kNewAnimalUIOpenCount, 0); }
+int32_t GameDataPrefs::NewAnimalUIOpenCount() { return ClampedInt(kNewAnimalUIOpenCount, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetNewAnimalUIOpenCount(int32_t value) { Prefs().SetInt(kNewAnimalUIOpenCount, value); }
-int32_t GameDataPrefs::GoodChanceUIOpenCount() { return Prefs().GetInt(kGoodChanceUIOpenCount, 0); }
+int32_t GameDataPrefs::GoodChanceUIOpenCount() { return ClampedInt(kGoodChanceUIOpenCount, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetGoodChanceUIOpenCount(int32_t value) { Prefs().SetInt(kGoodChanceUIOpenCount, value); }
-int32_t GameDataPrefs::LuckyBounsUIGetRewardCount() { return Prefs().GetInt(kLuckyBounsUIGetRewardCount, 0); }
+int32_t GameDataPrefs::LuckyBounsUIGetRewardCount() { return ClampedInt(kLuckyBounsUIGetRewardCount, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetLuckyBounsUIGetRewardCount(int32_t value) {
   Prefs().SetInt(kLuckyBounsUIGetRewardCount, value);
 }
 int32_t GameDataPrefs::Day_FlyBoxGetRwardCount() {
-  return Prefs().GetInt(fmt::format("{}{}", kDayFlyBoxGetRwardCount, GetNowDateTimeString()), 1);
+  return ClampedInt(fmt::format("{}{}", kDayFlyBoxGetRwardCount, GetNowDateTimeString()), 1, 1, kMaxCounter);
 }
 void GameDataPrefs::SetDay_FlyBoxGetRwardCount(int32_t value) {
   Prefs().SetInt(fmt::format("{}{}", kDayFlyBoxGetRwardCount, GetNowDateTimeString()), value);
 }
-int32_t GameDataPrefs::WatchVideoSucceedTimes() { return Prefs().GetInt(kWatchVideoSucceedTimes, 0); }
+int32_t GameDataPrefs::WatchVideoSucceedTimes() { return ClampedInt(kWatchVideoSucceedTimes, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetWatchVideoSucceedTimes(int32_t value) { Prefs().SetInt(kWatchVideoSucceedTimes, value); }
-int32_t GameDataPrefs::WatchVideoFailedTimes() { return Prefs().GetInt(kWatchVideoFailTimes, 0); }
+int32_t GameDataPrefs::WatchVideoFailedTimes() { return ClampedInt(kWatchVideoFailTimes, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetWatchVideoFailedTimes(int32_t value) { Prefs().SetInt(kWatchVideoFailTimes, value); }
-int32_t GameDataPrefs::PlayAdsSucceedTimes() { return Prefs().GetInt(kPlayAdsSucceedTimes, 0); }
+int32_t GameDataPrefs::PlayAdsSucceedTimes() { return ClampedInt(kPlayAdsSucceedTimes, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetPlayAdsSucceedTimes(int32_t value) { Prefs().SetInt(kPlayAdsSucceedTimes, value); }
-int32_t GameDataPrefs::PlayAdsFailedTimes() { return Prefs().GetInt(kPlayAdsFailedTimes, 0); }
+int32_t GameDataPrefs::PlayAdsFailedTimes() { return ClampedInt(kPlayAdsFailedTimes, 0, 0, kMaxCounter); }
 void GameDataPrefs::SetPlayAdsFailedTimes(int32_t value) { Prefs().SetInt(kPlayAdsFailedTimes, value); }
 
 // ---- flags ----

@@ -7,10 +7,13 @@
 // version, the flags of a player who updated from an older version, the open grounds of a new
 // player, the online time stamp, and the boost time that ran out while the game was closed.
 //
-// Stored data written by an older or broken build is read defensively: the player level and the
-// open-ground count are clamped into their limits on reading too (logged once per run), and likes
-// that are not an integer read as 0 (logged). Ground levels and unit types come back as the plain
-// stored ints; judging them is the board's business.
+// Stored data written by an older or broken build (or edited by hand) is read defensively, into its
+// valid range, with one log line per bad key and run, and without writing the corrected value back:
+// the player level and the open-ground count within their limits; likes, coins and diamonds that are
+// negative, do not parse, or (diamonds) are NaN or infinite read as 0; counters as 0 ... INT32_MAX;
+// time stamps within the calendar's range (the offline stamp's "never" marker aside) and durations
+// within its span. Ground levels and unit types come back as the plain stored ints; judging them is
+// the board's business.
 //
 // Main thread only.
 
@@ -154,6 +157,12 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs> {
   bool Init_LoadingText();
   void SetInit_LoadingText(bool value);
 
+  // ---- notices ----
+  // Where an unreadable store file was kept when this store was started in its place; empty once
+  // the player has been told (taking it clears it). Kept in the store, so a run that ends before
+  // the notice shows tells at the next start.
+  std::string TakeStore_MovedAside();
+
  private:
   friend class Engine::Singleton<GameDataPrefs>;
   GameDataPrefs();
@@ -161,8 +170,14 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs> {
   void SettleVersion();
   void OpenStartGrounds();
   void StampOnline();
+  void NoteStoreMovedAside();
   // An int clamped into [low, high]; a stored value outside is reported once per run and key.
   int32_t ClampedInt(std::string_view key, int32_t defaultValue, int32_t low, int32_t high);
+  // The same for an int64; the default itself is returned as it is.
+  int64_t ClampedLong(std::string_view key, int64_t defaultValue, int64_t low, int64_t high);
+  // Logs `message` the first time in this run that `key` reads wrong (an error when the stored text
+  // is no number at all, else a warning).
+  void Report(std::string_view key, const std::string& message, bool unreadable = false);
   Engine::BigInt ReadLikes();
   void WriteLikes(const Engine::BigInt& value);
 

@@ -1,5 +1,9 @@
 #include "game/board/ResGameMgr.hpp"
 
+#include <algorithm>
+#include <exception>
+#include <vector>
+
 #include "engine/log/Log.hpp"
 #include "engine/render/Atlas.hpp"
 #include "framework/config/ConfigMgr.hpp"
@@ -12,12 +16,30 @@ Engine::Handle<ResGameMgr>& Current() {
   return h;
 }
 
+// A template whose members have the wrong types throws half-way through the copy; whatever was
+// built goes again, and the caller sees a missing template rather than an exception that would end
+// its whole step (the board's start, a purchase).
+Engine::GameObject* Build(const Engine::Template& tmpl, const char* what, Engine::GameObject* parent) {
+  const std::vector<Engine::GameObject*> before = parent ? parent->Children() : std::vector<Engine::GameObject*>{};
+  try {
+    return Engine::Instantiate(tmpl, parent);
+  } catch (const std::exception& e) {
+    Engine::Log::Error("ResGameMgr: the {} template {} cannot be built: {}", what, tmpl.path(), e.what());
+    if (parent) {
+      for (Engine::GameObject* child : parent->Children()) {
+        if (std::find(before.begin(), before.end(), child) == before.end()) Engine::Destroy(*child);
+      }
+    }
+    return nullptr;
+  }
+}
+
 Engine::GameObject* Copy(const Engine::TemplatePtr& tmpl, const char* what, Engine::GameObject* parent) {
   if (!tmpl) {
     Engine::Log::Error("ResGameMgr: no {} template", what);
     return nullptr;
   }
-  return Engine::Instantiate(*tmpl, parent);
+  return Build(*tmpl, what, parent);
 }
 }  // namespace
 
@@ -61,7 +83,7 @@ Engine::GameObject* ResGameMgr::GetUnitObj(int num, Engine::GameObject* parent) 
     if (!model) return nullptr;
     it = animlPools.emplace(num, std::move(model)).first;
   }
-  return Engine::Instantiate(*it->second, parent);
+  return Build(*it->second, "animal model", parent);
 }
 
 Engine::SpritePtr ResGameMgr::LoadAtlasSprite(AtlasType atlas, const std::string& name) const {

@@ -28,7 +28,7 @@ class ResGameMgr : public Engine::Behaviour {
   void LoadTemplates();
 
   // New copies of the templates, under `parent` (a root of the current scene without one); nullptr
-  // when the template is missing.
+  // when the template is missing or cannot be built (logged; nothing of a failed copy is left).
   Engine::GameObject* GetUnitObj_Parent(Engine::GameObject* parent = nullptr);
   Engine::GameObject* GetGiftObj_Parent(Engine::GameObject* parent = nullptr);
   Engine::GameObject* GetUnitChip_Parent(Engine::GameObject* parent = nullptr);

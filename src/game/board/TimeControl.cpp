@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/log/Log.hpp"
+#include "engine/math/Saturate.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/TimeMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
@@ -75,7 +76,7 @@ bool TimeControl::IsOpenWelcomeBackAward() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   const int32_t passLevel = prefs.PassLevel();
   if (passLevel < Cfg::SystemCfg::GetInt(Cfg::SystemType::_4)) return false;
-  if (const int64_t gap = GetOffline(); gap > 0) prefs.SetTime_OfflineAdd(prefs.Time_OfflineAdd() + gap);
+  if (const int64_t gap = GetOffline(); gap > 0) prefs.SetTime_OfflineAdd(Engine::SaturatingAdd(prefs.Time_OfflineAdd(), gap));
   return prefs.Time_OfflineAdd() >= Cfg::SystemCfg::GetInt(Cfg::SystemType::_118) && passLevel > 0;
 }
 

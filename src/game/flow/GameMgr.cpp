@@ -1,6 +1,7 @@
 #include "game/flow/GameMgr.hpp"
 
 #include "engine/core/Handle.hpp"
+#include "engine/math/Saturate.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/hooks/GameGiftControl.hpp"
@@ -23,12 +24,12 @@ void GameMgr::WatchVideo(std::function<void(bool, int32_t)> callback, std::strin
     auto& prefs = Manage::GameDataPrefs::Instance();
     if (success) {
       Pasture::Hooks::GiftControl::WatchRewardVideoAddUp();
-      const int32_t n = prefs.WatchVideoSucceedTimes() + 1;
+      const int32_t n = Engine::SaturatingAdd(prefs.WatchVideoSucceedTimes(), 1);
       prefs.SetWatchVideoSucceedTimes(n);
       GameToPlatform::Upload103("video_show", std::to_string(n), entrance);
     } else {
       ServerMgr::Instance().CheckNetWork();
-      const int32_t n = prefs.WatchVideoFailedTimes() + 1;
+      const int32_t n = Engine::SaturatingAdd(prefs.WatchVideoFailedTimes(), 1);
       prefs.SetWatchVideoFailedTimes(n);
       GameToPlatform::Upload103("video_show_failed", std::to_string(n), entrance);
     }
@@ -41,12 +42,12 @@ void GameMgr::PlayFullAd(std::string entrance, std::function<void(bool)> callbac
   GameToPlatform::PlayFullAd(level, entrance, [callback = std::move(callback), entrance](bool success) {
     auto& prefs = Manage::GameDataPrefs::Instance();
     if (success) {
-      const int32_t n = prefs.PlayAdsSucceedTimes() + 1;
+      const int32_t n = Engine::SaturatingAdd(prefs.PlayAdsSucceedTimes(), 1);
       prefs.SetPlayAdsSucceedTimes(n);
       GameToPlatform::Upload103("inter_show", std::to_string(n), entrance);
     } else {
       ServerMgr::Instance().CheckNetWork();
-      const int32_t n = prefs.PlayAdsFailedTimes() + 1;
+      const int32_t n = Engine::SaturatingAdd(prefs.PlayAdsFailedTimes(), 1);
       prefs.SetPlayAdsFailedTimes(n);
       GameToPlatform::Upload103("inter_show_failed", std::to_string(n), entrance);
     }

@@ -8,8 +8,9 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 fail() { echo "crash_report: $*"; echo "--- log"; cat "$data"/log*.txt 2>/dev/null; exit 1; }
 
-# The real start-up: the crash reporter is installed on the way to the board.
-printf 'wait-for Game 60\ncrash SIGSEGV\n' >"$data/first.cmds"
+# The real start-up: the crash reporter is installed in its first scene, before the loading screen.
+# (The board itself waits for a first start's partner-game choice, which this scenario does not make.)
+printf 'wait-for LoadingUI 60\ncrash SIGSEGV\n' >"$data/first.cmds"
 PASTURE_ALLOW_CRASH=1 "$bin" --headless --data "$data" --script "$data/first.cmds" >"$data/first.jsonl" 2>"$data/log1.txt"
 status=$?
 # 128 + SIGSEGV: the process ended by the signal itself, as it would have without the reporter.
@@ -26,7 +27,7 @@ grep -q '"error":"crash: refused without PASTURE_ALLOW_CRASH=1"' "$data/refused.
 grep -q '"frame":' "$data/refused.jsonl" || fail "the game did not run on after a refused crash"
 
 report=$(basename "${reports[0]}")
-printf 'wait-for Game 60\nstats\nrestart\nwait-for Game 60\nstats\n' >"$data/second.cmds"
+printf 'wait-for LoadingUI 60\nstats\nrestart\nwait-for LoadingUI 60\nstats\n' >"$data/second.cmds"
 "$bin" --headless --data "$data" --script "$data/second.cmds" >"$data/second.jsonl" 2>"$data/log3.txt"
 status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || fail "the next start exited with $status"

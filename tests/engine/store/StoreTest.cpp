@@ -27,6 +27,24 @@ std::string ReadAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// What is at `path`: a file's bytes, or a folder's file names and their bytes.
+std::string Contents(const fs::path& path) {
+  if (!fs::is_directory(path)) return ReadAll(path);
+  std::string out = "folder:";
+  for (const auto& e : fs::directory_iterator(path)) out += e.path().filename().string() + "=" + ReadAll(e.path()) + ";";
+  return out;
+}
+
+// Replaces `file` with a database made by `sql` (no WAL left beside it).
+void MakeDatabase(const std::string& file, const char* sql) {
+  fs::remove(file);
+  fs::remove(file + "-wal");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
 // Files in `dir` whose names start with `prefix`.
 std::vector<std::string> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
   std::vector<std::string> names;
@@ -186,7 +204,7 @@ TEST_P(SqliteDamage, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     ASSERT_TRUE(store.Save());
   }
   GetParam().apply(file);
-  std::string damaged = ReadAll(file);
+  std::string damaged = Contents(file);
 
   LogCapture log;
   auto store = std::make_unique<SqliteStore>(file);
@@ -199,7 +217,7 @@ TEST_P(SqliteDamage, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(prefs\.db\.corrupt-\d{8}-\d{6})"))) << aside[0];
   EXPECT_EQ(fs::path(store->MovedAsideTo()).filename(), aside[0]);
-  EXPECT_EQ(ReadAll(dir.Path() / aside[0]), damaged);
+  EXPECT_EQ(Contents(dir.Path() / aside[0]), damaged);
   EXPECT_TRUE(log.Contains(aside[0]));
   store.reset();
 
@@ -224,6 +242,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SqliteDamage,
                                                     f.seekp(4096 * 3);
                                                     std::string junk(4096, '\xA5');
                                                     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                                                  }},
+                                           Damage{"EmptyFile",
+                                                  [](const std::string& file) {
+                                                    std::ofstream(file, std::ios::binary | std::ios::trunc);
+                                                  }},
+                                           Damage{"Folder",
+                                                  [](const std::string& file) {
+                                                    fs::remove(file);
+                                                    fs::create_directory(file);
+                                                    PastureTest::WriteFile(fs::path(file) / "inside", "kept");
+                                                  }},
+                                           Damage{"NoPrefsTable",
+                                                  [](const std::string& file) {
+                                                    MakeDatabase(file, "CREATE TABLE other(x); INSERT INTO other VALUES(1);");
+                                                  }},
+                                           Damage{"PrefsTableOfAnotherShape",
+                                                  [](const std::string& file) {
+                                                    MakeDatabase(file,
+                                                                 "CREATE TABLE prefs(id INTEGER PRIMARY KEY, k, v);"
+                                                                 "INSERT INTO prefs VALUES(1, 'a', 'b');");
                                                   }}),
                          [](const auto& info) { return std::string(info.param.name); });
 

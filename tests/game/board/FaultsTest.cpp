@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+
 #include "BoardFixture.hpp"
 #include "engine/log/Log.hpp"
+#include "framework/ui/StandardViews.hpp"
+#include "framework/ui/UIMgr.hpp"
 #include "game/board/ResGameMgr.hpp"
+#include "game/ui/language/LanguageCfg.hpp"
 
 namespace BoardTest {
 namespace {
@@ -111,6 +117,56 @@ TEST_F(Faults, WithoutTheAnimalTemplateNothingIsPlacedAndTheGroundStaysAsItWas) 
   EXPECT_EQ(LiveBoard()[0], std::make_pair(kObj, 2));
   EXPECT_EQ(LiveBoard()[1], std::make_pair(0, 0));
   EXPECT_TRUE(log.Contains("no animal template", LogLevel::Error));
+}
+
+TEST_F(Faults, AMergeOnCountersAtTheirLimitsStopsThereInsteadOfWrapping) {
+  Launch([] {
+    StoreAnimals({9, 9});
+    Prefs().SetCoinCountBig(std::numeric_limits<int64_t>::max() - 3);
+    Prefs().SetMerge_AnimlMergeCount(std::numeric_limits<int32_t>::max());
+  });
+  Board()->Merge(AnimalOn(0), AnimalOn(1));
+  EXPECT_EQ(AnimalOn(0)->obj_Num, 10);
+  EXPECT_EQ(Prefs().CoinCount(), std::numeric_limits<int64_t>::max());
+  // Counted (no wrap to a negative count); at this count the next ground is offered and the count starts again.
+  EXPECT_GE(Prefs().Merge_AnimlMergeCount(), 0);
+  Restart();
+  EXPECT_EQ(Prefs().CoinCount(), std::numeric_limits<int64_t>::max());
+}
+
+TEST_F(Faults, AStoreThatCannotBeReadIsKeptAsideAndThePlayerIsToldOnceWhere) {
+  namespace fs = std::filesystem;
+  const fs::path file = data_.Path() / "prefs.db";
+  fs::create_directory(file);
+  auto toast = [] {
+    auto* view = Common::GameCore::UIMgr::GetView<Common::GameCore::MVC::Toast>();
+    return view ? view->message() : std::string();
+  };
+  auto languageRows = [] {
+    nlohmann::json rows = nlohmann::json::array();
+    rows.push_back({{"id", 40008}, {"module", "Toast"}, {"en", "kept as {0}"}});
+    ASSERT_TRUE(Common::GameCore::ConfigMgr::Instance().InitCoinfig<Pasture::Cfg::LanguageCfg>(rows.dump()));
+  };
+  LogCapture log;
+  Launch([&] {
+    languageRows();
+    StoreAnimals({4, 0});
+  });
+  Run(1);
+  EXPECT_TRUE(log.Contains("is damaged", LogLevel::Error));
+  std::string kept;
+  for (const auto& entry : fs::directory_iterator(data_.Path())) {
+    if (entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) kept = entry.path().string();
+  }
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(fs::is_directory(kept));
+  EXPECT_EQ(toast(), "kept as " + kept);
+
+  // The fresh store keeps what this run did, and says it only once.
+  Restart(0, languageRows);
+  Run(1);
+  EXPECT_EQ(LiveBoard()[0], std::make_pair(kObj, 4));
+  EXPECT_EQ(toast(), "");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DataFixture.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/BigInt.hpp"
+#include "engine/time/DateTime.hpp"
 
 using DataTest::DataFixture;
 using Engine::BigInt;
@@ -325,6 +327,65 @@ TEST_F(GameData, BadStoredDataIsReadWithoutHarm) {
   // A negative count reads as none open, so the start opens the new player's grounds again.
   EXPECT_EQ(Data().PassLevel(), 1);
   EXPECT_EQ(Data().PassGroundCount(), 1);
+}
+
+TEST_F(GameData, ExtremeStoredNumbersReadIntoTheirRangeWithOneLineAndNoWrite) {
+  constexpr int64_t kMinStamp = Engine::DateTime::MinUnixSeconds, kMaxStamp = Engine::DateTime::MaxUnixSeconds;
+  struct Case {
+    const char* key;
+    const char* stored;
+    const char* logged;
+    std::function<std::string(GameDataPrefs&)> read;
+    std::string expected;
+  } cases[] = {
+      {"LikeCount", "-12", "stored likes -12", [](GameDataPrefs& d) { return d.LikeCountBig().ToString(); }, "0"},
+      {"CoinCount", "-5", "stored coins -5", [](GameDataPrefs& d) { return std::to_string(d.CoinCount()); }, "0"},
+      {"CoinCount", "lots", "stored coins \"lots\"", [](GameDataPrefs& d) { return std::to_string(d.CoinCount()); }, "0"},
+      {"CoinCount", "99999999999999999999", "stored coins \"9999", [](GameDataPrefs& d) { return std::to_string(d.CoinCount()); }, "0"},
+      {"DiamondCount", "-1.5", "stored diamonds -1.5", [](GameDataPrefs& d) { return std::to_string(d.DiamondCount()); }, std::to_string(0.0f)},
+      {"DiamondCount", "NaN", "stored diamonds nan", [](GameDataPrefs& d) { return std::to_string(d.DiamondCount()); }, std::to_string(0.0f)},
+      {"DiamondCount", "Infinity", "stored diamonds inf", [](GameDataPrefs& d) { return std::to_string(d.DiamondCount()); }, std::to_string(0.0f)},
+      {"Merge_AnimlMergeCount", "-3", "Merge_AnimlMergeCount -3", [](GameDataPrefs& d) { return std::to_string(d.Merge_AnimlMergeCount()); }, "0"},
+      {"Chip_BuildCount", "-1", "Chip_BuildCount -1", [](GameDataPrefs& d) { return std::to_string(d.Chip_BuildCount()); }, "0"},
+      {"Shop_AnimlBuyCount4", "-7", "Shop_AnimlBuyCount4 -7", [](GameDataPrefs& d) { return std::to_string(d.Shop_AnimlBuyCount(4, false)); }, "0"},
+      {"Time_RecordOffline", "-9223372036854775808", "Time_RecordOffline -9223372036854775808", [](GameDataPrefs& d) { return std::to_string(d.Time_RecordOffline()); },
+       std::to_string(kMinStamp)},
+      {"Time_RecordAlive", "9223372036854775807", "Time_RecordAlive 9223372036854775807", [](GameDataPrefs& d) { return std::to_string(d.Time_RecordAlive()); },
+       std::to_string(kMaxStamp)},
+      {"Time_AutoMerge", "9223372036854775807", "Time_AutoMerge 9223372036854775807", [](GameDataPrefs& d) { return std::to_string(d.Time_AutoMerge()); },
+       std::to_string(kMaxStamp - kMinStamp)},
+      {"Time_OfflineAdd", "-60", "Time_OfflineAdd -60", [](GameDataPrefs& d) { return std::to_string(d.Time_OfflineAdd()); }, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+    Prefs().SetString(c.key, c.stored);
+    Prefs().Commit();
+    Relaunch();
+    LogCapture log;
+    GameDataPrefs& d = Data();
+    Prefs().Commit();
+    const size_t pendingBefore = Prefs().PendingCount();
+    EXPECT_EQ(c.read(d), c.expected);
+    EXPECT_EQ(c.read(d), c.expected);
+    EXPECT_EQ(log.Count(c.logged), 1) << log.Joined();
+    // Reading corrects nothing in the store: no write per read.
+    EXPECT_EQ(Prefs().PendingCount(), pendingBefore);
+    Prefs().DeleteKey(c.key);
+    Prefs().Commit();
+    Relaunch();
+  }
+}
+
+TEST_F(GameData, AStartAfterAStoredOfflineStampAtTheInt64LimitChargesNoBoostAndDoesNotOverflow) {
+  Data().SetTime_AutoMerge(600);
+  Prefs().SetString("Time_RecordOffline", "-9223372036854775808");
+  Prefs().SetString("Time_RecordAlive", "9223372036854775807");
+  Prefs().Commit();
+  Relaunch();
+  // The start settles the away time from both stamps, each read into the clock's range.
+  GameDataPrefs& d = Data();
+  EXPECT_GE(d.Time_AutoMerge(), 0);
+  EXPECT_LE(d.GetOffline(), Engine::DateTime::MaxUnixSeconds - Engine::DateTime::MinUnixSeconds);
 }
 
 TEST_F(GameData, LikesKeepTheirDigitsAndOnlyTheRefreshingSetterRefreshes) {

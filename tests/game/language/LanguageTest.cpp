@@ -241,7 +241,7 @@ TEST_F(ShippedLanguageTable, HasATextForEveryKeyTheGameUses) {
   std::vector<int> used;
   for (int level = 1; level <= 50; ++level) used.push_back(level);  // the animal names
   for (int key : {10101, 10102, 10401, 10402, 10403, 10501, 10502, 10503, 11002, 11003, 11102, 11202,
-                  11402, 20103, 20104, 20105, 20106, 20107, 40001, 40002, 40003, 40004, 40006, 40007}) {
+                  11402, 20103, 20104, 20105, 20106, 20107, 40001, 40002, 40003, 40004, 40006, 40007, 40008}) {
     used.push_back(key);
   }
   // ... and every key a shipped view template names.
