@@ -10,6 +10,9 @@
 #include "app/BoardCommands.hpp"
 #include "app/HostCommands.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/bonus/BonusUI.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
+#include "game/seat/SeatUI.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/startup/StartupScenes.hpp"
 #include "host/DesktopHost.hpp"
@@ -33,6 +36,9 @@ void RegisterGame() {
     Pasture::RegisterLanguageComponents();
     Pasture::UI::RegisterSettingUI();
     Pasture::UI::RegisterShopUI();
+    Pasture::UI::RegisterBonusUI();
+    Pasture::UI::RegisterMergeRewardUI();
+    Pasture::UI::RegisterSeatUI();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();

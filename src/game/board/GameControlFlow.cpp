@@ -8,7 +8,8 @@
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/board/Utils.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "framework/ui/UIMgr.hpp"
+#include "game/bonus/BonusUI.hpp"
 #include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/WelcomeBackUI.hpp"
@@ -58,7 +59,7 @@ Engine::Routine GameControl::StartUI() {
   co_await Engine::WaitForSeconds(0.2);
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   if (!prefs.IsGetNoviceGiftPack()) {
-    UI::GiftPackUI::Open();
+    if (auto* pack = Common::GameCore::UIMgr::GetView<UI::GiftPackUI>()) pack->Open();
   } else if (!prefs.Guide_GameGift()) {
     UI::GuideUI::StartGameGiftGuide();
   } else if (!prefs.Guide_PlayerGame()) {

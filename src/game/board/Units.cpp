@@ -3,7 +3,7 @@
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/board/GameControl.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/hooks/SeatDialogs.hpp"
 

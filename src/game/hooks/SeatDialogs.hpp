@@ -1,24 +1,10 @@
 #pragma once
-// Stand-ins for the seat and chip dialogs. They record their calls (HookLog) and show nothing; a
-// callback handed to them is kept (PendingAction) but never called, since no dialog ever closes.
+// The seat dialogs are real views (game/seat); the chip dialog is still a stand-in that records its
+// call (HookLog) and shows nothing.
 
-#include <functional>
+#include "game/seat/SeatUI.hpp"
 
 namespace Pasture::UI {
-
-// Offers the next ground for a video.
-class MoreSeatUI {
- public:
-  static void Open(std::function<void(bool)> action);
-  static const std::function<void(bool)>& PendingAction();
-};
-
-// Announces the next ground; its close step opens it (GameControl::AddGround).
-class NewSeatUnlockedUI {
- public:
-  static void Open(std::function<void(bool)> action = {});
-  static const std::function<void(bool)>& PendingAction();
-};
 
 // Shows the skin fragments a chip granted.
 class ChipsUI {

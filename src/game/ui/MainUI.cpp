@@ -26,7 +26,7 @@
 #include "game/board/UtilsUi.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/ResGameMgr.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/BonusUI.hpp"
 #include "game/hooks/BoostDialogs.hpp"
 #include "game/hooks/GameGiftControl.hpp"
 #include "game/flow/GameToPlatform.hpp"
@@ -670,7 +670,7 @@ void MainUI::OnLikeDoubledClick() {
 
 void MainUI::OnOnlineClick() {
   if (onlineTime >= maxOnlineTime) {
-    OnlineBounsUI::Open();
+    if (auto* bonus = UIMgr::GetView<OnlineBounsUI>()) bonus->Open();
   } else {
     ShowToast(kTextOnlineNotReady);
   }

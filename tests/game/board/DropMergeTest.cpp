@@ -10,7 +10,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/log/Log.hpp"
 #include "game/board/FxMergePool.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/ViewState.hpp"
 
@@ -30,7 +30,16 @@ using Grounds = std::vector<std::pair<int, int>>;
 
 constexpr int kObj = 1;
 
-class DropMerge : public BoardFixture {};
+class DropMerge : public BoardFixture {
+ protected:
+  // One diamond stage whose repeated-merge weights are `weights`, a diamond base of 5.
+  static void RepeatBonusWeights(const std::string& weights) {
+    auto& config = Common::GameCore::ConfigMgr::Instance();
+    ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::GemStageCfg>(
+        R"([{"id": 1, "stage": 0, "repeatRewardWeight": )" + weights + R"(, "mergeCoefficient": 1}])"));
+    ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::SystemCfg>(R"([{"id": 4, "value": "3"}, {"id": 5, "value": "6"}, {"id": 106, "value": "7"}, {"id": 107, "value": "5"}, {"id": 111, "value": "240"}, {"id": 118, "value": "600"}, {"id": 119, "value": "0.5"}])"));
+  }
+};
 
 TEST_F(DropMerge, PartnerMustBeStrictlyCloserThanOnePointSevenAndTiesKeepTheEarlierGround) {
   // Ground 1 is at x = 0 in three columns, so 0 + d is exact in floats.
@@ -213,12 +222,12 @@ TEST_F(DropMerge, TheNewSeatDialogComesAfterMergeCountMergesAndWaitsForAMergeWit
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 3);
 
   // The fourth merge opens a reward dialog: the seat dialog waits.
-  Pasture::UI::BornedUI::SetOpenResult(true);
+  RepeatBonusWeights("[1]");  // always diamonds: the bonus dialog opens
   mergeOnce();
   EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 0);
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 4);
 
-  Pasture::UI::BornedUI::SetOpenResult(false);
+  RepeatBonusWeights("[0, 0, 1]");  // always the third entry: no bonus, no dialog
   mergeOnce();
   EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 1);
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 0);

@@ -1,0 +1,195 @@
+// The bonus and seat dialogs on a real board: what each pays, once, whatever closes it (back key,
+// double tap, a video answer after the close) and what reaches the store when the game quits.
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/StandardViews.hpp"
+#include "framework/ui/UIMgr.hpp"
+#include "game/board/BoardFixture.hpp"
+#include "game/bonus/BonusUI.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
+#include "game/seat/SeatUI.hpp"
+#include "host/HostBridge.hpp"
+
+namespace BoardTest {
+namespace {
+
+using Common::GameCore::UIMgr;
+using Common::GameCore::MVC::EViewState;
+using Pasture::UI::BornedUI;
+using Pasture::UI::LuckyBounsUI;
+using Pasture::UI::MoreSeatUI;
+using Pasture::UI::NewSeatUnlockedUI;
+using Pasture::UI::OnlineBounsUI;
+
+class RewardDialogs : public BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    // Coin bases 124 (fly box) 500, 113 (online) 300, 108 (merge) 40; diamond bases 10, 20, 5.
+    tables.system.insert({{107, "5"}, {108, "40"}, {109, "1000"}, {110, "1000"}, {112, "20"}, {113, "300"},
+                          {123, "10"}, {124, "500"}});
+  }
+  void Start(const std::string& repeatWeights = "[0, 1]", const std::string& onlineWeights = "[0, 1]") {
+    Launch([&] {
+      StoreAnimals({1, 1, 0, 0});
+      auto& config = Common::GameCore::ConfigMgr::Instance();
+      ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::GemStageCfg>(
+          R"([{"id": 1, "stage": 0, "repeatRewardWeight": )" + repeatWeights + R"(, "onlineRewardWeight": )" +
+          onlineWeights + R"(, "mergeCoefficient": 2, "onlineRewardCoefficient": 3, "flyingRewardCoefficient": 4}])"));
+      ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::GoldStageCfg>(
+          R"([{"id": 1, "stage": 0, "mergeCoefficient": 1.5, "onlineRewardCoefficient": 2, "flyingRewardCoefficient": 3}])"));
+      ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::RewardTimesValue>(R"([{"id": 1, "times": 2}])"));
+      config.InitMessageConfig(R"([{"key": "video_failed_2", "message": "closed early"}, {"key": "video_failed_3", "message": "no network"}])");
+    });
+  }
+  void VideoAnswer(const std::string& code) {
+    Pasture::Host::HostMessages::Instance().Post("Response", "103:" + code);
+    Frames(1);
+  }
+  template <typename T>
+  static EViewState State() {
+    return UIMgr::GetState<T>();
+  }
+  static std::string Toast() {
+    auto* toast = UIMgr::GetView<Common::GameCore::MVC::Toast>();
+    return toast ? toast->message() : "";
+  }
+};
+
+TEST_F(RewardDialogs, LuckyBonusIsFreeOnceThenByVideoAndPaysOnceWhateverCloses) {
+  Start();
+  auto* lucky = UIMgr::GetView<LuckyBounsUI>();
+  lucky->Open(1, 1);  // coins: 3 x 500
+  EXPECT_FALSE(lucky->NeedsVideo());
+  lucky->Claim();
+  lucky->Claim();  // a double tap
+  Run(1);
+  EXPECT_EQ(Prefs().CoinCountBig(), 1500);
+  EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 1);
+  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 1);
+  EXPECT_NE(State<LuckyBounsUI>(), EViewState::Open);
+
+  // The second one needs a video; a failure keeps the dialog and pays nothing.
+  lucky->Open(1, 0);  // diamonds: 4 x 10
+  EXPECT_TRUE(lucky->NeedsVideo());
+  lucky->Claim();
+  VideoAnswer("2");
+  EXPECT_EQ(State<LuckyBounsUI>(), EViewState::Open);
+  EXPECT_EQ(Toast(), "closed early");
+  EXPECT_FLOAT_EQ(Prefs().DiamondCount(), 0);
+
+  // The back key closes it while the next video plays; the watched video still pays, once.
+  lucky->Claim();
+  lucky->Claim();  // a tap while the video is out asks for no second one
+  lucky->Back();
+  Run(1);
+  VideoAnswer("1");
+  VideoAnswer("1");
+  EXPECT_FLOAT_EQ(Prefs().DiamondCount(), 40);
+  EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 2);
+  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 2);
+}
+
+TEST_F(RewardDialogs, OnlineBonusKeepsItsDrawUntilClaimedAndPaysOnce) {
+  Start("[0, 1]", "[0, 1]");  // always coins: 2 x 300
+  auto* online = UIMgr::GetView<OnlineBounsUI>();
+  online->Open();
+  const double drawn = online->reward;
+  EXPECT_DOUBLE_EQ(drawn, 600);
+  online->Back();
+  Run(1);
+  online->Open();
+  EXPECT_DOUBLE_EQ(online->reward, drawn);
+  online->Claim();
+  online->Claim();
+  Run(1);
+  EXPECT_EQ(Prefs().CoinCountBig(), 600);
+  EXPECT_EQ(Prefs().Online_RewardCount(), 1);
+  EXPECT_TRUE(online->isReward);
+}
+
+TEST_F(RewardDialogs, RepeatedMergeBonusByDrawnIndex) {
+  struct Case {
+    const char* weights;
+    bool opens;
+    int64_t coins;
+    float diamonds;
+  };
+  // Index 0: 2 x 5 diamonds, index 1: 1.5 x 40 coins, both doubled by RewardTimesValue; index 2: none.
+  for (const Case& c : {Case{"[1, 0]", true, 0, 20}, Case{"[0, 1]", true, 120, 0}, Case{"[0, 0, 1]", false, 0, 0}}) {
+    SCOPED_TRACE(c.weights);
+    NextCase();
+    Start(c.weights);
+    EXPECT_EQ(BornedUI::Open(2, nullptr), c.opens);
+    Run(2);  // it closes by itself after a second and pays in its close step
+    EXPECT_EQ(Prefs().CoinCountBig(), c.coins);
+    EXPECT_FLOAT_EQ(Prefs().DiamondCount(), c.diamonds);
+  }
+}
+
+TEST_F(RewardDialogs, RepeatedMergeBonusIsPaidOnceWhenBackedOutOrReplaced) {
+  Start("[0, 1]");  // 120 coins each
+  ASSERT_TRUE(BornedUI::Open(2, nullptr));
+  Frames(1);
+  UIMgr::GetView<BornedUI>()->Back();
+  ASSERT_TRUE(BornedUI::Open(3, nullptr));  // the next merge before the first one's close ran
+  ASSERT_TRUE(BornedUI::Open(4, nullptr));
+  Run(3);
+  EXPECT_EQ(Prefs().CoinCountBig(), 3 * 120);
+  EXPECT_FALSE(UIMgr::GetView<BornedUI>()->HasPending());
+}
+
+TEST_F(RewardDialogs, SeatOfferEndsItsCallbackOnceAndOpensOneGround) {
+  Start();
+  const int grounds = Board()->GroundCount();
+  std::vector<bool> calls;
+  MoreSeatUI::Open([&](bool added) { calls.push_back(added); });
+  auto* more = UIMgr::GetView<MoreSeatUI>();
+  more->WatchVideo();
+  VideoAnswer("3");
+  EXPECT_EQ(State<MoreSeatUI>(), EViewState::Open);
+  EXPECT_EQ(Toast(), "no network");
+  EXPECT_TRUE(calls.empty());
+
+  more->WatchVideo();
+  VideoAnswer("1");
+  Run(1);
+  ASSERT_EQ(State<NewSeatUnlockedUI>(), EViewState::Open);
+  EXPECT_TRUE(calls.empty());
+  auto* seat = UIMgr::GetView<NewSeatUnlockedUI>();
+  seat->Ok();
+  seat->Ok();
+  Run(1);
+  EXPECT_EQ(Board()->GroundCount(), grounds + 1);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+
+  // Closed without a video: told false, once; a late video answer then wins a ground but calls
+  // nothing more.
+  calls.clear();
+  MoreSeatUI::Open([&](bool added) { calls.push_back(added); });
+  more->WatchVideo();
+  more->Back();
+  Run(1);
+  EXPECT_EQ(calls, std::vector<bool>{false});
+  VideoAnswer("1");
+  Run(1);
+  seat->Ok();
+  Run(1);
+  EXPECT_EQ(Board()->GroundCount(), grounds + 2);
+  EXPECT_EQ(calls, std::vector<bool>{false});
+}
+
+TEST_F(RewardDialogs, AQuitRightAfterAClaimKeepsTheBalanceAndItsCounterTogether) {
+  Start();
+  auto* lucky = UIMgr::GetView<LuckyBounsUI>();
+  lucky->Open(1, 1);
+  lucky->Claim();
+  Restart();  // no frame ran between the payment and the quit
+  EXPECT_EQ(Prefs().CoinCountBig(), 1500);
+  EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 1);
+  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 1);
+}
+
+}  // namespace
+}  // namespace BoardTest
