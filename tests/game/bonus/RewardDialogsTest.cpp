@@ -40,7 +40,6 @@ class RewardDialogs : public BoardFixture {
       ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::GoldStageCfg>(
           R"([{"id": 1, "stage": 0, "mergeCoefficient": 1.5, "onlineRewardCoefficient": 2, "flyingRewardCoefficient": 3}])"));
       ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::RewardTimesValue>(R"([{"id": 1, "times": 2}])"));
-      config.InitMessageConfig(R"([{"key": "video_failed_2", "message": "closed early"}, {"key": "video_failed_3", "message": "no network"}])");
     });
   }
   void VideoAnswer(const std::string& code) {
@@ -67,7 +66,7 @@ TEST_F(RewardDialogs, LuckyBonusIsFreeOnceThenByVideoAndPaysOnceWhateverCloses) 
   Run(1);
   EXPECT_EQ(Prefs().CoinCountBig(), 1500);
   EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 1);
-  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 1);
+  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 2);  // the day's count starts at 1
   EXPECT_NE(State<LuckyBounsUI>(), EViewState::Open);
 
   // The second one needs a video; a failure keeps the dialog and pays nothing.
@@ -76,7 +75,7 @@ TEST_F(RewardDialogs, LuckyBonusIsFreeOnceThenByVideoAndPaysOnceWhateverCloses) 
   lucky->Claim();
   VideoAnswer("2");
   EXPECT_EQ(State<LuckyBounsUI>(), EViewState::Open);
-  EXPECT_EQ(Toast(), "closed early");
+  EXPECT_EQ(Toast(), "The video was closed before the end. No reward this time.");
   EXPECT_FLOAT_EQ(Prefs().DiamondCount(), 0);
 
   // The back key closes it while the next video plays; the watched video still pays, once.
@@ -88,7 +87,7 @@ TEST_F(RewardDialogs, LuckyBonusIsFreeOnceThenByVideoAndPaysOnceWhateverCloses) 
   VideoAnswer("1");
   EXPECT_FLOAT_EQ(Prefs().DiamondCount(), 40);
   EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 2);
-  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 2);
+  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 3);
 }
 
 TEST_F(RewardDialogs, OnlineBonusKeepsItsDrawUntilClaimedAndPaysOnce) {
@@ -149,7 +148,7 @@ TEST_F(RewardDialogs, SeatOfferEndsItsCallbackOnceAndOpensOneGround) {
   more->WatchVideo();
   VideoAnswer("3");
   EXPECT_EQ(State<MoreSeatUI>(), EViewState::Open);
-  EXPECT_EQ(Toast(), "no network");
+  EXPECT_EQ(Toast(), "No network connection. Please check your network.");
   EXPECT_TRUE(calls.empty());
 
   more->WatchVideo();
@@ -188,7 +187,7 @@ TEST_F(RewardDialogs, AQuitRightAfterAClaimKeepsTheBalanceAndItsCounterTogether)
   Restart();  // no frame ran between the payment and the quit
   EXPECT_EQ(Prefs().CoinCountBig(), 1500);
   EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 1);
-  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 1);
+  EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 2);  // the day's count starts at 1
 }
 
 }  // namespace
