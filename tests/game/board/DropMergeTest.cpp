@@ -21,6 +21,12 @@ static std::string LastClip() {
   auto* device = Engine::AudioSystem::Instance().silentDevice();
   return device && !device->started().empty() ? device->started().back().path : std::string();
 }
+// The clip started just before the last one ("" when none).
+static std::string ClipBeforeLast() {
+  auto* device = Engine::AudioSystem::Instance().silentDevice();
+  const size_t n = device ? device->started().size() : 0;
+  return n >= 2 ? device->started()[n - 2].path : std::string();
+}
 namespace {
 
 using Pasture::Game::GameControl;
@@ -147,7 +153,9 @@ TEST_F(DropMerge, FirstMergeRaisesThePlayerLevelOpensItsDialogAndHoldsTheEffect)
   EXPECT_TRUE(Prefs().IsFirstMerge(2, false));
   EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
   EXPECT_EQ(Hooks().Count("BornedUI.Open"), 0);
-  EXPECT_EQ(LastClip(), "Audio/merge_first");
+  // The merge's fanfare, then the dialog's own clip as it shows.
+  EXPECT_EQ(ClipBeforeLast(), "Audio/merge_first");
+  EXPECT_EQ(LastClip(), "Audio/dialog");
   EXPECT_TRUE(AnimalOn(0)->IsFirstMerge());
   // The pair meets after 0.24 s: the consumed animal goes, the new one pops in and the first-merge
   // burst plays at once, also under the dialog (which replays it when it closes).
