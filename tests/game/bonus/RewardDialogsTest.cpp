@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.hpp"
 #include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/BoardFixture.hpp"
@@ -17,6 +18,8 @@ namespace {
 using Common::GameCore::UIMgr;
 using Common::GameCore::MVC::EViewState;
 using Pasture::UI::BornedUI;
+using Pasture::UI::FirstMergeUI;
+using Pasture::UI::GoodChanceUI;
 using Pasture::UI::LuckyBounsUI;
 using Pasture::UI::MoreSeatUI;
 using Pasture::UI::NewSeatUnlockedUI;
@@ -49,6 +52,14 @@ class RewardDialogs : public BoardFixture {
   template <typename T>
   static EViewState State() {
     return UIMgr::GetState<T>();
+  }
+  // Statistics events of one kind, as their fields (object, entrance, tab).
+  static std::vector<std::vector<std::string>> Events(const std::string& op) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& call : Hooks().CallsOf("GameToPlatform.Upload103")) {
+      if (call.args.size() >= 4 && call.args[0] == op) out.push_back({call.args[1], call.args[2], call.args[3]});
+    }
+    return out;
   }
   static std::string Toast() {
     auto* toast = UIMgr::GetView<Common::GameCore::MVC::Toast>();
@@ -188,6 +199,96 @@ TEST_F(RewardDialogs, AQuitRightAfterAClaimKeepsTheBalanceAndItsCounterTogether)
   EXPECT_EQ(Prefs().CoinCountBig(), 1500);
   EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 1);
   EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 2);  // the day's count starts at 1
+}
+
+TEST_F(RewardDialogs, LuckyBonusWritesCoinsInFullAndDiamondsTruncated) {
+  struct Case {
+    int weightIndex;
+    const char* flying;  // flyingRewardCoefficient of both stage rows
+    const char* text;
+  };
+  // Coins: coefficient x 500 in the diamond format (grouped, never abbreviated); diamonds:
+  // coefficient x 10 truncated, in the coin format.
+  for (const Case& c : {Case{1, "246.912", "123,456"}, Case{0, "0.05", "0"}, Case{0, "1.29", "12"}}) {
+    SCOPED_TRACE(c.text);
+    NextCase();
+    Start();
+    auto& config = Common::GameCore::ConfigMgr::Instance();
+    ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::GemStageCfg>(std::string(R"([{"id": 1, "stage": 0, "flyingRewardCoefficient": )") + c.flying + "}]"));
+    ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::GoldStageCfg>(std::string(R"([{"id": 1, "stage": 0, "flyingRewardCoefficient": )") + c.flying + "}]"));
+    auto* lucky = UIMgr::GetView<LuckyBounsUI>();
+    lucky->Open(1, c.weightIndex);
+    auto* text = lucky->Find<Engine::Text>(LuckyBounsUI::kRewardText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), c.text);
+  }
+}
+
+TEST_F(RewardDialogs, GoodChanceCountsEveryTapAndOpensOnlyBelowTheThreshold) {
+  struct Case {
+    const char* threshold;
+    bool opens;
+  };
+  for (const Case& c : {Case{"0", false}, Case{"1.5", true}}) {
+    SCOPED_TRACE(c.threshold);
+    NextCase();
+    tables.system[121] = c.threshold;
+    tables.system[122] = "2";
+    Start();
+    for (int tap = 1; tap <= 3; ++tap) GoodChanceUI::Open(Board()->GetGround(0), 1);
+    Run(1);
+    EXPECT_EQ(Prefs().GoodChanceUIOpenCount(), 3);
+    const std::string object = c.opens ? "1" : "2";
+    EXPECT_EQ(Events("giftbox_animal"), (std::vector<std::vector<std::string>>{{object, "1", "1"}, {object, "2", "1"}, {object, "3", "1"}}));
+    EXPECT_EQ(State<GoodChanceUI>(), c.opens ? EViewState::Open : EViewState::None);
+  }
+}
+
+TEST_F(RewardDialogs, GoodChanceVideoRaisesTheBoxAnimalOnceEvenAfterTheBackKey) {
+  tables.system[121] = "1.5";
+  tables.system[122] = "2";
+  Start();
+  GoodChanceUI::Open(Board()->GetGround(0), 1);
+  Run(1);
+  auto* chance = UIMgr::GetView<GoodChanceUI>();
+  chance->WatchVideo();
+  VideoAnswer("0");
+  EXPECT_EQ(State<GoodChanceUI>(), EViewState::Open);
+  EXPECT_EQ(AnimalOn(0)->GetNum(), 1);
+  chance->WatchVideo();
+  chance->Back();
+  Run(1);
+  VideoAnswer("1");
+  VideoAnswer("1");
+  Run(1);
+  EXPECT_EQ(AnimalOn(0)->GetNum(), 3);
+  EXPECT_EQ(AnimalOn(1)->GetNum(), 1);  // the other animal is untouched
+}
+
+TEST_F(RewardDialogs, FirstMergeShowsTheModelThenHandsOverOnceWhateverClosesIt) {
+  Start();
+  std::vector<int> handovers;
+  FirstMergeUI::SetHandover([&](int32_t level, Pasture::Game::UnitObj*) { handovers.push_back(level); });
+  FirstMergeUI::Open(2, AnimalOn(0));
+  auto* dialog = UIMgr::GetView<FirstMergeUI>();
+  Engine::GameObject* model = dialog->model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->parent(), dialog->Find(FirstMergeUI::kModelHolder));
+  for (Engine::GameObject* child : model->Children()) EXPECT_EQ(child->layer(), FirstMergeUI::kInterfaceLayer);
+  EXPECT_EQ(dialog->Find<Engine::Text>(FirstMergeUI::kLvText)->text(), "LV.2");
+  Run(2.9);
+  EXPECT_TRUE(handovers.empty());
+  Run(0.5);
+  EXPECT_EQ(handovers, std::vector<int>{2});
+  EXPECT_EQ(dialog->model(), nullptr);
+
+  // Backed out early: the handover comes at the close, and the timer adds none.
+  FirstMergeUI::Open(3, AnimalOn(0));
+  Frames(2);
+  dialog->Back();
+  Run(4);
+  EXPECT_EQ(handovers, (std::vector<int>{2, 3}));
+  FirstMergeUI::SetHandover(nullptr);
 }
 
 }  // namespace
