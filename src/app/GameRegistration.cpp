@@ -12,6 +12,7 @@
 #include "game/flow/GameScene.hpp"
 #include "game/bonus/BonusUI.hpp"
 #include "game/bonus/MergeRewardUI.hpp"
+#include "game/seat/ChipsUI.hpp"
 #include "game/seat/SeatUI.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/startup/StartupScenes.hpp"
@@ -39,6 +40,7 @@ void RegisterGame() {
     Pasture::UI::RegisterBonusUI();
     Pasture::UI::RegisterMergeRewardUI();
     Pasture::UI::RegisterSeatUI();
+    Pasture::UI::RegisterChipsUI();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();

@@ -5,7 +5,8 @@
 #include "game/board/GameControl.hpp"
 #include "game/bonus/MergeRewardUI.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/SeatDialogs.hpp"
+#include "game/seat/ChipsUI.hpp"
+#include "game/seat/SeatUI.hpp"
 
 namespace Pasture::Game {
 

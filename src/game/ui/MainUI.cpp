@@ -33,7 +33,7 @@
 #include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/HookLog.hpp"
-#include "game/hooks/SeatDialogs.hpp"
+#include "game/seat/SeatUI.hpp"
 #include "game/hooks/ViewState.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/GameToast.hpp"
