@@ -105,8 +105,7 @@ void LuckyBounsUI::Open(int32_t gemKey, int32_t index) {
     reward = (stage ? stage->FlyingRewardCoefficient() : 0) * Cfg::SystemCfg::GetInt(Cfg::SystemType::_123);
   }
   paid_ = false;
-  // A video still out for the previous bonus pays that one; this one starts without it.
-  video_.Forget();
+  ++draw_;
   Dialog::Open();
 }
 
@@ -130,28 +129,39 @@ void LuckyBounsUI::Claim() {
     Pay();
     return;
   }
-  video_.Request("Lucky_Bouns", [this](bool success, int32_t code) {
-    if (success) {
+  // The answer may come after the dialog closed, or even after another bonus opened: a watched
+  // video pays the bonus it was asked for, once (OnceVideo), with the amount of that draw.
+  const uint64_t draw = draw_;
+  const PaidGoods goods = GoodsOfIndex(weightIndex);
+  const double amount = reward;
+  video_.Request("Lucky_Bouns", [this, draw, goods, amount](bool success, int32_t code) {
+    if (!success) {
+      ShowVideoFailed(code);
+      return;
+    }
+    if (draw == draw_) {
       Pay();
     } else {
-      ShowVideoFailed(code);
+      PayBonus(goods, amount);
     }
   });
 }
 
 void LuckyBounsUI::Pay() {
-  // The video's answer may come after the dialog closed; a watched video still pays, once.
   if (paid_) return;
   paid_ = true;
+  PayBonus(GoodsOfIndex(weightIndex), reward);
+  Close();
+}
+
+void LuckyBounsUI::PayBonus(PaidGoods goods, double amount) {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   const int32_t count = prefs.LuckyBounsUIGetRewardCount() + 1;
   prefs.SetLuckyBounsUIGetRewardCount(count);
   RestartOnlineTimer();
-  const PaidGoods goods = GoodsOfIndex(weightIndex);
-  PayGoods(goods, reward, "3");
+  PayGoods(goods, amount, "3");
   GameToPlatform::Upload103("flying_bouns", goods == PaidGoods::Coin ? "2" : "1", std::to_string(count));
   prefs.SetDay_FlyBoxGetRwardCount(prefs.Day_FlyBoxGetRwardCount() + 1);
-  Close();
 }
 
 // ---- online bonus

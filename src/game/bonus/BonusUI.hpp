@@ -56,8 +56,11 @@ class LuckyBounsUI : public Common::GameCore::MVC::Dialog {
 
  private:
   void Pay();
+  // The payment of one bonus: its counters, the balance, the fly-in and the events.
+  static void PayBonus(PaidGoods goods, double amount);
   void ShowReward();
   int32_t gemKey_ = 0;
+  uint64_t draw_ = 0;
   bool needsVideo_ = false;
   bool paid_ = true;  // nothing to pay until an Open draws a reward
   OnceVideo video_;

@@ -79,7 +79,7 @@ void GoodChanceUI::Open(Game::GroundItem* ground, int32_t level) {
   view->groundItem = Engine::Handle<Game::GroundItem>(ground);
   view->level = level;
   view->upgraded_ = false;
-  view->video_.Forget();
+  ++view->draw_;
   view->WaitForRealSeconds(kOpenDelay, [view] { view->Dialog::Open(); });
 }
 
@@ -113,12 +113,14 @@ void GoodChanceUI::WatchVideo() {
   const int32_t from = level;
   const int32_t to = level + addLevel;
   const Engine::Handle<Game::GroundItem> ground = groundItem;
-  video_.Request("Good_Chance", [this, from, to, ground](bool success, int32_t code) {
+  const uint64_t draw = draw_;
+  video_.Request("Good_Chance", [this, from, to, ground, draw](bool success, int32_t code) {
     if (!success) {
       ShowVideoFailed(code);
       return;
     }
-    upgraded_ = true;
+    const bool current = draw == draw_;
+    if (current) upgraded_ = true;
     Game::GameControl* board = Game::GameControl::Instance();
     if (!board) return;
     // The answer may come after the dialog closed and the board changed: the raised animal
@@ -128,7 +130,7 @@ void GoodChanceUI::WatchVideo() {
     auto* there = target ? dynamic_cast<Game::UnitObj*>(board->GetUnit(target)) : nullptr;
     if (!there || there->GetNum() != from) target = nullptr;
     if (!board->AddUnitObj(to, target, true)) Engine::Log::Warn("good chance: no free ground for level {}", to);
-    Close();
+    if (current) Close();
   });
 }
 
@@ -146,6 +148,7 @@ bool BornedUI::Open(int32_t level, Game::UnitObj* unitObj) {
   BornedUI* view = UIMgr::GetView<BornedUI>();
   if (!view) return false;
   // A bonus still waiting for its close step is paid before a new one is drawn.
+  if (view->IsShown() || view->IsClosing()) view->CloseImmediately();
   view->PayPending();
   const LogicCtrl& logic = LogicCtrl::Instance();
   const Cfg::GemStageCfg* gem = logic.CurrentGemStage();
@@ -208,6 +211,8 @@ void FirstMergeUI::Open(int32_t level, Game::UnitObj* unitObj) {
   Hooks::HookLog::Record("FirstMergeUI.Open", {std::to_string(level), Hooks::Describe(unitObj)});
   FirstMergeUI* view = UIMgr::GetView<FirstMergeUI>();
   if (!view) return;
+  // Still showing the previous level: its close step (and handover) runs with its own level first.
+  if (view->IsShown() || view->IsClosing()) view->CloseImmediately();
   view->level = level;
   view->unitObj = Engine::Handle<Game::UnitObj>(unitObj);
   view->Dialog::Open();

@@ -54,6 +54,7 @@ class GoodChanceUI : public Common::GameCore::MVC::Dialog {
  private:
   OnceVideo video_;
   bool upgraded_ = true;  // nothing to upgrade until a chance wins
+  uint64_t draw_ = 0;
 };
 
 class BornedUI : public Common::GameCore::MVC::Dialog {

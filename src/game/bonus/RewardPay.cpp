@@ -62,9 +62,4 @@ void OnceVideo::Request(std::string placement, std::function<void(bool, int32_t)
       std::move(placement));
 }
 
-void OnceVideo::Forget() {
-  if (pending_) *pending_ = false;
-  pending_.reset();
-}
-
 }  // namespace Pasture::UI

@@ -31,13 +31,12 @@ void ShowVideoFailed(int32_t code);
 // The sprite `name` of a shipped atlas, or nullptr (logged).
 Engine::SpritePtr AtlasSprite(Mgr::AtlasType atlas, const std::string& name);
 
-// A rewarded video whose answer is delivered once: a second answer for the same request, or one for
-// a request the caller dropped (Forget), is ignored. Pending() stops a second tap from asking again.
+// A rewarded video whose answer is delivered once: a second answer for the same request is ignored.
+// Pending() stops a second tap from asking again while the answer is out.
 class OnceVideo {
  public:
   void Request(std::string placement, std::function<void(bool success, int32_t code)> answer);
   bool Pending() const { return pending_ && *pending_; }
-  void Forget();
 
  private:
   std::shared_ptr<bool> pending_;

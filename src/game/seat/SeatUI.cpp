@@ -32,7 +32,6 @@ void MoreSeatUI::Open(std::function<void(bool)> action) {
   // An offer still open with another callback ends that callback first (false): each callback is
   // called exactly once.
   if (auto previous = std::exchange(view->IsAddGround, nullptr)) previous(false);
-  view->video_.Forget();
   view->IsAddGround = std::move(action);
   view->Dialog::Open();
 }

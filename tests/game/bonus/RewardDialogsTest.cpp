@@ -99,6 +99,19 @@ TEST_F(RewardDialogs, LuckyBonusIsFreeOnceThenByVideoAndPaysOnceWhateverCloses) 
   EXPECT_FLOAT_EQ(Prefs().DiamondCount(), 40);
   EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 2);
   EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 3);
+
+  // Backed out during a video and a new bonus opened before the answer: the answer pays the bonus
+  // it was asked for (40 diamonds), and the new one (coins) waits for its own claim.
+  lucky->Open(1, 0);
+  lucky->Claim();
+  lucky->Back();
+  Run(1);
+  lucky->Open(1, 1);
+  VideoAnswer("1");
+  EXPECT_FLOAT_EQ(Prefs().DiamondCount(), 80);
+  EXPECT_EQ(Prefs().CoinCountBig(), 1500);
+  EXPECT_EQ(State<LuckyBounsUI>(), EViewState::Open);
+  EXPECT_EQ(Prefs().LuckyBounsUIGetRewardCount(), 3);
 }
 
 TEST_F(RewardDialogs, OnlineBonusKeepsItsDrawUntilClaimedAndPaysOnce) {
@@ -288,6 +301,13 @@ TEST_F(RewardDialogs, FirstMergeShowsTheModelThenHandsOverOnceWhateverClosesIt) 
   dialog->Back();
   Run(4);
   EXPECT_EQ(handovers, (std::vector<int>{2, 3}));
+
+  // A merge into another new level while the dialog shows: each level is handed over once, in order.
+  FirstMergeUI::Open(4, AnimalOn(0));
+  Frames(2);
+  FirstMergeUI::Open(5, AnimalOn(0));
+  Run(4);
+  EXPECT_EQ(handovers, (std::vector<int>{2, 3, 4, 5}));
   FirstMergeUI::SetHandover(nullptr);
 }
 
