@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "engine/store/SqliteStore.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
@@ -11,6 +14,7 @@
 #include "game/bonus/MergeRewardUI.hpp"
 #include "game/seat/SeatUI.hpp"
 #include "host/HostBridge.hpp"
+#include "support/CrashingStore.hpp"
 
 namespace BoardTest {
 namespace {
@@ -309,6 +313,47 @@ TEST_F(RewardDialogs, FirstMergeShowsTheModelThenHandsOverOnceWhateverClosesIt) 
   Run(4);
   EXPECT_EQ(handovers, (std::vector<int>{2, 3, 4, 5}));
   FirstMergeUI::SetHandover(nullptr);
+}
+
+TEST_F(RewardDialogs, AKillAtAnyWriteOfAClaimLeavesTheBalanceAndItsCountersTogether) {
+  struct Claim {
+    const char* name;
+    std::function<void()> claim;
+  };
+  const Claim claims[] = {
+      {"lucky bonus (1500 coins)", [] { auto* v = UIMgr::GetView<LuckyBounsUI>(); v->Open(1, 1); v->Claim(); }},
+      {"online bonus (600 coins)", [] { auto* v = UIMgr::GetView<OnlineBounsUI>(); v->Open(); v->Claim(); }},
+  };
+  // (coins, lucky count, online count) the relaunch reads.
+  using Seen = std::tuple<int64_t, int32_t, int32_t>;
+  for (const Claim& c : claims) {
+    SCOPED_TRACE(c.name);
+    auto play = [&](int64_t killAt, bool act, int64_t* writes) {
+      NextCase();
+      auto store = std::make_unique<PastureTest::CrashingStore>(std::make_unique<Engine::SqliteStore>(data_.File("prefs.db")));
+      PastureTest::CrashingStore* raw = store.get();
+      Engine::PlayerStore::UseForTests(std::move(store));
+      Start();
+      Frames(3);
+      const int64_t start = raw->Writes();
+      raw->Arm(killAt);
+      if (act) c.claim();
+      Frames(2);
+      if (writes) *writes = raw->Writes() - start;
+      Restart();
+      Frames(1);
+      return Seen{Prefs().CoinCountBig(), Prefs().LuckyBounsUIGetRewardCount(), Prefs().Online_RewardCount()};
+    };
+    const Seen before = play(0, false, nullptr);
+    int64_t writes = 0;
+    const Seen after = play(0, true, &writes);
+    ASSERT_NE(before, after);
+    ASSERT_GT(writes, 0);
+    for (int64_t k = 1; k <= writes; ++k) {
+      const Seen seen = play(k, true, nullptr);
+      EXPECT_TRUE(seen == before || seen == after) << "killed at write " << k << " of " << writes;
+    }
+  }
 }
 
 }  // namespace
