@@ -12,6 +12,10 @@
 #include "app/HostCommands.hpp"
 #include "game/flow/GameScene.hpp"
 #include "game/rewards/RewardDialog.hpp"
+#include "game/bonus/BonusUI.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
+#include "game/seat/ChipsUI.hpp"
+#include "game/seat/SeatUI.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/startup/StartupScenes.hpp"
 #include "host/DesktopHost.hpp"
@@ -38,6 +42,10 @@ void RegisterGame() {
     Pasture::UI::RegisterShopUI();
     Pasture::UI::RegisterRewardViews();
     GameGift::View::RegisterGiftViews();
+    Pasture::UI::RegisterBonusUI();
+    Pasture::UI::RegisterMergeRewardUI();
+    Pasture::UI::RegisterSeatUI();
+    Pasture::UI::RegisterChipsUI();
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();

@@ -8,7 +8,8 @@
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/board/Utils.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "framework/ui/UIMgr.hpp"
+#include "game/bonus/BonusUI.hpp"
 #include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/rewards/WelcomeBackUI.hpp"
@@ -62,7 +63,7 @@ Engine::Routine GameControl::StartUI() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   if (const std::string kept = prefs.TakeStore_MovedAside(); !kept.empty()) UI::ShowToast(kTextSaveUnreadable, {kept});
   if (!prefs.IsGetNoviceGiftPack()) {
-    UI::GiftPackUI::Open();
+    if (auto* pack = Common::GameCore::UIMgr::GetView<UI::GiftPackUI>()) pack->Open();
   } else if (!prefs.Guide_GameGift()) {
     UI::GuideUI::StartGameGiftGuide();
   } else if (!prefs.Guide_PlayerGame()) {

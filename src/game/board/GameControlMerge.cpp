@@ -9,7 +9,7 @@
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/Tables.hpp"
-#include "game/hooks/SeatDialogs.hpp"
+#include "game/seat/SeatUI.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::Game {

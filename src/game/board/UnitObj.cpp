@@ -15,7 +15,7 @@
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "framework/audio/AudioMgr.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"

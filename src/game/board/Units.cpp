@@ -3,9 +3,10 @@
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "game/board/GameControl.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/SeatDialogs.hpp"
+#include "game/seat/ChipsUI.hpp"
+#include "game/seat/SeatUI.hpp"
 
 namespace Pasture::Game {
 

@@ -8,7 +8,7 @@
 #include "game/board/Utils.hpp"
 #include "game/board/UtilsUi.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/SeatDialogs.hpp"
+#include "game/seat/SeatUI.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/GameToast.hpp"
 #include "game/ui/language/LanguageMgr.hpp"

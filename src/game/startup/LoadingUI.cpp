@@ -16,7 +16,7 @@
 #include "game/flow/ENotice.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/BonusUI.hpp"
 #include "game/hooks/GameGiftControl.hpp"
 #include "game/startup/ServerMgr.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
@@ -145,7 +145,7 @@ void LoadingUI::AllowGame() {
   m_Operation->completed = [handle] {
     GameToPlatform::FinishLoading();
     if (LoadingUI* self = handle.Get()) self->Close();
-    if (!GameDataPrefs::Instance().IsGetNoviceGiftPack()) GiftPackUI::Open();
+    if (!GameDataPrefs::Instance().IsGetNoviceGiftPack()) if (auto* pack = Common::GameCore::UIMgr::GetView<GiftPackUI>()) pack->Open();
   };
   m_Operation->SetAllowSceneActivation(true);
 }

@@ -28,7 +28,7 @@
 #include "game/board/UtilsUi.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/ResGameMgr.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/BonusUI.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
 #include "game/hooks/GameGiftControl.hpp"
@@ -36,7 +36,7 @@
 #include "game/flow/GiftCardABTest.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/HookLog.hpp"
-#include "game/hooks/SeatDialogs.hpp"
+#include "game/seat/SeatUI.hpp"
 #include "game/hooks/ViewState.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/GameToast.hpp"
@@ -728,7 +728,7 @@ void MainUI::OnLikeDoubledClick() {
 
 void MainUI::OnOnlineClick() {
   if (onlineTime >= maxOnlineTime) {
-    OnlineBounsUI::Open();
+    if (auto* bonus = UIMgr::GetView<OnlineBounsUI>()) bonus->Open();
   } else {
     ShowToast(kTextOnlineNotReady);
   }

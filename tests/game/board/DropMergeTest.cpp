@@ -10,7 +10,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/log/Log.hpp"
 #include "game/board/FxMergePool.hpp"
-#include "game/hooks/BonusDialogs.hpp"
+#include "game/bonus/MergeRewardUI.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/hooks/ViewState.hpp"
 
@@ -21,6 +21,12 @@ static std::string LastClip() {
   auto* device = Engine::AudioSystem::Instance().silentDevice();
   return device && !device->started().empty() ? device->started().back().path : std::string();
 }
+// The clip started just before the last one ("" when none).
+static std::string ClipBeforeLast() {
+  auto* device = Engine::AudioSystem::Instance().silentDevice();
+  const size_t n = device ? device->started().size() : 0;
+  return n >= 2 ? device->started()[n - 2].path : std::string();
+}
 namespace {
 
 using Pasture::Game::GameControl;
@@ -30,7 +36,16 @@ using Grounds = std::vector<std::pair<int, int>>;
 
 constexpr int kObj = 1;
 
-class DropMerge : public BoardFixture {};
+class DropMerge : public BoardFixture {
+ protected:
+  // One diamond stage whose repeated-merge weights are `weights`, a diamond base of 5.
+  static void RepeatBonusWeights(const std::string& weights) {
+    auto& config = Common::GameCore::ConfigMgr::Instance();
+    ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::GemStageCfg>(
+        R"([{"id": 1, "stage": 0, "repeatRewardWeight": )" + weights + R"(, "mergeCoefficient": 1}])"));
+    ASSERT_TRUE(config.InitCoinfig<Pasture::Cfg::SystemCfg>(R"([{"id": 4, "value": "3"}, {"id": 5, "value": "6"}, {"id": 106, "value": "7"}, {"id": 107, "value": "5"}, {"id": 111, "value": "240"}, {"id": 118, "value": "600"}, {"id": 119, "value": "0.5"}])"));
+  }
+};
 
 TEST_F(DropMerge, PartnerMustBeStrictlyCloserThanOnePointSevenAndTiesKeepTheEarlierGround) {
   // Ground 1 is at x = 0 in three columns, so 0 + d is exact in floats.
@@ -157,7 +172,9 @@ TEST_F(DropMerge, FirstMergeRaisesThePlayerLevelOpensItsDialogAndHoldsTheEffect)
   EXPECT_TRUE(Prefs().IsFirstMerge(2, false));
   EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
   EXPECT_EQ(Hooks().Count("BornedUI.Open"), 0);
-  EXPECT_EQ(LastClip(), "Audio/merge_first");
+  // The merge's fanfare, then the dialog's own clip as it shows.
+  EXPECT_EQ(ClipBeforeLast(), "Audio/merge_first");
+  EXPECT_EQ(LastClip(), "Audio/dialog");
   EXPECT_TRUE(AnimalOn(0)->IsFirstMerge());
   // The pair meets after 0.24 s: the consumed animal goes, the new one pops in and the first-merge
   // burst plays at once, also under the dialog (which replays it when it closes).
@@ -232,12 +249,12 @@ TEST_F(DropMerge, TheNewSeatDialogComesAfterMergeCountMergesAndWaitsForAMergeWit
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 3);
 
   // The fourth merge opens a reward dialog: the seat dialog waits.
-  Pasture::UI::BornedUI::SetOpenResult(true);
+  RepeatBonusWeights("[1]");  // always diamonds: the bonus dialog opens
   mergeOnce();
   EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 0);
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 4);
 
-  Pasture::UI::BornedUI::SetOpenResult(false);
+  RepeatBonusWeights("[0, 0, 1]");  // always the third entry: no bonus, no dialog
   mergeOnce();
   EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 1);
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 0);

@@ -12,8 +12,8 @@
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/Utils.hpp"
 #include "game/hooks/GuideUI.hpp"
-#include "game/hooks/SeatDialogs.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
+#include "game/seat/SeatUI.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/language/LanguageCfg.hpp"
 
