@@ -10,7 +10,10 @@
 #include "app/BoardCommands.hpp"
 #include "app/GiftCommands.hpp"
 #include "app/HostCommands.hpp"
+#include "framework/ui/UIMgr.hpp"
 #include "game/flow/GameScene.hpp"
+#include "game/rewards/FlyBox.hpp"
+#include "game/rewards/NewAnimalUI.hpp"
 #include "game/rewards/RewardDialog.hpp"
 #include "game/bonus/BonusUI.hpp"
 #include "game/bonus/MergeRewardUI.hpp"
@@ -46,6 +49,14 @@ void RegisterGame() {
     Pasture::UI::RegisterMergeRewardUI();
     Pasture::UI::RegisterSeatUI();
     Pasture::UI::RegisterChipsUI();
+    // The fly box and the first-merge dialog live in modules that do not see the dialogs they lead
+    // to; the hand-overs are joined here, once every view is known.
+    Pasture::UI::FlyBox::SetOpenBonus([](int32_t gemKey, int32_t weightIndex) {
+      if (auto* view = Common::GameCore::UIMgr::GetView<Pasture::UI::LuckyBounsUI>()) view->Open(gemKey, weightIndex);
+    });
+    Pasture::UI::FirstMergeUI::SetHandover([](int32_t level, Pasture::Game::UnitObj* unitObj) {
+      Pasture::UI::NewAnimalUI::Open(level, unitObj);
+    });
     // Without a front end nothing moves the input state from frame to frame; the board (and the
     // driver's drags and taps) need it, so the plain input phase stands in.
     Engine::Runtime& runtime = Engine::Runtime::Current();
