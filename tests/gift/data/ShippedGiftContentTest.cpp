@@ -74,6 +74,8 @@ TEST_F(ShippedGiftContent, EveryGameHasItsPicturesSkinsAndTexts) {
       EXPECT_FALSE(column->empty()) << key;
   }
   for (int key : {1, 3, 5}) EXPECT_FALSE(GameSystemCfg::getString(key).empty()) << key;
+  // The game's novice gift pack pays the diamonds of row 4; without the row it would pay nothing.
+  EXPECT_GT(GameSystemCfg::getFloat(4), 0.0f);
 }
 
 }  // namespace
