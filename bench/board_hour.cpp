@@ -196,6 +196,9 @@ void BM_BoardHour(benchmark::State& state) {
     prefs.SetGuide_GameGift(true);
     prefs.SetGuide_PlayerGame(true);
     prefs.SetPassLevel(10);
+    // An established player: every level has been merged into before, so no first-merge dialog (and
+    // the new-animal wheel it hands over to, which waits for the player) stops automatic merging.
+    for (int level = 1; level <= Pasture::Manage::GameDataPrefs::MaxLevel; ++level) prefs.IsFirstMerge(level, true);
     for (int i = 0; i < 25; ++i) {
       prefs.Ground_UnitType(i, true, 1);
       prefs.Ground_AnimlLevel(i, true, i % 10 + 1);

@@ -12,23 +12,42 @@ class GroupFader : public Component {
   float alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool v) { interactable_ = v; }
+  void SetInteractable(bool v) {
+    if (v != interactable_) ++generation_;
+    interactable_ = v;
+  }
   bool blocksRaycasts() const { return blocksRaycasts_; }
   void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
   // A fader with this set does not inherit its parents' faders.
   bool ignoreParentGroups() const { return ignoreParentGroups_; }
-  void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+  void SetIgnoreParentGroups(bool v) {
+    if (v != ignoreParentGroups_) ++generation_;
+    ignoreParentGroups_ = v;
+  }
 
   // Products/conjunctions over the enabled faders from `object` up to the root.
   static float EffectiveAlpha(const GameObject& object);
   static bool EffectiveInteractable(const GameObject& object);
   static bool EffectiveBlocksRaycasts(const GameObject& object);
 
+  // Changes whenever an answer of EffectiveInteractable may have changed anywhere: a fader's
+  // interactivity or chain setting, a fader coming or going, enabled or disabled, or any object moving
+  // to another parent. Lets per-frame callers keep their last answer.
+  static uint64_t InteractableGeneration() { return generation_ + GameObject::HierarchyGeneration(); }
+
+  GroupFader() { ++generation_; }
+  ~GroupFader() override { ++generation_; }
+
+ protected:
+  void OnEnable() override { ++generation_; }
+  void OnDisable() override { ++generation_; }
+
  private:
   float alpha_ = 1;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
   bool ignoreParentGroups_ = false;
+  static inline uint64_t generation_ = 0;
 };
 
 }  // namespace Engine

@@ -155,6 +155,10 @@ class Component : public Object {
 
 class GameObject final : public Object {
  public:
+  // Counts every change of parent anywhere, so a cache of something found by walking up the tree
+  // knows when to look again.
+  static uint64_t HierarchyGeneration() { return hierarchyGeneration_; }
+
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
@@ -235,6 +239,7 @@ class GameObject final : public Object {
   std::vector<Component*> Components() const;
 
  private:
+  static inline uint64_t hierarchyGeneration_ = 0;
   friend class World;
   friend class Scene;
   explicit GameObject(std::string name);

@@ -40,11 +40,27 @@ void Selectable::OnDisable() {
   ApplyVisual();
 }
 
-void Selectable::LateUpdate() { ApplyVisual(); }
+bool Selectable::ChainInteractable() {
+  const uint64_t generation = GroupFader::InteractableGeneration();
+  if (generation != faderGeneration_) {
+    faderInteractable_ = GroupFader::EffectiveInteractable(gameObject());
+    faderGeneration_ = generation;
+  }
+  return faderInteractable_;
+}
+
+void Selectable::LateUpdate() {
+  const bool usable = interactable_ && isActiveAndEnabled() && ChainInteractable();
+  if (visualValid_ && usable == shownUsable_ && pressed_ == shownPressed_) return;
+  ApplyVisual();
+}
 
 void Selectable::ApplyVisual() {
   Graphic* g = targetGraphic();
   bool usable = IsInteractable();
+  visualValid_ = true;
+  shownUsable_ = usable;
+  shownPressed_ = pressed_;
   if (g && transition == Transition::ColorTint) {
     // A touch game: no hover colour, the pointer is only over something while pressing it.
     g->SetTint(!usable ? colors.disabled : pressed_ ? colors.pressed : colors.normal);

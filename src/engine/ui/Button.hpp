@@ -50,6 +50,7 @@ class Selectable : public Behaviour,
 
  protected:
   void Awake() override;
+  void OnEnable() override { visualValid_ = false; }
   void OnDisable() override;
   void LateUpdate() override;
   void ApplyVisual();
@@ -61,6 +62,14 @@ class Selectable : public Behaviour,
   Handle<Graphic> target_;
   bool scaled_ = false;
   Vec3 restScale_{1, 1, 1};
+  // What the last ApplyVisual showed, so a frame where nothing changed does no work: walking the
+  // faders up the tree is the costly part, and it is redone only when the fader generation moves.
+  bool visualValid_ = false;
+  bool shownUsable_ = false;
+  bool shownPressed_ = false;
+  uint64_t faderGeneration_ = ~uint64_t{0};
+  bool faderInteractable_ = true;
+  bool ChainInteractable();
 };
 
 class Button : public Selectable, public IPointerClickHandler {
