@@ -16,5 +16,7 @@ size_t CodePointCount(std::string_view s);
 std::string Truncate(std::string_view s, size_t count);
 // `s` without its last code point.
 std::string DropLast(std::string_view s);
+// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF, nothing cut off.
+bool IsValid(std::string_view s);
 
 }  // namespace Engine::Utf8

@@ -1,5 +1,7 @@
 #include "framework/store/CommonPrefsMgr.hpp"
 
+#include "engine/ui/Utf8.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -26,35 +28,6 @@ constexpr std::string_view kDemoBPrefix = "_DemoB";
 
 Engine::KeyValueStore& Store() { return Engine::PlayerStore::Instance(); }
 
-// Well-formed UTF-8 only: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  auto cont = [&](size_t k) { return k < n && (at(k) & 0xC0) == 0x80; };
-  while (i < n) {
-    unsigned char c = at(i);
-    if (c < 0x80) {
-      ++i;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      if (!cont(i + 1)) return false;
-      i += 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      if (!cont(i + 1) || !cont(i + 2)) return false;
-      unsigned char c1 = at(i + 1);
-      if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F)) return false;
-      i += 3;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return false;
-      unsigned char c1 = at(i + 1);
-      if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) return false;
-      i += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 template <typename T>
 std::string IntegerText(T value) {
@@ -192,7 +165,7 @@ std::optional<std::string> CommonPrefsMgr::Decrypt(std::string_view encString) c
   size_t end = plain->find_last_not_of('\0');
   plain->resize(end == std::string::npos ? 0 : end + 1);
   // Text decrypted under the wrong key, or bytes that were never ours, are almost never UTF-8.
-  if (!IsUtf8(*plain)) return std::nullopt;
+  if (!Engine::Utf8::IsValid(*plain)) return std::nullopt;
   return plain;
 }
 
@@ -211,7 +184,7 @@ bool CommonPrefsMgr::RefuseWrite(std::string_view key, std::string_view operatio
 }
 
 bool CommonPrefsMgr::SetString(std::string_view key, std::string_view value, WriteRate rate) {
-  if (!IsUtf8(value)) {
+  if (!Engine::Utf8::IsValid(value)) {
     Engine::Log::Error("prefs: the value for \"{}\" is not UTF-8 text; not stored", key);
     return false;
   }

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "engine/log/Log.hpp"
+#include "engine/ui/Utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,41 +28,6 @@ int32_t ReadInt(std::string_view bytes, int64_t at) {
 void AppendInt(std::string& out, int32_t value) {
   const auto v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<uint8_t>(s[i]);
-    size_t extra = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<uint8_t>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 bool Fail(std::string* error, std::string why) {
@@ -136,7 +102,7 @@ std::string UnsafeUpkPath(std::string_view path) {
   if (path.empty()) return "empty path";
   if (path.find('\0') != std::string_view::npos) return "NUL in path";
   if (path.find('\\') != std::string_view::npos) return "backslash in path";
-  if (!IsUtf8(path)) return "path is not UTF-8";
+  if (!Engine::Utf8::IsValid(path)) return "path is not UTF-8";
   if (path.front() == '/') return "absolute path";
   if (path.find('/') == std::string_view::npos) return "path without a folder";
   size_t start = 0;

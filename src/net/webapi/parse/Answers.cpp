@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/crypto/Crypto.hpp"
+#include "engine/ui/Utf8.hpp"
 
 namespace NetLayer::Answers {
 
@@ -10,41 +11,12 @@ bool IsUsable(const AnswerFacts& facts) {
   return facts.action == RespAction::TRUE && !facts.platformError && facts.status == 200;
 }
 
-bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  auto cont = [&](size_t k) { return k < n && (at(k) & 0xC0) == 0x80; };
-  while (i < n) {
-    const unsigned char c = at(i);
-    size_t len = 0;
-    if (c < 0x80) {
-      len = 1;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (!cont(i + 1) || (c == 0xE0 && at(i + 1) < 0xA0) || (c == 0xED && at(i + 1) > 0x9F)) return false;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (!cont(i + 1) || (c == 0xF0 && at(i + 1) < 0x90) || (c == 0xF4 && at(i + 1) > 0x8F)) return false;
-    } else {
-      return false;
-    }
-    for (size_t k = 1; k < len; ++k) {
-      if (!cont(i + k)) return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
 std::optional<std::string> RemoteDataText(std::string_view body, bool encrypted, std::string_view desKey) {
   if (!encrypted) return std::string(body);
   std::optional<std::string> text = Engine::Crypto::DesEcbDecrypt(desKey, body);
   // A wrong key still yields valid padding now and then: what decrypted counts only when it is the
   // answer's format, UTF-8 text of a JSON object.
-  if (!text || !IsUtf8(*text) || !nlohmann::json::parse(*text, nullptr, false).is_object()) return std::nullopt;
+  if (!text || !Engine::Utf8::IsValid(*text) || !nlohmann::json::parse(*text, nullptr, false).is_object()) return std::nullopt;
   return text;
 }
 

@@ -23,8 +23,6 @@ struct AnswerFacts {
 // An answer arrived (TRUE), the platform saw no error, and the status is 200.
 bool IsUsable(const AnswerFacts& facts);
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view text);
 
 // The remote-data text of a usable answer: the body itself, or its DES decryption under `desKey`
 // when the request asked for an encrypted body (the configurations answer, a JSON object). nullopt
