@@ -191,27 +191,6 @@ void GameDataPrefs::Report(std::string_view key, const std::string& message, boo
   }
 }
 
-// ---- pass-throughs ----
-
-int32_t GameDataPrefs::GetInt(std::string_view key, int32_t defaultValue) { return Prefs().GetInt(key, defaultValue); }
-void GameDataPrefs::SetInt(std::string_view key, int32_t value) { Prefs().SetInt(key, value); }
-int64_t GameDataPrefs::GetLong(std::string_view key, int64_t defaultValue) {
-  return Prefs().GetLong(key, defaultValue);
-}
-void GameDataPrefs::SetLong(std::string_view key, int64_t value) { Prefs().SetLong(key, value); }
-bool GameDataPrefs::GetBool(std::string_view key, bool defaultValue) { return Prefs().GetBool(key, defaultValue); }
-void GameDataPrefs::SetBool(std::string_view key, bool value) { Prefs().SetBool(key, value); }
-float GameDataPrefs::GetFloat(std::string_view key, float defaultValue) { return Prefs().GetFloat(key, defaultValue); }
-void GameDataPrefs::SetFloat(std::string_view key, float value) { Prefs().SetFloat(key, value); }
-std::string GameDataPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-  return Prefs().GetString(key, defaultValue);
-}
-void GameDataPrefs::SetString(std::string_view key, std::string_view value) { Prefs().SetString(key, value); }
-// The store holds hashed keys, so removing goes through the preference store, which knows the hash.
-void GameDataPrefs::DeleteKey(std::string_view key) { Prefs().DeleteKey(key); }
-void GameDataPrefs::DeleteAll() { Prefs().CleanRecord(); }
-void GameDataPrefs::SaveRecord() { Prefs().SaveRecord(); }
-
 // ---- currencies ----
 
 std::string GameDataPrefs::LikeCount() { return Prefs().GetString(kLikeCount, "0"); }

@@ -25,10 +25,11 @@
 
 #include "engine/core/Singleton.hpp"
 #include "engine/math/BigInt.hpp"
+#include "framework/store/PrefsPassThrough.hpp"
 
 namespace Pasture::Manage {
 
-class GameDataPrefs : public Engine::Singleton<GameDataPrefs> {
+class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::GameCore::PrefsPassThrough {
  public:
   // Highest animal level and highest number of grounds.
   static constexpr int32_t MaxLevel = 50;
@@ -41,23 +42,9 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs> {
   // Survives the instance (it is not part of the stored state). An empty hook does nothing.
   static void SetLikeRefreshHook(std::function<void()> hook);
 
-  // ---- typed pass-throughs to the preference store ----
-  int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
-  void SetInt(std::string_view key, int32_t value);
-  int64_t GetLong(std::string_view key, int64_t defaultValue = 0);
-  void SetLong(std::string_view key, int64_t value);
-  bool GetBool(std::string_view key, bool defaultValue = false);
-  void SetBool(std::string_view key, bool value);
-  float GetFloat(std::string_view key, float defaultValue = 0.0f);
-  void SetFloat(std::string_view key, float value);
-  std::string GetString(std::string_view key, std::string_view defaultValue = "");
-  void SetString(std::string_view key, std::string_view value);
-  // Removes the stored entry of one logical key (the memory copy of this run stays).
-  void DeleteKey(std::string_view key);
-  // Wipes the whole preference store.
-  void DeleteAll();
-  // Asks the store to write to disk now.
-  void SaveRecord();
+  // The typed get/set calls come from PrefsPassThrough.
+  // Wipes the whole preference store (CleanRecord by the game's name).
+  void DeleteAll() { CleanRecord(); }
 
   // ---- currencies ----
   // Likes as stored text ("0" when absent).

@@ -8,8 +8,6 @@
 namespace GameGift {
 namespace {
 
-Common::GameCore::CommonPrefsMgr& Prefs() { return Common::GameCore::CommonPrefsMgr::Instance(); }
-
 // Composite formatting writes booleans with a capital first letter.
 const char* BoolWord(bool value) { return value ? "True" : "False"; }
 
@@ -33,21 +31,6 @@ std::string GameGiftPrefs::DeliveryTimeKey(int skinKey) {
 }
 std::string GameGiftPrefs::LastAdTimeKey(int skinKey) { return fmt::format("_Skin_Fragments_Last_AD_Time{}", skinKey); }
 
-void GameGiftPrefs::SetLong(std::string_view key, int64_t value) { Prefs().SetLong(key, value); }
-int64_t GameGiftPrefs::GetLong(std::string_view key, int64_t defaultValue) { return Prefs().GetLong(key, defaultValue); }
-void GameGiftPrefs::SetInt(std::string_view key, int32_t value) { Prefs().SetInt(key, value); }
-int32_t GameGiftPrefs::GetInt(std::string_view key, int32_t defaultValue) { return Prefs().GetInt(key, defaultValue); }
-void GameGiftPrefs::SetBool(std::string_view key, bool value) { Prefs().SetBool(key, value); }
-bool GameGiftPrefs::GetBool(std::string_view key, bool defaultValue) { return Prefs().GetBool(key, defaultValue); }
-void GameGiftPrefs::SetFloat(std::string_view key, float value) { Prefs().SetFloat(key, value); }
-float GameGiftPrefs::GetFloat(std::string_view key, float defaultValue) { return Prefs().GetFloat(key, defaultValue); }
-void GameGiftPrefs::SetString(std::string_view key, std::string_view value) { Prefs().SetString(key, value); }
-std::string GameGiftPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-  return Prefs().GetString(key, defaultValue);
-}
-void GameGiftPrefs::DeleteKey(std::string_view key) { Prefs().DeleteKey(key); }
-void GameGiftPrefs::CleanRecord() { Prefs().CleanRecord(); }
-void GameGiftPrefs::SaveRecord() { Prefs().SaveRecord(); }
 
 bool GameGiftPrefs::BeGameStarEnd() { return GetBool(kChooseEnd); }
 void GameGiftPrefs::SetBeGameStarEnd(bool value) { SetBool(kChooseEnd, value); }

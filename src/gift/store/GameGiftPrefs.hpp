@@ -11,13 +11,14 @@
 #include <string_view>
 
 #include "engine/core/Singleton.hpp"
+#include "framework/store/PrefsPassThrough.hpp"
 
 namespace GameGift {
 
 // What a goods item costs.
 enum class ECostType { Gem = 1, Coin = 2, Level = 3 };
 
-class GameGiftPrefs : public Engine::Singleton<GameGiftPrefs> {
+class GameGiftPrefs : public Engine::Singleton<GameGiftPrefs>, public Common::GameCore::PrefsPassThrough {
  public:
   // Stored key texts (booleans in them read "True"/"False").
   static std::string ChooseKey(int slot);
@@ -35,21 +36,6 @@ class GameGiftPrefs : public Engine::Singleton<GameGiftPrefs> {
   static constexpr std::string_view kLevelKeyOpen = "GameGiftLevelKey_Open";
   static constexpr std::string_view kSkinRewardTimes = "_skin_reward_times";
 
-  // Plain forwarders to the preference store.
-  void SetLong(std::string_view key, int64_t value);
-  int64_t GetLong(std::string_view key, int64_t defaultValue = 0);
-  void SetInt(std::string_view key, int32_t value);
-  int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
-  void SetBool(std::string_view key, bool value);
-  bool GetBool(std::string_view key, bool defaultValue = false);
-  void SetFloat(std::string_view key, float value);
-  float GetFloat(std::string_view key, float defaultValue = 0);
-  void SetString(std::string_view key, std::string_view value);
-  std::string GetString(std::string_view key, std::string_view defaultValue = "");
-  void DeleteKey(std::string_view key);
-  // Wipes the whole store, not only the gift keys.
-  void CleanRecord();
-  void SaveRecord();
 
   bool BeGameStarEnd();
   void SetBeGameStarEnd(bool value);

@@ -8,8 +8,6 @@
 namespace NetLayer::Store {
 namespace {
 
-Common::GameCore::CommonPrefsMgr& Prefs() { return Common::GameCore::CommonPrefsMgr::Instance(); }
-
 // The stored record as a JSON object, or nullopt (logged when the text is there but unreadable; the
 // text itself may hold a token, so it is not written to the log).
 std::optional<nlohmann::json> ReadRecord(std::string_view key, const std::string& text) {
@@ -35,21 +33,6 @@ V Read(const nlohmann::json& j, const char* member, V fallback) {
 
 }  // namespace
 
-void NetLayerPrefs::SetLong(std::string_view key, int64_t value) { Prefs().SetLong(key, value); }
-int64_t NetLayerPrefs::GetLong(std::string_view key, int64_t defaultValue) { return Prefs().GetLong(key, defaultValue); }
-void NetLayerPrefs::SetInt(std::string_view key, int32_t value) { Prefs().SetInt(key, value); }
-int32_t NetLayerPrefs::GetInt(std::string_view key, int32_t defaultValue) { return Prefs().GetInt(key, defaultValue); }
-void NetLayerPrefs::SetBool(std::string_view key, bool value) { Prefs().SetBool(key, value); }
-bool NetLayerPrefs::GetBool(std::string_view key, bool defaultValue) { return Prefs().GetBool(key, defaultValue); }
-void NetLayerPrefs::SetFloat(std::string_view key, float value) { Prefs().SetFloat(key, value); }
-float NetLayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Prefs().GetFloat(key, defaultValue); }
-void NetLayerPrefs::SetString(std::string_view key, std::string_view value) { Prefs().SetString(key, value); }
-std::string NetLayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-  return Prefs().GetString(key, defaultValue);
-}
-void NetLayerPrefs::DeleteKey(std::string_view key) { Prefs().DeleteKey(key); }
-void NetLayerPrefs::CleanRecord() { Prefs().CleanRecord(); }
-void NetLayerPrefs::SaveRecord() { Prefs().SaveRecord(); }
 
 std::string NetLayerPrefs::GameToken() { return GetString(kGameTokenKey); }
 void NetLayerPrefs::SetGameToken(std::string_view json) { SetString(kGameTokenKey, json); }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Singleton.hpp"
+#include "framework/store/PrefsPassThrough.hpp"
 
 namespace NetLayer::Store {
 
@@ -23,24 +24,11 @@ struct AccountToken {
   std::string did;
 };
 
-class NetLayerPrefs : public Engine::Singleton<NetLayerPrefs> {
+class NetLayerPrefs : public Engine::Singleton<NetLayerPrefs>, public Common::GameCore::PrefsPassThrough {
  public:
   static constexpr std::string_view kGameTokenKey = "_game_token";
   static constexpr std::string_view kAccountTokenKey = "_account_token";
 
-  void SetLong(std::string_view key, int64_t value);
-  int64_t GetLong(std::string_view key, int64_t defaultValue = 0);
-  void SetInt(std::string_view key, int32_t value);
-  int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
-  void SetBool(std::string_view key, bool value);
-  bool GetBool(std::string_view key, bool defaultValue = false);
-  void SetFloat(std::string_view key, float value);
-  float GetFloat(std::string_view key, float defaultValue = 0.0f);
-  void SetString(std::string_view key, std::string_view value);
-  std::string GetString(std::string_view key, std::string_view defaultValue = "");
-  void DeleteKey(std::string_view key);
-  void CleanRecord();
-  void SaveRecord();
 
   // The stored JSON texts ("" when none).
   std::string GameToken();
