@@ -118,6 +118,16 @@ TEST_F(Chips, EachCardsParticlesTakeItsQualityColourAndPlayWithItsReveal) {
   for (const auto& handle : chips->card(0).particles) EXPECT_TRUE(handle->particles().empty());
 }
 
+// No per-language lettering ships: the title is the language table's text, and the empty picture
+// does not stand over it.
+TEST_F(Chips, WithoutLetteringTheTitleIsTheLanguageText) {
+  Start();
+  auto* chips = UIMgr::GetView<ChipsUI>();
+  chips->OpenWith({{1, 1}});
+  EXPECT_FALSE(chips->root()->Find(ChipsUI::kTitleImage)->activeSelf());
+  EXPECT_TRUE(chips->root()->Find("Panel/Title/Text")->activeInHierarchy());
+}
+
 TEST_F(Chips, ClaimIsTakenOnceAndTheCloseFliesEveryCardIn) {
   Start();
   auto* chips = UIMgr::GetView<ChipsUI>();
