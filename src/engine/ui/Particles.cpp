@@ -31,7 +31,7 @@ void UIParticles::Clear() {
   particles_.clear();
 }
 
-float UIParticles::Draw(Range r) {
+float UIParticles::Pick(Range r) {
   if (r.max <= r.min) return r.min;
   return std::uniform_real_distribution<float>(r.min, r.max)(rng_);
 }
@@ -39,14 +39,14 @@ float UIParticles::Draw(Range r) {
 void UIParticles::Emit() {
   if (static_cast<int>(particles_.size()) >= settings.maxParticles) return;
   Particle p;
-  const float a = Draw(settings.angle) * kPi / 180.0f;
-  const float speed = Draw(settings.speed);
-  const float at = Draw({0, settings.radius});
+  const float a = Pick(settings.angle) * kPi / 180.0f;
+  const float speed = Pick(settings.speed);
+  const float at = Pick({0, settings.radius});
   p.position = {std::cos(a) * at, std::sin(a) * at};
   p.velocity = {std::cos(a) * speed, std::sin(a) * speed};
-  p.life = std::max(Draw(settings.lifetime), 1e-3f);
-  p.size = Draw(settings.size);
-  p.spin = Draw(settings.spin);
+  p.life = std::max(Pick(settings.lifetime), 1e-3f);
+  p.size = Pick(settings.size);
+  p.spin = Pick(settings.spin);
   particles_.push_back(p);
 }
 

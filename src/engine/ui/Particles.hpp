@@ -87,7 +87,7 @@ class UIParticles : public Graphic {
   void Update() override;
 
  private:
-  float Draw(Range r);
+  float Pick(Range r);
   void Emit();
 
   std::mt19937 rng_;
