@@ -5,6 +5,7 @@
 #include "app/Driver.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/hooks/GameGiftControl.hpp"
+#include "game/seat/ChipsUI.hpp"
 #include "gift/store/GameGiftPrefs.hpp"
 #include "gift/view/GameExchangeFullView.hpp"
 
@@ -42,8 +43,18 @@ json Row(const std::vector<std::string>& args) {
                      {"videos", prefs._GameExchangItemADCount()}});
 }
 
-json Chips(const std::vector<std::string>&) {
+json Chips(const std::vector<std::string>& args) {
   if (!Hooks::GiftControl::Switch()) return Driver::Fail("the gift switch is off");
+  if (!args.empty() && args[0] == "show") {
+    // As a chip tapped on the board: the chip dialog opens with what the module grants.
+    UI::ChipsUI::TryOpen();
+    auto* view = Common::GameCore::UIMgr::GetView<UI::ChipsUI>();
+    json pairs = json::array();
+    if (view) {
+      for (const auto& [skin, amount] : view->packge()) pairs.push_back({{"skin", skin}, {"amount", amount}});
+    }
+    return Driver::Ok({{"shown", view && view->IsShown()}, {"packge", pairs}});
+  }
   GameGift::FragmentReward reward = Hooks::GiftControl::TryRewardSkinFragmentsByTimes();
   json pairs = json::array();
   for (const auto& [skin, amount] : reward.packge) pairs.push_back({{"skin", skin}, {"amount", amount}});
@@ -67,6 +78,7 @@ void RegisterGiftCommands() {
   Driver::AddCommand("gift-row", Row);
   Driver::AddUsage("gift-row", "KEY");
   Driver::AddCommand("gift-chips", Chips);
+  Driver::AddUsage("gift-chips", "[show]");
   Driver::AddCommand("gift-choice", Choice);
 }
 

@@ -14,4 +14,12 @@ float Range(float min, float max);
 // [0, 1].
 float Value();
 
+// The seed of the stream (the one InitState was given; unseeded, one drawn at first use).
+uint64_t Seed();
+// A seed for a side stream of its own, such as an effect's: a mix of Seed() and `stream` that draws
+// nothing from the game's stream, so effects shown or not never move the game's draws.
+uint64_t Derive(uint64_t stream);
+// Derive of the next side stream: the first, second, ... since the last InitState.
+uint64_t NextSideSeed();
+
 }  // namespace Engine::Random

@@ -13,6 +13,8 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Layout.hpp"
 #include "engine/ui/Mask.hpp"
+#include "engine/ui/ModelImage.hpp"
+#include "engine/ui/Particles.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Text.hpp"
@@ -55,6 +57,8 @@ namespace Engine {
 //   ContentSizeFitter  horizontalFit, verticalFit ("Unconstrained" | "PreferredSize")
 //   LayoutElement   ignoreLayout, preferredWidth, preferredHeight
 //   Animator        see engine/ui/Animator.hpp
+//   ModelImage      fill (see engine/ui/ModelImage.hpp)
+//   UIParticles     see engine/ui/Particles.hpp
 //
 // A missing sprite or texture, or a malformed value, is logged with the template path and the node.
 void RegisterUIComponents();

@@ -277,6 +277,38 @@ void RegisterUIComponents() {
     e.preferredWidth = ReadFloat(j, "preferredWidth", -1);
     e.preferredHeight = ReadFloat(j, "preferredHeight", -1);
   });
+  ComponentRegistry::Register<ModelImage>("ModelImage", [](ModelImage& m, const json& j) {
+    ConfigureGraphic(m, j);
+    m.SetFill(ReadFloat(j, "fill", 1));
+  });
+  ComponentRegistry::Register<UIParticles>("UIParticles", [](UIParticles& p, const json& j) {
+    ConfigureGraphic(p, j);
+    auto range = [&j](const char* key, UIParticles::Range fallback) {
+      Vec2 v = ReadVec2(j, key, {fallback.min, fallback.max});
+      return UIParticles::Range{v.x, v.y};
+    };
+    UIParticles::Settings& s = p.settings;
+    std::string error;
+    s.sprite = ReadSprite(j, error);
+    if (!error.empty()) Bad(error);
+    s.startColor = ReadColor(j, "startColor", s.startColor);
+    s.duration = ReadFloat(j, "duration", s.duration);
+    s.loop = ReadBool(j, "loop", s.loop);
+    s.rate = ReadFloat(j, "rate", s.rate);
+    s.burst = j.value("burst", s.burst);
+    s.maxParticles = j.value("maxParticles", s.maxParticles);
+    s.lifetime = range("lifetime", s.lifetime);
+    s.speed = range("speed", s.speed);
+    s.angle = range("angle", s.angle);
+    s.size = range("size", s.size);
+    s.endSize = ReadFloat(j, "endSize", s.endSize);
+    s.endAlpha = ReadFloat(j, "endAlpha", s.endAlpha);
+    s.gravity = ReadFloat(j, "gravity", s.gravity);
+    s.radius = ReadFloat(j, "radius", s.radius);
+    s.spin = range("spin", s.spin);
+    s.unscaled = ReadBool(j, "unscaled", s.unscaled);
+    s.playOnEnable = ReadBool(j, "playOnEnable", s.playOnEnable);
+  });
   ComponentRegistry::Register<Animator>("Animator", [](Animator& a, const json& j) {
     std::string error;
     if (!a.Load(j, error)) Bad("Animator: " + error);

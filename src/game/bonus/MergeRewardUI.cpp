@@ -7,6 +7,7 @@
 #include "engine/log/Log.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/ModelImage.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/audio/AudioMgr.hpp"
@@ -222,8 +223,9 @@ void FirstMergeUI::OnShow() {
   AudioMgr::Instance().PlayClipById(kShowClip);
   GameToPlatform::Upload103("all_interface_show", "", "FirstMerge");
   handoverDue_ = true;
-  ShowModel();
+  if (Engine::GameObject* icon = Find(kIcon)) icon->SetActive(true);
   SetImage(*this, kIcon, Mgr::AtlasType::AnimlIcon, AnimalSprite(level));
+  ShowModel();
   SetText(*this, kLvText, "LV." + std::to_string(level));
   SetText(*this, kNameText, LanguageMgr::Instance().GetWord(level));
   const uint64_t show = ++shows_;
@@ -245,6 +247,10 @@ void FirstMergeUI::ShowModel() {
   model->transform().SetLocalRotation({});
   model->transform().SetLocalScale({1, 1, 1});
   for (Engine::GameObject* child : model->Children()) child->SetLayer(kInterfaceLayer);
+  // World sprites are not drawn in a canvas: the holder draws the model's sprites itself, moved by
+  // the model's own animator, and the icon stays behind for a model that cannot be built.
+  if (auto* view = holder->GetComponent<Engine::ModelImage>()) view->SetModel(model);
+  if (Engine::GameObject* icon = Find(kIcon)) icon->SetActive(false);
   auto& config = Common::GameCore::ConfigMgr::Instance();
   const auto* row = config.GetConfig<Cfg::AnimalTypeCfg>(level);
   const auto* anim = row ? config.GetConfig<Cfg::AnimationTypeCfg>(row->AnimShow()) : nullptr;
@@ -254,6 +260,7 @@ void FirstMergeUI::ShowModel() {
 void FirstMergeUI::OnClose() {
   if (Engine::GameObject* old = game.Get()) Engine::Destroy(*old);
   game.Reset();
+  if (auto* view = Find<Engine::ModelImage>(kModelHolder)) view->SetModel(nullptr);
   // Whatever closed the dialog (its timer or the back key), the new-animal dialog with its reward
   // follows exactly once per show.
   if (!handoverDue_) return;

@@ -5,6 +5,7 @@
 #include "game/board/Utils.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
+#include "game/rewards/BoostDialog.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
 #include "game/ui/GameToast.hpp"
 #include "game/ui/MainUI.hpp"
@@ -16,23 +17,52 @@ using Cfg::SystemCfg;
 using Cfg::SystemType;
 using Manage::GameDataPrefs;
 
+// ---- what both share
+
+void BoostDialog::Init() {
+  ReadPrice();
+  Connect(parts_.closeBt, parts_.closeEntrance, [this] { Close(); });
+  Connect(parts_.adBt, parts_.adEntrance, [this] {
+    RequestVideo(parts_.videoEntrance, [this](const std::shared_ptr<Payment>& ticket) {
+      Reward(ticket, 1);
+      if (ticket == payment()) Close();
+    });
+  });
+  Connect(parts_.buyBt, parts_.buyEntrance, [this] { Buy(); });
+}
+
+void BoostDialog::OnShow() {
+  BeginShowing(parts_.showEntrance);
+  if (auto* text = Find<Engine::Text>(parts_.priceText)) text->SetText(PriceText());
+}
+
+void BoostDialog::Buy() {
+  if (payment()->spent) return;
+  if (!TakePrice()) {
+    ShowToast(parts_.tooFewText);
+    return;
+  }
+  Reward(2);
+  Close();
+}
+
+void BoostDialog::Reward(const std::shared_ptr<Payment>& ticket, int t) {
+  if (!Spend(ticket)) return;
+  GameToPlatform::Upload103(parts_.statistics, "", std::to_string(t));
+  AddTime();
+}
+
 // ---- automatic merging
+
+AutoMergeUI::AutoMergeUI()
+    : BoostDialog({kCloseBt, kAdBt, kBuyBt, kPriceText, "AutoMerge", "AutoMerge_Close", "AutoMerge_Ad", "AutoMerge_Buy",
+                   kVideoEntrance, "auto_merge", kTextTooFewCoins}) {}
 
 void AutoMergeUI::OpenDialog() {
   if (auto* view = Common::GameCore::UIMgr::GetView<AutoMergeUI>()) view->Dialog::Open();
 }
 
-void AutoMergeUI::Init() {
-  coinStr = SystemCfg::GetInt(SystemType::_115);
-  Connect(kCloseBt, "AutoMerge_Close", [this] { Close(); });
-  Connect(kAdBt, "AutoMerge_Ad", [this] {
-    RequestVideo(kVideoEntrance, [this](const std::shared_ptr<Payment>& ticket) {
-      Reward(ticket, 1);
-      if (ticket == payment()) Close();
-    });
-  });
-  Connect(kBuyBt, "AutoMerge_Buy", [this] { Buy(); });
-}
+void AutoMergeUI::ReadPrice() { coinStr = SystemCfg::GetInt(SystemType::_115); }
 
 void AutoMergeUI::OnLanguage() {
   const int minutes = SystemCfg::GetInt(SystemType::_114) / 60;
@@ -41,27 +71,17 @@ void AutoMergeUI::OnLanguage() {
   }
 }
 
-void AutoMergeUI::OnShow() {
-  BeginShowing("AutoMerge");
-  if (auto* text = Find<Engine::Text>(kPriceText)) text->SetText(Utils::ToKMBTShow(std::to_string(coinStr)));
-}
+std::string AutoMergeUI::PriceText() const { return Utils::ToKMBTShow(std::to_string(coinStr)); }
 
-void AutoMergeUI::Buy() {
-  if (payment()->spent) return;
+bool AutoMergeUI::TakePrice() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
-  if (prefs.CoinCountBig() < coinStr) {
-    ShowToast(kTextTooFewCoins);
-    return;
-  }
+  if (prefs.CoinCountBig() < coinStr) return false;
   prefs.SetCoinCountBig(prefs.CoinCountBig() - coinStr);
   if (MainUI* main = MainUI::Instance()) main->RefreshCoin();
-  Reward(2);
-  Close();
+  return true;
 }
 
-void AutoMergeUI::Reward(const std::shared_ptr<Payment>& ticket, int t) {
-  if (!Spend(ticket)) return;
-  GameToPlatform::Upload103("auto_merge", "", std::to_string(t));
+void AutoMergeUI::AddTime() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   prefs.SetTime_AutoMerge(prefs.Time_AutoMerge() + SystemCfg::GetInt(SystemType::_114));
   if (MainUI* main = MainUI::Instance()) main->RefreshAutoMerge();
@@ -69,21 +89,15 @@ void AutoMergeUI::Reward(const std::shared_ptr<Payment>& ticket, int t) {
 
 // ---- double likes
 
+DoubelLikesUI::DoubelLikesUI()
+    : BoostDialog({kCloseBt, kAdBt, kBuyBt, kPriceText, "DoubelLikes", "DoubelLikes_Close", "DoubelLikes_Ad",
+                   "DoubelLikes_Buy", kVideoEntrance, "double_like", kTextTooFewDiamonds}) {}
+
 void DoubelLikesUI::OpenDialog() {
   if (auto* view = Common::GameCore::UIMgr::GetView<DoubelLikesUI>()) view->Dialog::Open();
 }
 
-void DoubelLikesUI::Init() {
-  diamond = SystemCfg::GetInt(SystemType::_117);
-  Connect(kCloseBt, "DoubelLikes_Close", [this] { Close(); });
-  Connect(kAdBt, "DoubelLikes_Ad", [this] {
-    RequestVideo(kVideoEntrance, [this](const std::shared_ptr<Payment>& ticket) {
-      Reward(ticket, 1);
-      if (ticket == payment()) Close();
-    });
-  });
-  Connect(kBuyBt, "DoubelLikes_Buy", [this] { Buy(); });
-}
+void DoubelLikesUI::ReadPrice() { diamond = SystemCfg::GetInt(SystemType::_117); }
 
 void DoubelLikesUI::OnLanguage() {
   const int hours = SystemCfg::GetInt(SystemType::_116) / 3600;
@@ -92,27 +106,17 @@ void DoubelLikesUI::OnLanguage() {
   }
 }
 
-void DoubelLikesUI::OnShow() {
-  BeginShowing("DoubelLikes");
-  if (auto* text = Find<Engine::Text>(kPriceText)) text->SetText(Utils::ToShow(diamond));
-}
+std::string DoubelLikesUI::PriceText() const { return Utils::ToShow(diamond); }
 
-void DoubelLikesUI::Buy() {
-  if (payment()->spent) return;
+bool DoubelLikesUI::TakePrice() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
-  if (prefs.DiamondCount() >= static_cast<float>(diamond)) {
-    prefs.SetDiamondCount(prefs.DiamondCount() - static_cast<float>(diamond));
-    if (MainUI* main = MainUI::Instance()) main->RefreshDiamond();
-    Reward(2);
-    Close();
-  } else {
-    ShowToast(kTextTooFewDiamonds);
-  }
+  if (prefs.DiamondCount() < static_cast<float>(diamond)) return false;
+  prefs.SetDiamondCount(prefs.DiamondCount() - static_cast<float>(diamond));
+  if (MainUI* main = MainUI::Instance()) main->RefreshDiamond();
+  return true;
 }
 
-void DoubelLikesUI::Reward(const std::shared_ptr<Payment>& ticket, int t) {
-  if (!Spend(ticket)) return;
-  GameToPlatform::Upload103("double_like", "", std::to_string(t));
+void DoubelLikesUI::AddTime() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   prefs.SetTime_LikeOutputSpeed(prefs.Time_LikeOutputSpeed() + SystemCfg::GetInt(SystemType::_116));
   if (MainUI* main = MainUI::Instance()) main->RefreshLikeDoubled();

@@ -1,14 +1,15 @@
 #pragma once
-// The double-likes dialog (see AutoMergeUI.hpp for what the two boost dialogs share).
+// Double likes sells SystemType 116 seconds for SystemType 117 diamonds or a video (see
+// BoostDialog.hpp for what it shares with automatic merging).
 
 #include <cstdint>
 #include <string>
 
-#include "game/rewards/RewardDialog.hpp"
+#include "game/rewards/BoostDialog.hpp"
 
 namespace Pasture::UI {
 
-class DoubelLikesUI : public RewardDialog {
+class DoubelLikesUI : public BoostDialog {
  public:
   static constexpr const char* kCloseBt = "Panel/Bg/CloseBt";
   static constexpr const char* kAdBt = "Panel/Bg/AdBt";
@@ -18,22 +19,19 @@ class DoubelLikesUI : public RewardDialog {
   static constexpr const char* kVideoEntrance = "doubel_likes";
   static constexpr int kTextTooFewDiamonds = 40002;
 
+  DoubelLikesUI();
   static void OpenDialog();
 
   std::string Path() const override { return "UI/DoubelLikesUI"; }
-  void Init() override;
-  void OnShow() override;
   void OnLanguage() override;
-  void OnBack() override { Close(); }
-
-  void Buy();
-  // t = 1 after a video, 2 after a purchase.
-  void Reward(int t) { Reward(payment(), t); }
 
   int32_t diamond = 1000;
 
- private:
-  void Reward(const std::shared_ptr<Payment>& ticket, int t);
+ protected:
+  void ReadPrice() override;
+  std::string PriceText() const override;
+  bool TakePrice() override;
+  void AddTime() override;
 };
 
 }  // namespace Pasture::UI

@@ -66,6 +66,11 @@ WheelThresholds NewAnimalWheelThresholds() {
   return {GameGift::Config::GameSystemCfg::getInt(kGiftWheelKey), GameGift::Config::GameSystemCfg::getInt(kGiftVideoKey)};
 }
 
+WheelChoice NewAnimalWheelFor(int count, bool tutorialRuns) {
+  const WheelThresholds limits = NewAnimalWheelThresholds();
+  return {!tutorialRuns && count > limits.wheel, count > limits.video};
+}
+
 void NewAnimalUI::Open(int level, Game::UnitObj* unitObj) {
   auto* view = Common::GameCore::UIMgr::GetView<NewAnimalUI>();
   if (!view) return;
@@ -99,8 +104,10 @@ void NewAnimalUI::InitData(int lv) {
 void NewAnimalUI::Init() {
   rewardTimesValueCount = static_cast<int>(TimesRows().size());
   Connect(kClaimBt, "NewAnimal_Claim", [this] {
-    Close();
+    // The pointer at this button goes before the close step moves the tutorial on (at once when the
+    // dialog closes without an animation), so the next step's pointer is never the one cleared.
     if (GuideUI::guideType() == GuideType::_11) GuideUI::ClearGuide(false);
+    Close();
   });
   Connect(kNoBt, "NewAnimal_No", [this] {
     Close();
@@ -131,9 +138,9 @@ void NewAnimalUI::OnShow() {
     no->transform().SetLocalScale({0, 0, 1});
   }
   const int count = GameDataPrefs::Instance().NewAnimalUIOpenCount();
-  const WheelThresholds limits = NewAnimalWheelThresholds();
-  wheelShown = GuideUI::guideType() == GuideType::None && count > limits.wheel;
-  showAd = count > limits.video;
+  const WheelChoice choice = NewAnimalWheelFor(count, GuideUI::guideType() != GuideType::None);
+  wheelShown = choice.wheel;
+  showAd = choice.video;
   if (auto* p = Find(kPanel1)) p->SetActive(!wheelShown);
   if (auto* p = Find(kPanel2)) p->SetActive(wheelShown);
   if (auto* p = Find(root(), kTitleImg, true)) p->SetActive(wheelShown);
@@ -160,7 +167,8 @@ void NewAnimalUI::OnShow() {
   }
   if (auto* text = Find<Engine::Text>(kMultipleText)) text->SetText("");
   WaitForRealSeconds(kGuideDelay, [this] {
-    if (GuideUI::guideType() != GuideType::_10) return;
+    // Closed by then (the back key), there is no claim button to point at.
+    if (!IsShown() || GuideUI::guideType() != GuideType::_10) return;
     if (auto* claim = Find(kClaimBt)) GuideUI::SetPos(GuideType::_11, claim->transform().position());
   });
 }
@@ -307,7 +315,10 @@ void NewAnimalUI::PayOnce() {
     GameToPlatform::Upload103("get_gem", Plain(logic.GetGemStage()), "1", std::to_string(passLevel));
   }
   GameToPlatform::Upload103("merge_first_reward", std::to_string(level));
-  if (GuideUI::guideType() == GuideType::_11 && main) main->GuidePlayerGame12();
+  // Closed before the tutorial pointed at the claim (_10 still runs), the tutorial moves on all the
+  // same: it waits for this dialog and would otherwise wait for good.
+  const GuideType step = GuideUI::guideType();
+  if ((step == GuideType::_11 || step == GuideType::_10) && main) main->GuidePlayerGame12();
   if (Game::UnitObj* unit = unitObj.Get()) unit->PlayFx(true);
 }
 

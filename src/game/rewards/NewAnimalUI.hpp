@@ -102,5 +102,12 @@ struct WheelThresholds {
   int video = 0;
 };
 WheelThresholds NewAnimalWheelThresholds();
+// What the `count`-th opening shows: the wheel (never during a tutorial step) and its video mark.
+struct WheelChoice {
+  bool wheel = false;
+  bool video = false;
+  bool operator==(const WheelChoice&) const = default;
+};
+WheelChoice NewAnimalWheelFor(int count, bool tutorialRuns);
 
 }  // namespace Pasture::UI

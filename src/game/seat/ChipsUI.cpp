@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Animator.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Particles.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/audio/AudioMgr.hpp"
@@ -39,6 +40,8 @@ constexpr const char* kCardTemplate = "UI/ChipsUI_Card";
 constexpr const char* kChipsAtlas = "UI/Atlas/Chips";
 constexpr const char* kEffectPaths[4] = {"Effect_card_light/card_light (1)", "Effect_card_light/card_light (2)",
                                          "frame/card_light (3)", "Effect_card_light/Light"};
+constexpr const char* kParticlePaths[3] = {"Effect_card_light/Particle (2)", "Effect_card_light/card_Streamer/Particle",
+                                           "Effect_card_light/card_Streamer/Particle (1)"};
 
 template <typename T>
 Engine::Handle<T> Part(Engine::GameObject* card, const char* path) {
@@ -57,6 +60,7 @@ void ChipsUI::CardItem::Bind(Engine::GameObject* card) {
   icon = Part<Engine::Image>(card, "frame/Icon");
   num = Part<Engine::Text>(card, "frame/bg_num/Text");
   for (size_t i = 0; i < effects.size(); ++i) effects[i] = Part<Engine::Image>(card, kEffectPaths[i]);
+  for (size_t i = 0; i < particles.size(); ++i) particles[i] = Part<Engine::UIParticles>(card, kParticlePaths[i]);
 }
 
 void ChipsUI::CardItem::SetSkin(int skinId, float value) {
@@ -89,6 +93,21 @@ void ChipsUI::CardItem::SetSkin(int skinId, float value) {
 void ChipsUI::CardItem::ChangeColorWithOutAlpha(Engine::Color color) {
   for (auto& effect : effects) {
     if (Engine::Image* image = effect.Get()) image->SetColor({color.r, color.g, color.b, image->color().a});
+  }
+  for (auto& particle : particles) {
+    if (Engine::UIParticles* p = particle.Get()) p->settings.startColor = {color.r, color.g, color.b, p->settings.startColor.a};
+  }
+}
+
+void ChipsUI::CardItem::PlayParticles() {
+  for (auto& particle : particles) {
+    if (Engine::UIParticles* p = particle.Get()) p->Play();
+  }
+}
+
+void ChipsUI::CardItem::HideParticles() {
+  for (auto& particle : particles) {
+    if (Engine::UIParticles* p = particle.Get()) p->Clear();
   }
 }
 
@@ -153,12 +172,14 @@ void ChipsUI::OnShow() {
                               std::to_string(Manage::GameDataPrefs::Instance().PassLevel()));
     auto* animator = card->GetComponent<Engine::Animator>();
     if (animator) animator->Play("Empty");
+    m_cards[i].HideParticles();
     const int k = static_cast<int>(i) + 1;
     const int clip = static_cast<int>(entries) + kFirstClipBase + k - 1;
     WaitForRealSeconds(static_cast<float>(k) * kCardSpacing, [this, show, i, clip] {
       if (show != shows_) return;
       Engine::GameObject* c = m_cards[i].cardObject.Get();
       if (auto* a = c ? c->GetComponent<Engine::Animator>() : nullptr) a->Play("Effect_card");
+      m_cards[i].PlayParticles();
       Common::GameCore::AudioMgr::Instance().PlayClipById(clip);
     });
   }

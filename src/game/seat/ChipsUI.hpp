@@ -15,6 +15,7 @@ namespace Engine {
 class Animator;
 class Image;
 class Text;
+class UIParticles;
 }  // namespace Engine
 
 namespace Pasture::UI {
@@ -40,11 +41,15 @@ class ChipsUI : public Common::GameCore::MVC::FullView {
     void Bind(Engine::GameObject* card);
     void SetSkin(int skinId, float value);
     void ChangeColorWithOutAlpha(Engine::Color color);
+    // The card's reveal: its particles start a run (Play) or vanish with the card (Hide).
+    void PlayParticles();
+    void HideParticles();
 
     Engine::Handle<Engine::GameObject> cardObject;
     Engine::Handle<Engine::Image> mark, icon;
     Engine::Handle<Engine::Text> num;
     std::array<Engine::Handle<Engine::Image>, 4> effects;
+    std::array<Engine::Handle<Engine::UIParticles>, 3> particles;
   };
 
   std::string Path() const override { return "UI/ChipsUI"; }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/ui/Particles.hpp"
 #include "framework/config/AudioCfg.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/BoardFixture.hpp"
@@ -81,6 +84,48 @@ TEST_F(Chips, OneEntryShowsOneCardThreeEntriesScaleAndSoundInTurn) {
   ASSERT_GE(all.size(), before + 3);
   EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.begin() + static_cast<long>(before) + 3),
             (std::vector<std::string>{"Audio/card_reveal", "Audio/coin", "Audio/diamond"}));
+}
+
+// Each card's sparks and streamers take its quality's colour (keeping their own alpha), wait for the
+// card's turn and play with its reveal; a card shown again starts without the last showing's sparks.
+TEST_F(Chips, EachCardsParticlesTakeItsQualityColourAndPlayWithItsReveal) {
+  Start();
+  auto* chips = UIMgr::GetView<ChipsUI>();
+  chips->OpenWith({{1, 1}, {3, 2}});
+  struct Card {
+    size_t index;
+    std::array<uint8_t, 4> colour;
+  } cards[] = {{0, ChipsUI::CardItem::QUALITY_COLOR[0]}, {1, ChipsUI::CardItem::QUALITY_COLOR[2]}};
+  for (const Card& c : cards) {
+    SCOPED_TRACE(c.index);
+    for (const auto& handle : chips->card(c.index).particles) {
+      Engine::UIParticles* p = handle.Get();
+      ASSERT_NE(p, nullptr);
+      EXPECT_FLOAT_EQ(p->settings.startColor.r, c.colour[0] / 255.0f);
+      EXPECT_FLOAT_EQ(p->settings.startColor.b, c.colour[2] / 255.0f);
+      EXPECT_FLOAT_EQ(p->settings.startColor.a, 1.0f);
+      EXPECT_FALSE(p->isAlive()) << "before the card's turn";
+    }
+  }
+  Run(0.6);
+  EXPECT_TRUE(chips->card(0).particles[0]->isAlive()) << "the first card is revealed after 0.5 s";
+  EXPECT_FALSE(chips->card(1).particles[0]->isAlive()) << "the second after 1 s";
+  Run(0.5);
+  for (const auto& handle : chips->card(1).particles) EXPECT_TRUE(handle->isAlive());
+  chips->Claim();
+  Run(1);
+  chips->OpenWith({{2, 1}});
+  for (const auto& handle : chips->card(0).particles) EXPECT_TRUE(handle->particles().empty());
+}
+
+// No per-language lettering ships: the title is the language table's text, and the empty picture
+// does not stand over it.
+TEST_F(Chips, WithoutLetteringTheTitleIsTheLanguageText) {
+  Start();
+  auto* chips = UIMgr::GetView<ChipsUI>();
+  chips->OpenWith({{1, 1}});
+  EXPECT_FALSE(chips->root()->Find(ChipsUI::kTitleImage)->activeSelf());
+  EXPECT_TRUE(chips->root()->Find("Panel/Title/Text")->activeInHierarchy());
 }
 
 TEST_F(Chips, ClaimIsTakenOnceAndTheCloseFliesEveryCardIn) {

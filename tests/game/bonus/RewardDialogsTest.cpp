@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/store/SqliteStore.hpp"
+#include "engine/ui/ModelImage.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
@@ -292,6 +293,12 @@ TEST_F(RewardDialogs, FirstMergeShowsTheModelThenHandsOverOnceWhateverClosesIt) 
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->parent(), dialog->Find(FirstMergeUI::kModelHolder));
   for (Engine::GameObject* child : model->Children()) EXPECT_EQ(child->layer(), FirstMergeUI::kInterfaceLayer);
+  // The holder draws the model in the canvas; the icon is only the stand-in for a missing model.
+  auto* drawn = dialog->Find<Engine::ModelImage>(FirstMergeUI::kModelHolder);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->model(), model);
+  EXPECT_EQ(drawn->Pieces({-200, -200, 400, 400}).size(), 1u);
+  EXPECT_FALSE(dialog->Find(FirstMergeUI::kIcon)->activeSelf());
   EXPECT_EQ(dialog->Find<Engine::Text>(FirstMergeUI::kLvText)->text(), "LV.2");
   Run(2.9);
   EXPECT_TRUE(handovers.empty());

@@ -10,6 +10,7 @@
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/TimeControl.hpp"
+#include "game/hooks/GuideUI.hpp"
 #include "game/flow/PlatformToGame.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
@@ -387,6 +388,59 @@ TEST_F(Rewards, NewAnimalRefuseButtonGrowsAfterItsDelayAndComesBackAfterAFailedV
   EXPECT_TRUE(view->IsShown());
   EXPECT_EQ(Events("video_show_failed").size(), 1u);
   EXPECT_EQ(Prefs().CoinCountBig(), 4) << "only the x1 part stored at the opening";
+}
+
+// The merge tutorial runs through the new-animal dialog: its step _10 turns into _11 pointing at the
+// claim button 0.3 s after the showing; the claim clears that pointer and the close step moves the
+// tutorial on to _12, also when the back key closed the dialog before the pointer came. Any tutorial
+// step keeps the dialog to the claim alone.
+TEST_F(Rewards, NewAnimalCarriesTheMergeTutorialFromItsClaimToTheNextStep) {
+  using Pasture::UI::GuideType;
+  using Pasture::UI::GuideUI;
+  enum class Close { Claim, Back, BackAtOnce };
+  struct Case {
+    const char* name;
+    GuideType step;
+    Close close;
+    bool pointsAtClaim;  // SetPos(_11) at the claim button
+    bool clears;         // ClearGuide(false) from the claim
+    GuideType after;
+  } cases[] = {
+      {"tutorial claim", GuideType::_10, Close::Claim, true, true, GuideType::_12},
+      {"tutorial back key", GuideType::_10, Close::Back, true, false, GuideType::_12},
+      {"closed before the pointer", GuideType::_10, Close::BackAtOnce, false, false, GuideType::_12},
+      {"another step", GuideType::_3, Close::Claim, false, false, GuideType::_3},
+      {"no tutorial", GuideType::None, Close::Claim, false, false, GuideType::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NextCase();
+    Start([] { StoreAnimals({1}); });
+    GuideUI::SetguideType(c.step);
+    Hooks().Clear();
+    NewAnimalUI::Open(2, nullptr);
+    auto* view = UIMgr::GetView<NewAnimalUI>();
+    ASSERT_TRUE(view->IsShown());
+    EXPECT_EQ(view->wheelShown, c.step == GuideType::None);
+    EXPECT_EQ(view->Find(NewAnimalUI::kPanel1)->activeSelf(), c.step != GuideType::None);
+    if (c.close == Close::BackAtOnce) {
+      view->Back();
+    } else {
+      Run(0.5);
+    }
+    size_t pointers = 0;
+    for (const auto& call : Hooks().CallsOf("GuideUI.SetPos")) pointers += call.args[0] == std::to_string(static_cast<int>(GuideType::_11));
+    EXPECT_EQ(pointers, c.pointsAtClaim ? 1u : 0u);
+    if (c.pointsAtClaim) EXPECT_EQ(GuideUI::guideType(), GuideType::_11);
+    if (c.close == Close::Claim) Press(view, NewAnimalUI::kClaimBt);
+    if (c.close == Close::Back) view->Back();
+    Run(1.5);
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_EQ(Hooks().CallsOf("GuideUI.ClearGuide").size(), c.clears ? 1u : 0u);
+    EXPECT_EQ(GuideUI::guideType(), c.after);
+    EXPECT_EQ(Prefs().CoinCountBig(), 4) << "the claim alone pays the first multiplier";
+    GuideUI::SetguideType(GuideType::None);
+  }
 }
 
 // The opening count and the x1 reward are stored in the same frame, so a quit while the dialog is
