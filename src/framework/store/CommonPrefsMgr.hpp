@@ -45,9 +45,9 @@ enum class WriteRate { Action, Bounded };
 
 class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
  public:
-  // Bounded-rate writes alone commit at most this often (seconds of frame time). Each commit writes a
-  // few 1 KiB pages to the WAL; at 10 s a full board writes about 0.8 MB per game hour from its
-  // counters (at 1 s it was 8 MB), and a crash loses at most 10 s of likes and boost countdown.
+  // Bounded-rate writes alone commit at most this often (seconds of frame time). Each commit writes
+  // the few pages its rows are on to the WAL; at 10 s a full board commits 360 times per game hour
+  // (about 0.4 MB with 512-byte pages), and a crash loses at most 10 s of likes and boost countdown.
   static constexpr double kBoundedCommitSeconds = 10.0;
 
   // Commits what is still collected (a relaunch tears the manager down before closing the store).
