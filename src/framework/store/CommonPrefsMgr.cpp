@@ -98,7 +98,9 @@ bool CommonPrefsMgr::Commit() {
     if (value) {
       stored = Encrypt(*value);
       if (!stored) {
-        Engine::Log::Error("prefs: the value of \"{}\" could not be encrypted; it is kept and tried again", key);
+        if (FirstReport("encrypting", key)) {
+          Engine::Log::Error("prefs: the value of \"{}\" could not be encrypted; it is kept and tried again", key);
+        }
         return false;
       }
     }
