@@ -5,6 +5,7 @@ namespace {
 template <typename F>
 void WalkFaders(const GameObject& object, F&& visit) {
   for (const GameObject* g = &object; g; g = g->parent()) {
+    if (!g->mayHoldGroupFader()) continue;
     auto* f = g->GetComponent<GroupFader>();
     if (f && f->enabled()) {
       if (!visit(*f)) return;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/core/GroupFader.hpp"
 #include "engine/core/World.hpp"
 #include "engine/log/Log.hpp"
 
@@ -319,6 +320,7 @@ void GameObject::Deactivate() {
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
   Component* raw = c.get();
+  if (dynamic_cast<GroupFader*>(raw)) mayHoldGroupFader_ = true;
   components_.push_back(std::move(c));
   if (World* w = World::CurrentOrNull()) w->Register(raw);
   if (activeInHierarchy_ && !IsDestroyed()) {

@@ -238,6 +238,11 @@ class GameObject final : public Object {
   }
   std::vector<Component*> Components() const;
 
+  // Whether a GroupFader was ever attached here (never cleared): the fader walk up the tree, done
+  // per frame by every control, passes the objects that never held one without searching their
+  // components.
+  bool mayHoldGroupFader() const { return mayHoldGroupFader_; }
+
  private:
   static inline uint64_t hierarchyGeneration_ = 0;
   friend class World;
@@ -266,6 +271,7 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
+  bool mayHoldGroupFader_ = false;
   std::unique_ptr<Transform> transform_;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

@@ -17,6 +17,14 @@ namespace fs = std::filesystem;
 // Only matters while another process still holds the file (a relaunch racing the old process).
 constexpr int kBusyTimeoutMs = 1000;
 
+// The page size of a new file (SQLite's smallest). A commit writes each page it changed to the WAL
+// (a 24-byte frame header with the page), and the counters committed together sit on different
+// pages, so the bytes of a commit are about its changed rows times the page size. A row (the
+// 32-character key and a Base64 value) fits a 512-byte page's cell up to about 100 bytes, which
+// holds every counter and flag; longer values spill into overflow pages as they would with larger
+// pages. A file made with larger pages keeps them: SQLite ignores the setting once a file exists.
+constexpr const char* kNewFilePageSize = "PRAGMA page_size=512";
+
 bool IsDamage(int rc) {
   int primary = rc & 0xFF;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -127,8 +135,8 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
 
   // For a new file only (ignored once the database exists): a write dirties one page, and every page
   // goes to the WAL and, at each checkpoint, through an fsync; preferences rows are small, so small
-  // pages cut both (measured: 4096 -> 1024 halves the cost of a write).
-  if (rc = Exec(db_, "PRAGMA page_size=1024"); rc != SQLITE_OK) return fail(rc);
+  // pages cut both (measured: 4096 -> 1024 halves the cost of a write, 1024 -> 512 halves the bytes).
+  if (rc = Exec(db_, kNewFilePageSize); rc != SQLITE_OK) return fail(rc);
 
   // The first statement that reads the header; a file that is no database fails here. A database
   // that was there before must already hold the table (its WAL counts: a young database can be an
@@ -207,7 +215,7 @@ bool SqliteStore::CreateFresh() {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(building.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) == SQLITE_OK &&
-            Exec(db, "PRAGMA page_size=1024") == SQLITE_OK && Exec(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
+            Exec(db, kNewFilePageSize) == SQLITE_OK && Exec(db, "PRAGMA journal_mode=WAL") == SQLITE_OK &&
             Exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID") == SQLITE_OK;
   // Closing checkpoints the WAL into the file and removes it.
   ok = sqlite3_close(db) == SQLITE_OK && ok;

@@ -1,7 +1,8 @@
 #pragma once
 // The key-value store on one SQLite file: table prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID,
-// 1 KiB pages, WAL journal, synchronous=NORMAL, exclusive locking (the file stays locked while the
-// store is open; another process cannot open it meanwhile). Every Set is its own committed
+// 512-byte pages (a file made with larger ones keeps them), WAL journal, synchronous=NORMAL,
+// exclusive locking (the file stays locked while the store is open; another process cannot open it
+// meanwhile). Every Set is its own committed
 // transaction and every Commit one transaction for all its changes: a write that returned true is in
 // the WAL and survives a kill of the process (a power cut can still lose writes since the last
 // checkpoint; Save forces one).

@@ -278,7 +278,8 @@ void Tween::MoveTo(double t, bool fire) {
     if (!Continues(epoch)) return;
     loopPos_ = targetPos;
     position_ = t;
-    if (fire && !Fire(onUpdate, "OnUpdate", epoch)) return;
+    // Without an OnUpdate nothing ran since the check above (most tweens have none).
+    if (fire && onUpdate && !Fire(onUpdate, "OnUpdate", epoch)) return;
     if (reachEnd && !complete_) {
       complete_ = true;
       if (!parent_) playing_ = false;
@@ -305,7 +306,7 @@ void Tween::MoveTo(double t, bool fire) {
   if (!Continues(epoch)) return;
   loopPos_ = targetPos;
   position_ = t;
-  if (fire) Fire(onUpdate, "OnUpdate", epoch);
+  if (fire && onUpdate) Fire(onUpdate, "OnUpdate", epoch);
 }
 
 void Tween::Step(double dt) {

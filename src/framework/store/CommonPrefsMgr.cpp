@@ -89,9 +89,23 @@ void CommonPrefsMgr::OnCommitPoint(Engine::CommitPoints::Point point) {
 bool CommonPrefsMgr::Commit() {
   lastCommitTime_ = Engine::Time::unscaledTime();
   if (pending_.empty()) return true;
+  // Hashed and encrypted only now: a counter written every production cycle costs one encryption
+  // per commit, not one per write.
   std::vector<Engine::StoreChange> changes;
   changes.reserve(pending_.size());
-  for (const auto& [key, value] : pending_) changes.push_back({key, value});
+  for (const auto& [key, value] : pending_) {
+    std::optional<std::string> stored;
+    if (value) {
+      stored = Encrypt(*value);
+      if (!stored) {
+        if (FirstReport("encrypting", key)) {
+          Engine::Log::Error("prefs: the value of \"{}\" could not be encrypted; it is kept and tried again", key);
+        }
+        return false;
+      }
+    }
+    changes.push_back({GetHash(key), std::move(stored)});
+  }
   if (!Store().Commit(changes)) {
     // Kept whole: the next commit point tries the same changes (and whatever joined them) again.
     if (!commitFailing_) {
@@ -110,8 +124,18 @@ bool CommonPrefsMgr::Commit() {
   return true;
 }
 
-bool CommonPrefsMgr::Stage(std::string_view key, std::optional<std::string> encrypted, WriteRate rate) {
-  pending_[GetHash(key)] = std::move(encrypted);
+bool CommonPrefsMgr::Stage(std::string_view key, std::optional<std::string_view> value, WriteRate rate) {
+  auto it = pending_.find(key);
+  if (it == pending_.end()) it = pending_.emplace(std::string(key), std::nullopt).first;
+  if (value) {
+    if (it->second) {
+      it->second->assign(*value);
+    } else {
+      it->second.emplace(*value);
+    }
+  } else {
+    it->second.reset();
+  }
   if (rate == WriteRate::Action) pendingAction_ = true;
   // Without a frame loop there is no later commit point to wait for.
   if (!Engine::Runtime::CurrentOrNull()) return Commit();
@@ -119,6 +143,9 @@ bool CommonPrefsMgr::Stage(std::string_view key, std::optional<std::string> encr
 }
 
 void CommonPrefsMgr::Init() {
+  // What was written under the old key material is stored under it (values are encrypted when they
+  // are committed).
+  if (!pending_.empty()) Commit();
   const auto& settings = Engine::Settings::Instance();
   m_KEY = settings.String("prefs.aesKey").value_or("");
   m_IV = settings.String("prefs.aesIv").value_or("");
@@ -193,20 +220,21 @@ bool CommonPrefsMgr::SetString(std::string_view key, std::string_view value, Wri
   } else {
     _prefDict.emplace(std::string(key), std::string(value));
   }
-  auto encrypted = Encrypt(value);
-  if (!encrypted) return RefuseWrite(key, "writing");
-  return Stage(key, std::move(encrypted), rate);
+  if (!CryptoReady()) return RefuseWrite(key, "writing");
+  return Stage(key, value, rate);
 }
 
 std::optional<std::string> CommonPrefsMgr::ReadStored(std::string_view key) {
   if (!CryptoReady()) return std::nullopt;
-  const std::string hash = GetHash(key);
-  std::optional<std::string> stored;
-  if (auto it = pending_.find(hash); it != pending_.end()) {
-    stored = it->second;
-  } else {
-    stored = Store().Get(hash);
+  if (auto it = pending_.find(key); it != pending_.end()) {
+    if (!it->second) return std::nullopt;
+    // As the store will give it back: the cipher's zero padding drops trailing NULs.
+    std::string plain = *it->second;
+    size_t end = plain.find_last_not_of('\0');
+    plain.resize(end == std::string::npos ? 0 : end + 1);
+    return plain;
   }
+  std::optional<std::string> stored = Store().Get(GetHash(key));
   if (!stored) return std::nullopt;
   auto plain = Decrypt(*stored);
   if (!plain) {
@@ -268,9 +296,8 @@ bool CommonPrefsMgr::SetBool(std::string_view key, bool value, WriteRate rate) {
 bool CommonPrefsMgr::GetBool(std::string_view key, bool defaultValue) { return GetInt(key, defaultValue ? 1 : 0) != 0; }
 
 bool CommonPrefsMgr::HasKey(std::string_view key) {
-  const std::string hash = GetHash(key);
-  if (auto it = pending_.find(hash); it != pending_.end()) return it->second.has_value();
-  return Store().Has(hash);
+  if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
+  return Store().Has(GetHash(key));
 }
 
 void CommonPrefsMgr::DeleteKey(std::string_view key) {

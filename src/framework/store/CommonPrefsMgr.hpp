@@ -45,9 +45,9 @@ enum class WriteRate { Action, Bounded };
 
 class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
  public:
-  // Bounded-rate writes alone commit at most this often (seconds of frame time). Each commit writes a
-  // few 1 KiB pages to the WAL; at 10 s a full board writes about 0.8 MB per game hour from its
-  // counters (at 1 s it was 8 MB), and a crash loses at most 10 s of likes and boost countdown.
+  // Bounded-rate writes alone commit at most this often (seconds of frame time). Each commit writes
+  // the few pages its rows are on to the WAL; at 10 s a full board commits 360 times per game hour
+  // (about 0.4 MB with 512-byte pages), and a crash loses at most 10 s of likes and boost countdown.
   static constexpr double kBoundedCommitSeconds = 10.0;
 
   // Commits what is still collected (a relaunch tears the manager down before closing the store).
@@ -139,7 +139,7 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   // The decrypted store entry of `key`; nullopt when absent or unreadable (logged).
   std::optional<std::string> ReadStored(std::string_view key);
   // Puts a change into the write set (or commits it at once outside a running engine).
-  bool Stage(std::string_view key, std::optional<std::string> encrypted, WriteRate rate);
+  bool Stage(std::string_view key, std::optional<std::string_view> value, WriteRate rate);
   void OnCommitPoint(Engine::CommitPoints::Point point);
 
   struct KeyHash {
@@ -153,8 +153,9 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   std::string m_RgbIV;
   std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> _prefDict;
   std::unordered_set<std::string> reported_;
-  // The write set: store key -> stored form, or nullopt for a delete.
-  std::unordered_map<std::string, std::optional<std::string>> pending_;
+  // The write set: logical key -> value text, or nullopt for a delete (hashed and encrypted when
+  // committed).
+  std::unordered_map<std::string, std::optional<std::string>, KeyHash, std::equal_to<>> pending_;
   bool pendingAction_ = false;
   double lastCommitTime_ = 0;
   int64_t commitCount_ = 0;

@@ -255,7 +255,8 @@ void UnitObj::FireObjTrigger(const std::string& name) {
   // The newest state wins: a trigger of the same frame that the animator has not taken yet goes.
   if (model) {
     for (const std::string& other : triggers_) {
-      if (!other.empty() && other != name && model->HasParameter(other)) model->ResetTrigger(other);
+      // A trigger the animator does not know is ignored.
+      if (!other.empty() && other != name) model->ResetTrigger(other);
     }
   }
   FireTrigger(model, name);

@@ -108,6 +108,7 @@ const Cfg::AnimalTypeCfg* AnimalRow(int32_t level) {
 void PoolLikeItem::Init(MainUI& mainUI, Engine::GameObject& game) {
   mainUI_ = Common::GameCore::MVC::ViewHandleOf<MainUI>(mainUI);
   game_ = Engine::Handle<Engine::GameObject>(&game);
+  castFrom_ = nullptr;
   Engine::GameObject* label = Common::GameCore::MVC::BaseView::Find(&game, "Text", false);
   text_ = Engine::Handle<Engine::Text>(label ? label->GetComponent<Engine::Text>() : nullptr);
   Engine::GroupFader* fader = game.GetComponent<Engine::GroupFader>();
@@ -115,9 +116,20 @@ void PoolLikeItem::Init(MainUI& mainUI, Engine::GameObject& game) {
   groupFader_ = Engine::Handle<Engine::GroupFader>(fader);
 }
 
+Engine::RectTransform* PoolLikeItem::Rect() {
+  Engine::GameObject* go = game_.Get();
+  if (!go) return nullptr;
+  // Cast again only if the object was given another transform.
+  if (castFrom_ != &go->transform()) {
+    castFrom_ = &go->transform();
+    rect_ = RectOf(go);
+  }
+  return rect_;
+}
+
 void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source source, float scale) {
   Engine::GameObject* go = game_.Get();
-  Engine::RectTransform* rect = RectOf(go);
+  Engine::RectTransform* rect = Rect();
   if (!go || !rect) return;
   go->SetActive(true);
   go->transform().SetAsLastSibling();
@@ -152,7 +164,7 @@ void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
 }
 
 void PoolLikeItem::Apply() {
-  if (Engine::RectTransform* r = RectOf(game_.Get())) r->SetAnchoredPosition({start_.x, start_.y + rise_});
+  if (Engine::RectTransform* r = Rect()) r->SetAnchoredPosition({start_.x, start_.y + rise_});
 }
 
 void PoolLikeItem::Hide() {

@@ -67,10 +67,14 @@ class PoolLikeItem {
 
  private:
   void Apply();
+  // The pop-up's rect transform, cast once: its rise sets the position every frame.
+  Engine::RectTransform* Rect();
   Source source_;
   Engine::Vec2 start_{};
   float rise_ = 0;
   bool inFlight_ = false;
+  const Engine::Transform* castFrom_ = nullptr;
+  Engine::RectTransform* rect_ = nullptr;
 
   Common::GameCore::MVC::ViewHandleOf<MainUI> mainUI_;
   Engine::Handle<Engine::GameObject> game_;

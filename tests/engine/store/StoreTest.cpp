@@ -185,6 +185,58 @@ TEST(SqliteStore, SaveCheckpointsTheWalIntoTheFile) {
   EXPECT_EQ(SqliteStore(copyDir.File("copy.db")).Keys().size(), 50u);
 }
 
+TEST(SqliteStore, ACommitOfOneSmallRowWritesOneSmallPageToTheWal) {
+  PastureTest::TempDir dir;
+  std::string file = dir.File("prefs.db");
+  SqliteStore store(file);
+  // A store of a full board's size: rows spread over many pages.
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(store.Set("key" + std::to_string(i), std::string(44, 'v')));
+  const auto before = fs::file_size(file + "-wal");
+  const Engine::StoreChange change{"key7", std::string(44, 'w')};
+  ASSERT_TRUE(store.Commit(std::span(&change, 1)));
+  // One WAL frame: its 24-byte header and the one 512-byte page the row is on.
+  EXPECT_EQ(fs::file_size(file + "-wal") - before, 24u + 512u);
+}
+
+// Files made before the store chose its page size, or by other tools, open as they are.
+TEST(SqliteStore, FilesWithOtherPageSizesAndJournalsOpenKeepTheirValuesAndTakeWrites) {
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* pageSize;
+  };
+  const Case cases[] = {
+      {"1 KiB pages, WAL", "PRAGMA page_size=1024; PRAGMA journal_mode=WAL;", "1024"},
+      {"4 KiB pages, WAL", "PRAGMA page_size=4096; PRAGMA journal_mode=WAL;", "4096"},
+      {"4 KiB pages, rollback journal", "PRAGMA page_size=4096; PRAGMA journal_mode=DELETE;", "4096"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PastureTest::TempDir dir;
+    std::string file = dir.File("prefs.db");
+    std::string sql = std::string(c.setup) +
+                      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                      "INSERT INTO prefs VALUES('coins', '1200'), ('likes', '" + std::string(300, '9') + "');";
+    MakeDatabase(file, sql.c_str());
+    {
+      LogCapture log;
+      SqliteStore store(file);
+      ASSERT_TRUE(store.IsOpen());
+      EXPECT_FALSE(log.Contains("damaged")) << log.Joined();
+      EXPECT_EQ(store.Get("coins"), "1200");
+      EXPECT_EQ(store.Get("likes"), std::string(300, '9'));
+      const Engine::StoreChange changes[] = {{"coins", "1300"}, {"ground0", "7"}};
+      ASSERT_TRUE(store.Commit(changes));
+    }
+    EXPECT_EQ(Pragma(file, "PRAGMA page_size"), c.pageSize);
+    SqliteStore again(file);
+    EXPECT_EQ(again.Keys(), (std::vector<std::string>{"coins", "ground0", "likes"}));
+    EXPECT_EQ(again.Get("coins"), "1300");
+    EXPECT_EQ(again.Get("ground0"), "7");
+    EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.corrupt").empty());
+  }
+}
+
 struct Damage {
   const char* name;
   // Damages the database file at `file` (a valid one with many entries is there when called).

@@ -6,6 +6,7 @@
 #include "PrefsFixture.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/core/World.hpp"
+#include "engine/crypto/Crypto.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/store/MemoryStore.hpp"
 #include "engine/time/Clock.hpp"
@@ -117,6 +118,32 @@ TEST_F(PrefsCommits, WhatIsLeftCommitsWhenTheManagerGoesAndAWipeDropsTheWriteSet
   Frames(1);
   EXPECT_FALSE(Stored("kept") || Stored("dropped"));
   EXPECT_TRUE(Stored("after"));
+}
+
+TEST_F(PrefsCommits, WaitingWritesLandAsTheirLastValueUnderTheKeyMaterialTheyWereWrittenWith) {
+  Frames(1);
+  // Many writes of a counter within one interval store its last value only, in its stored form.
+  for (int i = 0; i < 50; ++i) Prefs().SetString("likes", std::to_string(i), WriteRate::Bounded);
+  Prefs().DeleteKey("gone");
+  EXPECT_EQ(Prefs().PeekString("likes"), "49");
+  EXPECT_FALSE(Prefs().HasKey("gone"));
+  Prefs().SaveRecord();
+  EXPECT_EQ(store_->Get(CommonPrefsMgr::GetHash("likes")), EncryptedByTest("49"));
+  EXPECT_EQ(store_->sizes.back(), 2u) << "the counter once and the delete";
+
+  // Key material read again while writes wait: they are stored under the material they were
+  // written with, and later writes under the new one.
+  const auto before = keys_;
+  Prefs().SetString("likes", "before", WriteRate::Bounded);
+  const auto rotated = PastureTest::MakeTestKeys("rotated while waiting");
+  Engine::Settings::Instance().Merge(PastureTest::PrefsSettings(rotated.key, rotated.ivB64));
+  Prefs().Init();
+  EXPECT_EQ(store_->Get(CommonPrefsMgr::GetHash("likes")),
+            Engine::Crypto::Base64Encode(*Engine::Crypto::AesCbcZeroEncrypt(before.key, before.iv, "before")));
+  Prefs().SetString("likes", "after", WriteRate::Bounded);
+  Prefs().SaveRecord();
+  EXPECT_EQ(store_->Get(CommonPrefsMgr::GetHash("likes")),
+            Engine::Crypto::Base64Encode(*Engine::Crypto::AesCbcZeroEncrypt(rotated.key, rotated.iv, "after")));
 }
 
 }  // namespace
