@@ -264,7 +264,7 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
     }
   }
   // Past kMostRects, the two whose union adds the least area join, until few enough are left.
-  constexpr size_t kMostRects = 8;
+  constexpr size_t kMostRects = 24;
   while (rects.size() > kMostRects) {
     size_t bi = 0, bj = 1;
     int64_t best = INT64_MAX;

@@ -5,7 +5,8 @@
 //
 //   Active  - input within the last inputHoldSeconds: every 1/activeFps.
 //   Ambient - no recent input, the picture moved lately or something is due every frame:
-//             every 1/ambientFps.
+//             every 1/ambientFps, or slower where frames are dear: the ambient frames may take
+//             ambientShare of a core (by the frames' own average work), down to minAmbientFps.
 //   Resting - no recent input, the last stillFrames pictures were identical and nothing is due
 //             every frame: the next frame at the next timed wake-up, at most longestRestSeconds
 //             away. The caller sleeps on the window's events, so input ends the rest early.
@@ -24,6 +25,8 @@ namespace Engine {
 struct PaceSettings {
   int activeFps = 60;
   int ambientFps = 30;
+  int minAmbientFps = 15;
+  double ambientShare = 0.04;  // 0: always ambientFps
   double inputHoldSeconds = 2.0;
   int stillFrames = 3;
   double longestRestSeconds = 1.0 / 3.0;
@@ -50,8 +53,11 @@ class FramePacer {
 
  private:
   PaceSettings settings_;
+  int64_t AmbientInterval() const;
+
   std::optional<int64_t> lastInput_;
   int stillFrames_ = 0;
+  double work_ = -1;  // nanoseconds a frame takes, smoothed
 };
 
 }  // namespace Engine

@@ -192,7 +192,12 @@ int FrontEnd::Run(int maxFrames) {
     }
     const FramePacer::Plan plan = pacer_.AfterFrame(start, end, painted_, runtime_.NextDue());
     NoteFrameTimes(start, end, plan.pace);
-    // Sleeps on the window's events: input (or anything the window system sends) ends the wait.
+    if (plan.pace == FramePacer::Pace::Active) {
+      // At the full rate already: events wait for the next frame.
+      if (SteadyNanos() < plan.nextFrameNanos) std::this_thread::sleep_for(std::chrono::nanoseconds(plan.nextFrameNanos - SteadyNanos()));
+      continue;
+    }
+    // Slower than that: input (or anything the window system sends) ends the wait at once.
     for (int64_t now = end; now < plan.nextFrameNanos; now = SteadyNanos()) {
       const int ms = static_cast<int>((plan.nextFrameNanos - now + 999'999) / 1'000'000);
       if (window_->WaitForEvent(ms)) break;

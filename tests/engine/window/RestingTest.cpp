@@ -121,8 +121,8 @@ struct Timeline {
   FramePacer pacer;
   int64_t now = 0;
   FramePacer::Plan last;
-  // One frame of `workMs` milliseconds starting now; the clock then moves to the planned start.
-  FramePacer::Plan Frame(bool changed, FrameDue due = {}, int64_t workMs = 2) {
+  // One frame of `workMs` milliseconds (cheap enough for the full ambient rate) starting now; the clock then moves to the planned start.
+  FramePacer::Plan Frame(bool changed, FrameDue due = {}, int64_t workMs = 1) {
     const int64_t start = now;
     last = pacer.AfterFrame(start, start + workMs * kMs, changed, due);
     now = last.nextFrameNanos;
@@ -146,10 +146,10 @@ TEST(Pacer, PicksThePaceFromInputThePictureAndWhatIsDue) {
       {"touched moments ago, still", 100, 5, false, {}, FramePacer::Pace::Active, kActive},
       {"quiet, moving", 3000, 0, true, {}, FramePacer::Pace::Ambient, kAmbient},
       {"quiet, just stopped moving", 3000, 1, false, {}, FramePacer::Pace::Ambient, kAmbient},
-      {"quiet and still: the longest rest", 3000, 5, false, {}, FramePacer::Pace::Resting, 2 * kMs + rest},
+      {"quiet and still: the longest rest", 3000, 5, false, {}, FramePacer::Pace::Resting, 1 * kMs + rest},
       {"quiet and still, a routine wakes in 0.1 s", 3000, 5, false, {false, 0.1}, FramePacer::Pace::Resting,
-       2 * kMs + 100 * kMs},
-      {"a wake far off is capped", 3000, 5, false, {false, 60.0}, FramePacer::Pace::Resting, 2 * kMs + rest},
+       1 * kMs + 100 * kMs},
+      {"a wake far off is capped", 3000, 5, false, {false, 60.0}, FramePacer::Pace::Resting, 1 * kMs + rest},
       {"a wake sooner than a frame waits one frame", 3000, 5, false, {false, 0.001}, FramePacer::Pace::Resting, kActive},
       {"still but a tween plays", 3000, 5, false, {true, std::nullopt}, FramePacer::Pace::Ambient, kAmbient},
   };
@@ -188,6 +188,40 @@ TEST(Pacer, InputEndsARestAndHoldsTheFullRateThenEasesBackToAmbientAndRest) {
   EXPECT_EQ(t.Frame(false).pace, FramePacer::Pace::Ambient);
   EXPECT_EQ(t.Frame(false).pace, FramePacer::Pace::Ambient);
   EXPECT_EQ(t.Frame(false).pace, FramePacer::Pace::Resting);
+}
+
+TEST(Pacer, AmbientFramesSlowDownToTheirShareOfACoreButNotBelowTheFloor) {
+  struct Case {
+    const char* what;
+    double share;
+    double workMs;
+    int64_t interval;
+  };
+  const Case cases[] = {
+      {"cheap frames: the ambient rate", 0.04, 0.5, kAmbient},
+      {"dear frames stretch to their share", 0.04, 2.0, 50 * kMs},
+      {"dearer still: the floor of 15 fps", 0.04, 3.5, 1'000'000'000LL / 15},
+      {"no share: always the ambient rate", 0, 3.5, kAmbient},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaceSettings settings;
+    settings.ambientShare = c.share;
+    FramePacer pacer(settings);
+    const int64_t work = static_cast<int64_t>(c.workMs * 1e6);
+    int64_t now = 0;
+    FramePacer::Plan p;
+    for (int i = 0; i < 200; ++i) {
+      p = pacer.AfterFrame(now, now + work, true, {true, std::nullopt});
+      if (i == 0) EXPECT_EQ(p.pace, FramePacer::Pace::Active) << "however dear, input keeps the full rate";
+      if (i == 0) EXPECT_EQ(p.nextFrameNanos - now, kActive);
+      now = p.nextFrameNanos;
+    }
+    const int64_t start = now;
+    p = pacer.AfterFrame(start, start + work, true, {true, std::nullopt});
+    EXPECT_EQ(p.pace, FramePacer::Pace::Ambient);
+    EXPECT_EQ(p.nextFrameNanos - start, c.interval);
+  }
 }
 
 TEST(Pacer, AFrameSlowerThanItsIntervalRunsTheNextAtOnce) {
