@@ -24,10 +24,9 @@ FramePacer::Plan FramePacer::AfterFrame(int64_t frameStart, int64_t now, bool pi
   work_ = work_ < 0 ? work : work_ + (work - work_) / 16;
   const int64_t active = frameStart + Interval(settings_.activeFps);
   if (frameStart - *lastInput_ < Nanos(settings_.inputHoldSeconds)) return {Pace::Active, active};
-  if (stillFrames_ < settings_.stillFrames || due.everyFrame) {
-    return {Pace::Ambient, frameStart + AmbientInterval()};
-  }
-  const double rest = std::min(due.seconds.value_or(settings_.longestRestSeconds), settings_.longestRestSeconds);
+  if (stillFrames_ < settings_.stillFrames) return {Pace::Ambient, frameStart + AmbientInterval()};
+  const double until = due.everyFrame ? settings_.pollRestSeconds : due.seconds.value_or(settings_.longestRestSeconds);
+  const double rest = std::min(until, settings_.longestRestSeconds);
   return {Pace::Resting, std::max(active, now + Nanos(rest))};
 }
 

@@ -7,9 +7,10 @@
 //   Ambient - no recent input, the picture moved lately or something is due every frame:
 //             every 1/ambientFps, or slower where frames are dear: the ambient frames may take
 //             ambientShare of a core (by the frames' own average work), down to minAmbientFps.
-//   Resting - no recent input, the last stillFrames pictures were identical and nothing is due
-//             every frame: the next frame at the next timed wake-up, at most longestRestSeconds
-//             away. The caller sleeps on the window's events, so input ends the rest early.
+//   Resting - no recent input and the last stillFrames pictures were identical: the next frame at
+//             the next timed wake-up, at most longestRestSeconds away; only pollRestSeconds while
+//             something is due every frame (a tween that may start to show, a routine polling a
+//             condition). The caller sleeps on the window's events, so input ends the rest early.
 //
 // Each frame's step is the real time that passed, so game time stays exact as long as no wait is
 // longer than the engine's largest frame step (Time::maximumDeltaTime): the longest rest is that.
@@ -30,6 +31,7 @@ struct PaceSettings {
   double inputHoldSeconds = 2.0;
   int stillFrames = 3;
   double longestRestSeconds = 1.0 / 3.0;
+  double pollRestSeconds = 0.1;
 };
 
 class FramePacer {

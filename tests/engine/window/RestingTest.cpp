@@ -151,7 +151,9 @@ TEST(Pacer, PicksThePaceFromInputThePictureAndWhatIsDue) {
        1 * kMs + 100 * kMs},
       {"a wake far off is capped", 3000, 5, false, {false, 60.0}, FramePacer::Pace::Resting, 1 * kMs + rest},
       {"a wake sooner than a frame waits one frame", 3000, 5, false, {false, 0.001}, FramePacer::Pace::Resting, kActive},
-      {"still but a tween plays", 3000, 5, false, {true, std::nullopt}, FramePacer::Pace::Ambient, kAmbient},
+      {"still while a tween plays: short rests", 3000, 5, false, {true, std::nullopt}, FramePacer::Pace::Resting,
+       1 * kMs + 100 * kMs},
+      {"moving while a tween plays", 3000, 0, true, {true, std::nullopt}, FramePacer::Pace::Ambient, kAmbient},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
