@@ -110,6 +110,8 @@ class RenderDevice {
     int64_t paintedPixels = 0;  // the area the last Repaint painted (the whole target, or its rectangles)
   };
   const FrameStats& stats() const { return stats_; }
+  // Bytes held by the scaled copies of sprites (a window drawn in software).
+  size_t scaledBytes() const { return scaledBytes_; }
 
   // Identity of this device's texture space (changes when the headless target is re-made).
   uint64_t serial() const { return serial_; }

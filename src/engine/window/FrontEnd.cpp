@@ -222,9 +222,9 @@ void FrontEnd::NoteFrameTimes(int64_t start, int64_t end, FramePacer::Pace pace)
   auto [workMedian, work95] = Spread(t.work);
   auto [gapMedian, gap95] = Spread(t.intervals);
   Log::Debug("window: {} frames in {:.1f} s ({} active, {} ambient, {} resting), {} painted ({:.1f} % of the window each); work median {:.2f} ms, "
-             "95th {:.2f} ms; frame interval median {:.2f} ms, 95th {:.2f} ms",
+             "95th {:.2f} ms; frame interval median {:.2f} ms, 95th {:.2f} ms; scaled copies {:.1f} MB",
              t.frames, static_cast<double>(end - t.since) / 1e9, t.paces[0], t.paces[1], t.paces[2], t.painted, t.painted ? 100.0 * t.paintedShare / t.painted : 0.0, workMedian,
-             work95, gapMedian, gap95);
+             work95, gapMedian, gap95, static_cast<double>(device_->scaledBytes()) / 1e6);
   t = FrameTimes{};
 }
 
