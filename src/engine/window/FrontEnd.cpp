@@ -140,14 +140,18 @@ void FrontEnd::RenderPhase() {
   if (window_) {
     // A still board costs a pass over what would be drawn, not the blending of every sprite: the
     // window keeps showing the last frame until something on it changes (or it needs repainting).
+    const int64_t signStart = SteadyNanos();
     device_->BeginSignature();
     DrawAll();
     uint64_t signature = device_->EndSignature();
+    times_.sign.push_back(SteadyNanos() - signStart);
     const bool exposed = window_->TakeExposed();
     if (shown_ == signature && !exposed) return;
     shown_ = signature;
     painted_ = true;
+    const int64_t paintStart = SteadyNanos();
     device_->Repaint([this] { DrawAll(); }, exposed);
+    times_.paint.push_back(SteadyNanos() - paintStart);
     // Start-up timing: the first picture, then the first of each newly active scene.
     const std::string& scene = runtime_.scenes().activeSceneName();
     if (!firstShown_ || scene != shownScene_) {
@@ -221,10 +225,13 @@ void FrontEnd::NoteFrameTimes(int64_t start, int64_t end, FramePacer::Pace pace)
   if (end - t.since < 10'000'000'000LL) return;
   auto [workMedian, work95] = Spread(t.work);
   auto [gapMedian, gap95] = Spread(t.intervals);
+  auto [signMedian, sign95] = Spread(t.sign);
+  auto [paintMedian, paint95] = Spread(t.paint);
   Log::Debug("window: {} frames in {:.1f} s ({} active, {} ambient, {} resting), {} painted ({:.1f} % of the window each); work median {:.2f} ms, "
-             "95th {:.2f} ms; frame interval median {:.2f} ms, 95th {:.2f} ms; scaled copies {:.1f} MB",
+             "95th {:.2f} ms; frame interval median {:.2f} ms, 95th {:.2f} ms; fingerprint median {:.2f} ms, 95th {:.2f} ms; "
+             "paint median {:.2f} ms, 95th {:.2f} ms; scaled copies {:.1f} MB",
              t.frames, static_cast<double>(end - t.since) / 1e9, t.paces[0], t.paces[1], t.paces[2], t.painted, t.painted ? 100.0 * t.paintedShare / t.painted : 0.0, workMedian,
-             work95, gapMedian, gap95, static_cast<double>(device_->scaledBytes()) / 1e6);
+             work95, gapMedian, gap95, signMedian, sign95, paintMedian, paint95, static_cast<double>(device_->scaledBytes()) / 1e6);
   t = FrameTimes{};
 }
 

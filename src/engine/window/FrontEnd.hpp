@@ -91,7 +91,7 @@ class FrontEnd {
     int64_t since = 0, lastStart = 0;
     int frames = 0, painted = 0, paces[3] = {0, 0, 0};
     double paintedShare = 0;
-    std::vector<int64_t> work, intervals;
+    std::vector<int64_t> work, intervals, sign, paint;
   } times_;
 };
 
