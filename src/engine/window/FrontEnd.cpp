@@ -190,7 +190,8 @@ int FrontEnd::Run(int maxFrames) {
     const int64_t end = SteadyNanos();
     PaceSettings pace = options_.pace;
     if (Time::targetFrameRate() > 0) pace.activeFps = std::min(pace.activeFps, Time::targetFrameRate());
-    pace.longestRestSeconds = std::min(pace.longestRestSeconds, static_cast<double>(Time::maximumDeltaTime()));
+    // Below the largest frame step with room for a late wake-up, so no rest is cut short in game time.
+    pace.longestRestSeconds = std::min(pace.longestRestSeconds, 0.9 * static_cast<double>(Time::maximumDeltaTime()));
     if (pace.activeFps != pacer_.settings().activeFps || pace.longestRestSeconds != pacer_.settings().longestRestSeconds) {
       pacer_.SetSettings(pace);
     }
@@ -198,7 +199,8 @@ int FrontEnd::Run(int maxFrames) {
     NoteFrameTimes(start, end, plan.pace);
     if (plan.pace == FramePacer::Pace::Active) {
       // At the full rate already: events wait for the next frame.
-      if (SteadyNanos() < plan.nextFrameNanos) std::this_thread::sleep_for(std::chrono::nanoseconds(plan.nextFrameNanos - SteadyNanos()));
+      const int64_t left = plan.nextFrameNanos - SteadyNanos();
+      if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
       continue;
     }
     // Slower than that: input (or anything the window system sends) ends the wait at once.
