@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
   Pasture::Mgr::SplashMgr::KeepSeed(opt.seed.has_value());
   // A player's click on a web link opens the system browser; automation only records it.
   if (!opt.headless) Engine::Device::SetOpenUrlMode(Engine::Device::OpenUrlMode::Browser);
+  // Decoded pictures are large and short-lived while the game loads. glibc raises its mmap threshold
+  // after the first such buffer is freed, so later ones came from the heap and stayed resident
+  // (about 7 MB of the window's peak); a fixed threshold hands every large buffer back on free.
+  if (!opt.headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   Pasture::App::Application app(opt);
   if (!app.Boot()) {
     std::cerr << "pasture: start-up failed (see the log above)\n";

@@ -1,5 +1,6 @@
 #include "engine/Runtime.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -75,6 +76,20 @@ void Runtime::Frame() {
   // After everything of the frame that can write, before automation looks at the frame's result.
   CommitPoints::Run(CommitPoints::Point::FrameEnd);
   if (onFrameEnd) World::Guard(nullptr, "frame end", onFrameEnd);
+}
+
+FrameDue Runtime::NextDue() const {
+  FrameDue due;
+  const Scheduler::Wake wake = scheduler_->NextWake();
+  if (wake.everyFrame || tweens_->AnyPlaying()) {
+    due.everyFrame = true;
+    return due;
+  }
+  auto sooner = [&due](double s) { due.seconds = std::max(0.0, due.seconds ? std::min(*due.seconds, s) : s); };
+  const double scale = Time::timeScale();
+  if (wake.gameTime && scale > 0) sooner((*wake.gameTime - Time::time()) / scale);
+  if (wake.realTime) sooner(*wake.realTime - Time::realtimeSinceStartup());
+  return due;
 }
 
 void Runtime::RunFor(double seconds) {

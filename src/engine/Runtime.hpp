@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/World.hpp"
 #include "engine/routine/Routine.hpp"
@@ -14,6 +15,16 @@
 #include "engine/tween/TweenManager.hpp"
 
 namespace Engine {
+
+// What the frames after this one have to do, for a front end that can sleep between frames.
+struct FrameDue {
+  // A tween plays or a routine looks at every frame (next frame, end of frame, a condition, a wait
+  // object): any frame may move something.
+  bool everyFrame = false;
+  // Otherwise: real seconds from now until the earliest timed routine wakes; none when no routine
+  // waits on time (or game time stands still).
+  std::optional<double> seconds;
+};
 
 class Runtime {
  public:
@@ -35,6 +46,10 @@ class Runtime {
 
   // Runs one frame.
   void Frame();
+  // Seen between frames. Components' Update and LateUpdate run every frame too but are not counted:
+  // the engine cannot tell whether they change anything, and a caller that can compare pictures
+  // (the window's fingerprint) sees that for itself.
+  FrameDue NextDue() const;
   // Runs frames until `seconds` of clock time have passed (virtual clock: exactly ceil(s/step) frames).
   void RunFor(double seconds);
 

@@ -264,7 +264,7 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
     }
   }
   // Past kMostRects, the two whose union adds the least area join, until few enough are left.
-  constexpr size_t kMostRects = 8;
+  constexpr size_t kMostRects = 24;
   while (rects.size() > kMostRects) {
     size_t bi = 0, bj = 1;
     int64_t best = INT64_MAX;
@@ -296,6 +296,7 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
   if (!partial || damage.empty() || damaged * 2 > static_cast<int64_t>(width_) * height_) {
     draw();
     EndFrame();
+    stats_.paintedPixels = static_cast<int64_t>(width_) * height_;
     return;
   }
   std::vector<SDL_Rect> rects;
@@ -309,6 +310,7 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
   // The software renderer draws into the window's own surface: sending the changed rectangles is
   // the whole present.
   SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), rects.data(), static_cast<int>(rects.size()));
+  stats_.paintedPixels = damaged;
 }
 
 void RenderDevice::BeginFrame(Color clear) {
@@ -401,10 +403,11 @@ bool RenderDevice::Clipped(const Rect& bounds) {
 // it clips: repainting a small rectangle under a large scaled sprite cost as much as drawing it all.
 // A draw seen at the same size in two fingerprinted frames in a row is stretched once into a copy
 // of its screen size, which then blits (and clips) at one to one.
-SDL_Texture* RenderDevice::Prescaled(uint64_t key, SDL_Texture* tex, const SDL_Rect& src, int w, int h, int flip) {
+const RenderDevice::ScaledCopy* RenderDevice::Prescaled(uint64_t key, SDL_Texture* tex, const SDL_Rect& src, int w, int h,
+                                                        int flip) {
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.lastUsed = repaints_;
-    return it->second.texture;
+    return &it->second;
   }
   if (std::find(scaledStable_.begin(), scaledStable_.end(), key) == scaledStable_.end()) return nullptr;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
@@ -422,11 +425,18 @@ SDL_Texture* RenderDevice::Prescaled(uint64_t key, SDL_Texture* tex, const SDL_R
   SDL_Rect whole{0, 0, w, h};
   SDL_RenderCopyEx(renderer_, tex, &src, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Large backdrops are opaque; the software renderer copies those rows many times faster than it
+  // blends them, and they are what every repainted rectangle starts with.
+  bool opaque = false;
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0) {
+    opaque = std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 255; });
+  }
   SDL_SetRenderTarget(renderer_, previous);
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  scaled_[key] = {copy, bytes, repaints_};
+  auto [it, added] = scaled_.emplace(key, ScaledCopy{copy, bytes, repaints_, opaque});
   scaledBytes_ += bytes;
-  return copy;
+  return &it->second;
 }
 
 void RenderDevice::DropUnusedScaled() {
@@ -508,11 +518,13 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Texture* tex = texture.NativeFor(*this);
     if (!tex) return;
-    SDL_Texture* ready = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
+    const ScaledCopy* copy = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
+    SDL_Texture* ready = copy ? copy->texture : nullptr;
     SDL_Color c = ToSdl(tint);
     SDL_Texture* drawn = ready ? ready : tex;
     SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(drawn, c.a);
+    if (ready) SDL_SetTextureBlendMode(ready, copy->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Paint(dst, [&] {
       if (ready) {
         SDL_RenderCopy(renderer_, ready, nullptr, &dst);

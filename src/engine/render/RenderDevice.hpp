@@ -107,8 +107,11 @@ class RenderDevice {
     int drawCalls = 0;
     int geometryCalls = 0;
     int clippedAway = 0;
+    int64_t paintedPixels = 0;  // the area the last Repaint painted (the whole target, or its rectangles)
   };
   const FrameStats& stats() const { return stats_; }
+  // Bytes held by the scaled copies of sprites (a window drawn in software).
+  size_t scaledBytes() const { return scaledBytes_; }
 
   // Identity of this device's texture space (changes when the headless target is re-made).
   uint64_t serial() const { return serial_; }
@@ -130,7 +133,6 @@ class RenderDevice {
   std::vector<Stroke> Damage() const;
   template <typename F>
   void Paint(const SDL_Rect& bounds, F&& call);
-  SDL_Texture* Prescaled(uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height, int flip);
   void DropUnusedScaled();
 
   Backend backend_;
@@ -154,8 +156,10 @@ class RenderDevice {
     SDL_Texture* texture;
     size_t bytes;
     uint64_t lastUsed;
+    bool opaque;  // every pixel fully covered: drawn untinted it is copied, not blended
   };
   static constexpr size_t kScaledScreens = 2;
+  const ScaledCopy* Prescaled(uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height, int flip);
   std::unordered_map<uint64_t, ScaledCopy> scaled_;
   size_t scaledBytes_ = 0;
   uint64_t repaints_ = 0;

@@ -242,6 +242,24 @@ void Scheduler::RunDue() {
   if (compactPending_) Compact();
 }
 
+Scheduler::Wake Scheduler::NextWake() const {
+  Wake wake;
+  auto earliest = [](std::optional<double>& at, double until) { at = at ? std::min(*at, until) : until; };
+  for (const auto& st : states_) {
+    if (!Live(*st)) continue;
+    switch (st->wait) {
+      case WaitKind::GameTime: earliest(wake.gameTime, st->until); break;
+      case WaitKind::RealTime: earliest(wake.realTime, st->until); break;
+      case WaitKind::NextFrame:
+      case WaitKind::EndOfFrame:
+      case WaitKind::Predicate:
+      case WaitKind::Object: wake.everyFrame = true; break;
+      case WaitKind::None: break;
+    }
+  }
+  return wake;
+}
+
 void Scheduler::RunEndOfFrame() {
   const size_t n = states_.size();
   for (size_t i = 0; i < n; ++i) {

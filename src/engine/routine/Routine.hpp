@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Handle.hpp"
@@ -226,6 +227,17 @@ class Scheduler {
   void Clear();
 
   size_t Count() const { return states_.size(); }
+
+  // When the live routines want to run again, as seen between two frames: a front end that can
+  // sleep uses it to tell how long nothing is due.
+  struct Wake {
+    // A routine waits for the next frame, the end of a frame, a condition or a wait object: those
+    // are looked at every frame, so every frame may be the one.
+    bool everyFrame = false;
+    std::optional<double> gameTime;  // the earliest timed wait in game time (Time::time)
+    std::optional<double> realTime;  // the earliest in real time (Time::realtimeSinceStartup)
+  };
+  Wake NextWake() const;
 
  private:
   friend class Routine;

@@ -1,5 +1,7 @@
 #include "engine/tween/TweenManager.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <exception>
 
@@ -130,6 +132,10 @@ int TweenManager::Complete(const GameObject& target) {
 int TweenManager::Complete(const TweenId& id) {
   if (std::holds_alternative<std::monostate>(id)) return 0;
   return ForEachRoot([&](Tween& t) { return t.id_ == id && !t.complete_; }, [](Tween& t) { t.Complete(); });
+}
+
+bool TweenManager::AnyPlaying() const {
+  return std::any_of(tweens_.begin(), tweens_.end(), [](const auto& t) { return t && t->IsPlaying(); });
 }
 
 bool TweenManager::IsTweening(const GameObject& target) const {

@@ -42,6 +42,8 @@ class TweenManager {
   bool IsTweening(const GameObject& target) const;
   // Live root tweens (a sequence counts once).
   size_t ActiveCount() const { return alive_; }
+  // A root tween is playing (not paused, not complete, not killed): the next update moves something.
+  bool AnyPlaying() const;
 
   // Takes a new tween into the list. The tween types' constructors need the manager anyway.
   template <typename T, typename... Args>

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -40,9 +41,22 @@ int64_t MillisecondsSinceLaunch() {
   return -1;
 }
 
+int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The median and the 95th percentile, in milliseconds.
+std::pair<double, double> Spread(std::vector<int64_t>& v) {
+  if (v.empty()) return {0, 0};
+  std::sort(v.begin(), v.end());
+  auto at = [&v](double q) { return static_cast<double>(v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))]) / 1e6; };
+  return {at(0.5), at(0.95)};
+}
+
 }  // namespace
 
-FrontEnd::FrontEnd(Runtime& runtime, FrontEndOptions options) : runtime_(runtime), options_(std::move(options)) {
+FrontEnd::FrontEnd(Runtime& runtime, FrontEndOptions options)
+    : runtime_(runtime), options_(std::move(options)), pacer_(options_.pace) {
   if (options_.headless) {
     device_ = RenderDevice::CreateHeadless(options_.width, options_.height);
   } else {
@@ -99,6 +113,7 @@ void FrontEnd::InputPhase() {
     window_->PumpEvents();
     if (window_->TakeResized()) PublishScreenSize();
     if (std::optional<bool> paused = window_->TakePauseChange()) runtime_.world().BroadcastPause(*paused);
+    if (window_->TakeInput()) pacer_.NoteInput(SteadyNanos());
   }
   // Laid out on demand: the events go to the interface as the last frame left it.
   if (!options_.draw && !options_.layoutEveryFrame && Input::pendingEvents() > 0) LayoutPhase();
@@ -120,17 +135,23 @@ void FrontEnd::DrawAll() {
 }
 
 void FrontEnd::RenderPhase() {
+  painted_ = false;
   if (!options_.draw || !device_) return;
   if (window_) {
     // A still board costs a pass over what would be drawn, not the blending of every sprite: the
     // window keeps showing the last frame until something on it changes (or it needs repainting).
+    const int64_t signStart = SteadyNanos();
     device_->BeginSignature();
     DrawAll();
     uint64_t signature = device_->EndSignature();
+    times_.sign.push_back(SteadyNanos() - signStart);
     const bool exposed = window_->TakeExposed();
     if (shown_ == signature && !exposed) return;
     shown_ = signature;
+    painted_ = true;
+    const int64_t paintStart = SteadyNanos();
     device_->Repaint([this] { DrawAll(); }, exposed);
+    times_.paint.push_back(SteadyNanos() - paintStart);
     // Start-up timing: the first picture, then the first of each newly active scene.
     const std::string& scene = runtime_.scenes().activeSceneName();
     if (!firstShown_ || scene != shownScene_) {
@@ -156,20 +177,64 @@ bool FrontEnd::SaveScreenshot(const std::string& file) {
 }
 
 int FrontEnd::Run(int maxFrames) {
-  using Clock = std::chrono::steady_clock;
   int frames = 0;
   while (!quitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
-    auto start = Clock::now();
+    const int64_t start = SteadyNanos();
     runtime_.Frame();
     ++frames;
-    int fps = Time::targetFrameRate();
-    if (window_ && fps > 0 && !runtime_.virtualClock()) {
-      auto next = start + std::chrono::nanoseconds(1'000'000'000LL / fps);
-      if (Clock::now() < next) std::this_thread::sleep_until(next);
+    if (!window_) {
+      if (maxFrames <= 0) break;  // headless without a count: one frame
+      continue;
     }
-    if (!window_ && maxFrames <= 0) break;  // headless without a count: one frame
+    if (runtime_.virtualClock()) continue;
+    const int64_t end = SteadyNanos();
+    PaceSettings pace = options_.pace;
+    if (Time::targetFrameRate() > 0) pace.activeFps = std::min(pace.activeFps, Time::targetFrameRate());
+    // Below the largest frame step with room for a late wake-up, so no rest is cut short in game time.
+    pace.longestRestSeconds = std::min(pace.longestRestSeconds, 0.9 * static_cast<double>(Time::maximumDeltaTime()));
+    if (pace.activeFps != pacer_.settings().activeFps || pace.longestRestSeconds != pacer_.settings().longestRestSeconds) {
+      pacer_.SetSettings(pace);
+    }
+    const FramePacer::Plan plan = pacer_.AfterFrame(start, end, painted_, runtime_.NextDue());
+    NoteFrameTimes(start, end, plan.pace);
+    if (plan.pace == FramePacer::Pace::Active) {
+      // At the full rate already: events wait for the next frame.
+      const int64_t left = plan.nextFrameNanos - SteadyNanos();
+      if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+      continue;
+    }
+    // Slower than that: input (or anything the window system sends) ends the wait at once.
+    for (int64_t now = end; now < plan.nextFrameNanos; now = SteadyNanos()) {
+      const int ms = static_cast<int>((plan.nextFrameNanos - now + 999'999) / 1'000'000);
+      if (window_->WaitForEvent(ms)) break;
+    }
   }
   return frames;
+}
+
+void FrontEnd::NoteFrameTimes(int64_t start, int64_t end, FramePacer::Pace pace) {
+  FrameTimes& t = times_;
+  if (t.since == 0) t.since = start;
+  if (t.lastStart != 0) t.intervals.push_back(start - t.lastStart);
+  t.lastStart = start;
+  t.work.push_back(end - start);
+  ++t.frames;
+  if (painted_) {
+    ++t.painted;
+    t.paintedShare += static_cast<double>(device_->stats().paintedPixels) / std::max(1.0, static_cast<double>(device_->width() * device_->height()));
+  }
+  ++t.paces[static_cast<int>(pace)];
+  if (end - t.since < 10'000'000'000LL) return;
+  auto [workMedian, work95] = Spread(t.work);
+  auto [gapMedian, gap95] = Spread(t.intervals);
+  auto [signMedian, sign95] = Spread(t.sign);
+  auto [paintMedian, paint95] = Spread(t.paint);
+  Log::Debug("window: {} frames in {:.1f} s ({} active, {} ambient, {} resting), {} painted ({:.1f} % of the window each); work median {:.2f} ms, "
+             "95th {:.2f} ms; frame interval median {:.2f} ms, 95th {:.2f} ms; fingerprint median {:.2f} ms, 95th {:.2f} ms; "
+             "paint median {:.2f} ms, 95th {:.2f} ms; scaled copies {:.1f} MB",
+             t.frames, static_cast<double>(end - t.since) / 1e9, t.paces[0], t.paces[1], t.paces[2], t.painted, t.painted ? 100.0 * t.paintedShare / t.painted : 0.0, workMedian,
+             work95, gapMedian, gap95, signMedian, sign95, paintMedian, paint95, static_cast<double>(device_->scaledBytes()) / 1e6);
+  t = FrameTimes{};
 }
 
 }  // namespace Engine

@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/window/FramePacer.hpp"
 #include "engine/window/Window.hpp"
 
 namespace Engine {
@@ -34,6 +36,8 @@ struct FrontEndOptions {
   // is about to be dispatched against it (and for screenshots). Nothing else reads the layout, so a
   // long headless run does not pay for a pass per frame.
   bool layoutEveryFrame = true;
+  // How the window paces its frames on the real clock (FramePacer).
+  PaceSettings pace;
 };
 
 class FrontEnd {
@@ -52,7 +56,9 @@ class FrontEnd {
   bool quitRequested() const { return window_ && window_->quitRequested(); }
 
   // Runs frames until the window closes, or `maxFrames` frames when positive. With the real clock
-  // each frame is paced to Time::targetFrameRate (vsync, when it works, paces it already).
+  // the window's frames are paced by a FramePacer (at most Time::targetFrameRate): the full rate
+  // with input, a lower one for ambient motion, and a sleep on the window's events while the
+  // picture stands still.
   int Run(int maxFrames = 0);
   // A new screen size: the headless target is made again at once; the window is asked to resize
   // (its drawable size follows). The device and interface sizes follow before the next frame's
@@ -68,6 +74,8 @@ class FrontEnd {
   void DrawAll();
   // Hands the current screen size to the device state and the interface.
   void PublishScreenSize();
+  // Frame counts and times of the window, logged (debug) every few seconds.
+  void NoteFrameTimes(int64_t start, int64_t end, FramePacer::Pace pace);
 
   Runtime& runtime_;
   FrontEndOptions options_;
@@ -77,6 +85,14 @@ class FrontEnd {
   std::optional<uint64_t> shown_;
   bool firstShown_ = false;
   std::string shownScene_;
+  FramePacer pacer_;
+  bool painted_ = false;  // the last frame changed what the window shows
+  struct FrameTimes {
+    int64_t since = 0, lastStart = 0;
+    int frames = 0, painted = 0, paces[3] = {0, 0, 0};
+    double paintedShare = 0;
+    std::vector<int64_t> work, intervals, sign, paint;
+  } times_;
 };
 
 }  // namespace Engine

@@ -83,6 +83,14 @@ bool Window::TakeExposed() {
   return e;
 }
 
+bool Window::TakeInput() {
+  bool i = input_;
+  input_ = false;
+  return i;
+}
+
+bool Window::WaitForEvent(int timeoutMs) { return SDL_WaitEventTimeout(nullptr, std::max(timeoutMs, 0)) == 1; }
+
 bool Window::TakeResized() {
   bool r = resized_;
   resized_ = false;
@@ -111,16 +119,19 @@ void Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) minimized_ = false;
         break;
       case SDL_MOUSEMOTION:
+        input_ = true;
         Input::InjectPointerMove(ToScreen(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        input_ = true;
         int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
         Input::Enqueue(InputEvent::Pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
                                            ToScreen(e.button.x, e.button.y), button));
         break;
       }
       case SDL_MOUSEWHEEL: {
+        input_ = true;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -129,6 +140,7 @@ void Window::PumpEvents() {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        input_ = true;
         if (e.key.repeat) break;
         SDL_Keycode k = e.key.keysym.sym;
         std::string name = k == SDLK_AC_BACK ? "Escape" : SDL_GetKeyName(k);
@@ -137,7 +149,10 @@ void Window::PumpEvents() {
         else Input::InjectKeyUp(name);
         break;
       }
-      case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
+      case SDL_TEXTINPUT:
+        input_ = true;
+        Input::InjectText(e.text.text);
+        break;
       default: break;
     }
   }

@@ -48,6 +48,11 @@ class Window {
   Vec2 drawableSize() const;
 
   void PumpEvents();
+  // True once after pointer, key, wheel or text input arrived.
+  bool TakeInput();
+  // Sleeps until an event is waiting (true) or `timeoutMs` milliseconds passed (false). The event
+  // stays queued for the next PumpEvents.
+  bool WaitForEvent(int timeoutMs);
   bool quitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
   // True once after the drawable size changed.
@@ -66,6 +71,7 @@ class Window {
   bool quit_ = false;
   bool resized_ = false;
   bool exposed_ = false;
+  bool input_ = false;
   bool focused_ = true;
   bool minimized_ = false;
   bool reportedPaused_ = false;

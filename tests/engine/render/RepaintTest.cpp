@@ -163,4 +163,41 @@ TEST_F(DummyWindow, RepaintsOnlyTheChangedRectanglesAndMatchesAWholePaint) {
   EXPECT_TRUE(Near(dev->ReadPixel(70, 50), kGreen));
 }
 
+TEST_F(DummyWindow, StretchedSpritesKeepTheirBlendOnceDrawnFromTheirScaledCopies) {
+  // A 2x2 sprite stretched over 40x40 on green: from the third frame it is drawn from a copy made
+  // at screen size; an opaque copy is copied instead of blended, which must not change a pixel.
+  struct Case {
+    const char* what;
+    uint8_t alpha;  // of every texel
+    float tint;     // tint alpha
+    Color expected;
+  };
+  const Case cases[] = {
+      {"opaque, untinted", 255, 1.0f, kRed},
+      {"opaque, faded by its tint", 255, 0.5f, {0.5f, 0.5f, 0, 1}},
+      {"half transparent", 128, 1.0f, {0.5f, 0.5f, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t px[] = {255, 0, 0, c.alpha, 255, 0, 0, c.alpha, 255, 0, 0, c.alpha, 255, 0, 0, c.alpha};
+    TexturePtr t = Texture::FromPixels(2, 2, px);
+    float y = 20;
+    auto frame = [&] {
+      dev->BeginFrame(kBlack);
+      dev->FillRect({0, 0, 100, 80}, kGreen);
+      dev->DrawQuad(*t, {0, 0, 2, 2}, Quad::FromRect({10, y, 40, 40}), {1, 1, 1, c.tint});
+      dev->FillRect({90, 70, 5, 5}, y > 20 ? kBlue : kRed);  // a change elsewhere: repaints stay partial
+    };
+    for (int i = 0; i < 4; ++i) {
+      y = i % 2 ? 21 : 20;
+      dev->BeginSignature();
+      frame();
+      dev->EndSignature();
+      dev->Repaint(frame, i == 0);
+      EXPECT_TRUE(Near(dev->ReadPixel(30, 40), c.expected)) << "frame " << i;
+      EXPECT_TRUE(Near(dev->ReadPixel(60, 40), kGreen)) << "frame " << i;
+    }
+  }
+}
+
 }  // namespace
