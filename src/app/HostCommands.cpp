@@ -159,7 +159,7 @@ void RegisterHostCommands() {
       {"view", "VIEW"},
       {"open", "VIEW [TEXT...]"},
       {"dump", "VIEW"},
-      {"screenshot", "FILE"},
+      {"screenshot", "FILE [no-text]"},
       {"crash", "SIGSEGV|SIGABRT|SIGFPE|SIGBUS|SIGILL (only with PASTURE_ALLOW_CRASH=1)"},
   };
   for (const auto& [name, usage] : usages) Driver::AddUsage(name, usage);

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/Driver.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/core/GroupFader.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/World.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
@@ -271,10 +276,22 @@ json Rect(const Engine::RectTransform& rt) {
   return json::array({round1(topLeft.x), round1(topLeft.y), round1(r.width), round1(r.height)});
 }
 
+// How a text is drawn: its colour with the tint, the opacity that reaches the screen (the colour's, the
+// tint's and every fader's above it) and whether it is drawn at all. Lets a script judge a label
+// against the pixels of a screenshot.
+json Ink(const Engine::Text& text) {
+  const Engine::Color c = text.FinalColor(Engine::GroupFader::EffectiveAlpha(text.gameObject()));
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return {{"color", hex}, {"alpha", std::round(c.a * 1000) / 1000}, {"drawn", text.isActiveAndEnabled()}};
+}
+
 json DumpNode(Engine::GameObject* go, int depth) {
   json n = {{"name", go->name()}, {"active", go->activeSelf()}};
   if (auto* rt = dynamic_cast<Engine::RectTransform*>(&go->transform())) n["rect"] = Rect(*rt);
   if (auto s = TextOf(go)) n["text"] = *s;
+  if (auto* text = go->GetComponent<Engine::Text>()) n["ink"] = Ink(*text);
   if (depth < 32) {
     json children = json::array();
     for (Engine::GameObject* c : go->Children()) children.push_back(DumpNode(c, depth + 1));
@@ -293,8 +310,35 @@ json Dump(const std::vector<std::string>& args) {
   return Driver::Ok({{"state", StateName(UIMgr::GetState(*type))}, {"tree", DumpNode(view->root(), 0)}});
 }
 
+// Every text now drawn is switched off until the object goes: a picture of what lies behind the
+// labels, to judge them against.
+class TextsHidden {
+ public:
+  TextsHidden() {
+    Engine::World& world = Engine::World::Current();
+    for (Engine::Scene* scene : {&world.activeScene(), &world.persistentScene()}) {
+      for (Engine::GameObject* root : scene->GetRootGameObjects()) {
+        for (Engine::Text* text : root->GetComponentsInChildren<Engine::Text>(true)) {
+          if (!text->enabled()) continue;
+          text->SetEnabled(false);
+          hidden_.emplace_back(text);
+        }
+      }
+    }
+  }
+  ~TextsHidden() {
+    for (auto& text : hidden_)
+      if (Engine::Text* t = text.Get()) t->SetEnabled(true);
+  }
+
+ private:
+  std::vector<Engine::Handle<Engine::Text>> hidden_;
+};
+
 json Screenshot(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty()) return Driver::Fail("usage: screenshot FILE (relative: in the data folder)");
+  constexpr const char* kUsage = "usage: screenshot FILE [no-text] (relative: in the data folder)";
+  if (args.empty() || args.size() > 2 || args[0].empty() || (args.size() == 2 && args[1] != "no-text"))
+    return Driver::Fail(kUsage);
   if (!Front() || !Front()->ok()) return Driver::Fail("no screen to draw on");
   // Pictures go into the data folder only: a script cannot write over files elsewhere.
   namespace fs = std::filesystem;
@@ -307,6 +351,8 @@ json Screenshot(const std::vector<std::string>& args) {
   }
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
   fs::remove(file, ec);
+  std::optional<TextsHidden> bare;
+  if (args.size() == 2) bare.emplace();
   // The file itself is the proof: a writer that reports success without writing does not pass.
   if (!Front()->SaveScreenshot(file.string()) || !fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0) {
     return Driver::Fail("the screenshot could not be written to " + file.string() + " (see the log)");

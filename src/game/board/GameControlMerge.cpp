@@ -16,6 +16,12 @@ namespace Pasture::Game {
 
 using Manage::GameDataPrefs;
 
+namespace {
+// Seconds from the drop until a merge's coins show: the pair meets at 0.24 s, the new animal has
+// popped in by 0.46 s.
+constexpr float kMergeCoinHold = 0.45f;
+}  // namespace
+
 Engine::Vec3 GameControl::ToInterface(Engine::Vec3 screen) const {
   if (const Engine::Camera* ui = uiCam.Get()) return ui->ScreenToWorldPoint(screen);
   // Without a camera the interface's world positions are screen pixels.
@@ -45,7 +51,8 @@ void GameControl::Merge(UnitObj* unitObj1, UnitObj* unitObj2) {
   if (UI::MainUI* main = UI::MainUI::Instance()) {
     Engine::Vec3 from = unitObj1->transform().position();
     if (const Engine::Camera* cam = objCam.Get()) from = ToInterface(cam->WorldToScreenPoint(from));
-    main->RewardGoods(UI::RewardType::Coin, from, 5);
+    // The coins burst out of the new animal once it has popped in, not over the pair as it meets.
+    main->RewardGoods(UI::RewardType::Coin, from, 5, kMergeCoinHold);
   }
   MergeCountIsOpenSeat(reward);
 }

@@ -30,8 +30,12 @@ namespace {
 constexpr int kClipFirstMerge = 7;
 constexpr int kClipMerge = 8;
 constexpr int kMergeVibration = 50;
-// When the two merging animals meet in the "Merge" clip of Board/UnitObj (their anchors reach scale 0).
+// When the two merging animals meet in the "Merge" clip of Board/UnitObj; they go at a third of their
+// size, under the burst's flash, so no frame shows an empty tile.
 constexpr double kMergeMeetSeconds = 0.24;
+// How big the merged animal starts and how soon it peaks.
+constexpr float kMergePopFrom = 0.6f;
+constexpr float kMergePopSeconds = 0.12f;
 
 void ForEachObject(Engine::GameObject& go, const std::function<void(Engine::GameObject&)>& fn) {
   fn(go);
@@ -79,10 +83,7 @@ void UnitObj::Init(int32_t num) {
     model->transform().SetLocalEulerAngles({0, 0, 0});
     model->transform().SetLocalPosition(objLocalDefPos);
     ForEachObject(*model, [](Engine::GameObject& go) { go.SetLayer(kNormalLayer); });
-    model->transform().SetLocalScale({0, 0, 0});
-    Engine::Tweens::Sequence()
-        .Append(Engine::DOScale(model->transform(), 1.2f, 0.2f))
-        .Append(Engine::DOScale(model->transform(), 1.0f, 0.1f));
+    PopIn(model->transform(), 0.0f, 0.2f);
   } else {
     Engine::Log::Error("UnitObj: no model for level {}; the animal stays without one", num);
   }
@@ -92,6 +93,12 @@ void UnitObj::Init(int32_t num) {
   mergeParents = {Engine::Handle<Engine::GameObject>(obj1), Engine::Handle<Engine::GameObject>(obj2)};
   animator = Engine::Handle<Engine::Animator>(gameObject().GetComponent<Engine::Animator>());
   PlayerObjAnim(ObjAnimType::Idle);
+}
+
+void UnitObj::PopIn(Engine::Transform& model, float from, float seconds) {
+  Engine::DOKill(model);
+  model.SetLocalScale({from, from, from});
+  Engine::Tweens::Sequence().Append(Engine::DOScale(model, 1.2f, seconds)).Append(Engine::DOScale(model, 1.0f, 0.1f));
 }
 
 void UnitObj::Merge(UnitObj* unitObj, bool IsFirstMerge, bool& isOpenUIReward) {
@@ -163,6 +170,9 @@ Engine::Routine UnitObj::MergeAnimEnd(Engine::Handle<UnitObj> unitObj, Engine::H
   if (Engine::GameObject* model = game1.Get()) Engine::Destroy(*model);
   FireUnitTrigger("Idle");
   Init(obj_Num);
+  // The new animal takes the pair's place at once, already half grown under the burst's flash; from
+  // nothing it would leave the tile looking empty for several frames.
+  if (Engine::GameObject* model = unitObjGame.Get()) PopIn(model->transform(), kMergePopFrom, kMergePopSeconds);
   PlayerObjAnim(ObjAnimType::Show);
   badgeHeld_ = false;
   if (UI::MainUI* main = UI::MainUI::Instance()) main->ShowlevelItem(this);

@@ -73,6 +73,8 @@ class UnitObj : public UnitBase {
   void FireObjTrigger(const std::string& name);
   // Object layer and sorting layer for the unit and everything below it.
   void ApplyLayer(bool high);
+  // The model grows from `from` of its size past full and settles (`seconds` to the peak).
+  static void PopIn(Engine::Transform& model, float from, float seconds);
 
   // Trigger names of the current level, read from the tables once per model.
   std::array<std::string, 5> triggers_;

@@ -1001,16 +1001,19 @@ void MainUI::RewardGoods(RewardType rewardType) {
   RewardGoods(rewardType, {c.x, c.y, 0}, kCentreFlightIcons);
 }
 
-void MainUI::RewardGoods(RewardType rewardType, Engine::Vec3 startPos, int count) {
+void MainUI::RewardGoods(RewardType rewardType, Engine::Vec3 startPos, int count, float hold) {
   const char* icon = rewardType == RewardType::Coin      ? kCoinItem
                      : rewardType == RewardType::Diamond ? kDiamondItem
                      : rewardType == RewardType::Like    ? kLikeItem
                                                          : nullptr;
   if (!icon) return;  // cards fly into the redeem button elsewhere
   // The screen may be gone by the time the icons land (a relaunch): look it up again then.
-  UtilsUi::FlyAnim(startPos, TargetOf(rewardType), icon, count, [rewardType] {
-    if (MainUI* main = MainUI::Instance()) main->Arrived(rewardType);
-  });
+  UtilsUi::FlyAnim(
+      startPos, TargetOf(rewardType), icon, count,
+      [rewardType] {
+        if (MainUI* main = MainUI::Instance()) main->Arrived(rewardType);
+      },
+      hold);
 }
 
 void MainUI::Arrived(RewardType rewardType) {

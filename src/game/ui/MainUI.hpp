@@ -215,7 +215,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   const PoolLevelItem* LevelItemOf(const Game::UnitObj* unitObj) const;
   // Icons of the reward fly from `startPos` (interface world position) into its counter, which is
   // refreshed when they arrive. Card rewards fly nothing here.
-  void RewardGoods(RewardType rewardType, Engine::Vec3 startPos, int count);
+  // `hold` seconds pass before the icons show (a merge keeps its own burst in view first).
+  void RewardGoods(RewardType rewardType, Engine::Vec3 startPos, int count, float hold = 0);
   // 15 icons from the middle of the screen.
   void RewardGoods(RewardType rewardType);
 

@@ -8,6 +8,7 @@
 
 #include "BoardFixture.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/GroupFader.hpp"
 #include "engine/log/Log.hpp"
 #include "game/board/FxMergePool.hpp"
 #include "game/bonus/MergeRewardUI.hpp"
@@ -223,6 +224,35 @@ TEST_F(DropMerge, TheConsumedAnimalGoesWhenThePairMeetsAndTheNewOnePopsIn) {
   EXPECT_FALSE(consumed);
   EXPECT_EQ(AnimalOn(0)->obj_Num, 4);
   EXPECT_EQ(AnimalOn(0)->unitObjGame->name(), "animal_4");
+}
+
+// The frame after the pair vanishes the tile is not empty: the new animal is already more than half
+// grown and the burst's glow is near its brightest, for a repeat and for a first merge (under its dialog).
+TEST_F(DropMerge, TheNewAnimalIsHalfGrownUnderTheFlashTheFrameAfterThePairVanishes) {
+  Launch([] {
+    StoreAnimals({3, 3, 5, 5});
+    Prefs().IsFirstMerge(4, true);
+  });
+  auto* pool = Pasture::FxMergePool::instance();
+  ASSERT_NE(pool, nullptr);
+  for (int pair : {0, 2}) {
+    SCOPED_TRACE(pair == 0 ? "repeat merge" : "first merge");
+    Board()->Merge(AnimalOn(pair), AnimalOn(pair + 1));
+    const Pasture::Game::UnitObj* merged = AnimalOn(pair);
+    ASSERT_NE(merged, nullptr);
+    const std::string model = "animal_" + std::to_string(pair == 0 ? 4 : 6);
+    int frames = 0;
+    for (; frames < 60 && !(merged->unitObjGame && merged->unitObjGame->name() == model); ++frames) Frames(1);
+    ASSERT_LT(frames, 60) << "the new animal never came";
+    Frames(1);
+    EXPECT_GE(merged->unitObjGame->transform().localScale().x, 0.6f);
+    const Engine::Animator* burst = pool->animators[(pool->index + pool->animators.size() - 1) % pool->animators.size()].Get();
+    ASSERT_NE(burst, nullptr);
+    const Engine::GameObject* glow = burst->gameObject().Find("Glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_GE(Engine::GroupFader::EffectiveAlpha(*glow), 0.8f);
+    Run(1.5);
+  }
 }
 
 TEST_F(DropMerge, EachMergePaysTheNewLevelTimesTheCoinSetting) {

@@ -281,7 +281,10 @@ TEST_F(MainScreen, MergeCoinsFlyIntoTheCounterWhichChangesWhenTheyLand) {
   auto* pool = Common::GameCore::ResMgr::Instance().FindPool(MainUI::kCoinItem);
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->size() - pool->freeCount(), 5u);
+  // The coins show once the new animal has popped in (0.45 s), then burst out and fly (about 1 s).
   Run(1.2);
+  EXPECT_EQ(TextOf(MainUI::kCoinText), "0");
+  Run(0.5);
   EXPECT_EQ(pool->freeCount(), pool->size());
   EXPECT_EQ(TextOf(MainUI::kCoinText), "14");
   // Cards have no flight here; the counters stay.

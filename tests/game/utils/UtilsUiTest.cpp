@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Runtime.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/resources/Assets.hpp"
@@ -47,6 +49,35 @@ TEST_F(FlyingIcons, EveryIconArrivesAndGoesBackToItsPoolThenTheCallbackRunsOnce)
   EXPECT_EQ(pool->freeCount(), 4u);
   runtime.RunFor(1.0);
   EXPECT_EQ(completed, 1);
+}
+
+// A merge's coins burst out around the merged animal before they fly, not as one stack over it; with
+// a hold they stay hidden until the hold is over (the merge's own burst shows first).
+TEST_F(FlyingIcons, IconsBurstOutAroundTheStartBeforeTheyFlyAfterTheirHold) {
+  const Engine::Vec3 start{500, 800, 0};
+  for (float hold : {0.0f, 0.45f}) {
+    SCOPED_TRACE(hold);
+    Engine::GameObject* parent = Engine::CreateGameObject("Canvas");
+    Pasture::UtilsUi::FlyAnimSequence("UI/Fx/Coin", parent, start, {100, 100, 0}, 5, hold);
+    ASSERT_EQ(parent->Children().size(), 5u);
+    if (hold > 0) {
+      runtime.RunFor(hold - 0.05);
+      for (Engine::GameObject* icon : parent->Children()) {
+        EXPECT_FALSE(icon->activeSelf()) << "an icon showed during the hold";
+        EXPECT_EQ(icon->transform().position().x, start.x);
+      }
+      runtime.RunFor(0.05);
+    }
+    runtime.RunFor(0.45);  // the burst is nearly done, the flight not begun
+    for (Engine::GameObject* icon : parent->Children()) {
+      EXPECT_TRUE(icon->activeSelf());
+      const Engine::Vec3 p = icon->transform().position();
+      const float away = std::hypot(p.x - start.x, p.y - start.y);
+      EXPECT_GE(away, 10.0f) << "an icon stayed on the start";
+      EXPECT_LE(away, 110.0f) << "an icon burst out further than an icon's width";
+    }
+    runtime.RunFor(1.0);
+  }
 }
 
 TEST_F(FlyingIcons, NoIconsMeansAnImmediateCallbackAndNoPool) {
