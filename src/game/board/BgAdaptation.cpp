@@ -23,7 +23,8 @@ int BgAdaptation::SideCopiesFor(float viewWidth, float pictureWidth) {
 }
 
 void BgAdaptation::Update() {
-  const Engine::Camera* cam = Engine::Camera::main();
+  // Every frame: the camera found at the last fitting answers, not a search of all cameras.
+  const Engine::Camera* cam = camera_.Get();
   const float view = cam ? cam->orthographicSize() : 0;
   if (Engine::Device::ScreenSizeSerial() == screenSeen_ && view == viewSeen_) return;
   Adapt();
@@ -39,7 +40,8 @@ void BgAdaptation::Adapt() {
   const float s = ScaleFor(area.width, area.height);
   bg->transform().SetLocalScale({s, s, s});
 
-  const Engine::Camera* cam = Engine::Camera::main();
+  Engine::Camera* cam = Engine::Camera::main();
+  camera_ = Engine::Handle<Engine::Camera>(cam);
   viewSeen_ = cam ? cam->orthographicSize() : 0;
   Engine::Transform* image = bg->transform().childCount() > 0 ? bg->transform().GetChild(0) : nullptr;
   const auto* picture = image ? image->gameObject().GetComponent<Engine::SpriteRenderer>() : nullptr;

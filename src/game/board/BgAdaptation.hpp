@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/world/Camera.hpp"
 
 namespace Pasture::Manage {
 
@@ -32,6 +33,7 @@ class BgAdaptation : public Engine::Behaviour {
  private:
   uint64_t screenSeen_ = 0;
   float viewSeen_ = 0;  // the main camera's size when last adapted
+  Engine::Handle<Engine::Camera> camera_;
   std::vector<Engine::Handle<Engine::GameObject>> sides_;
 };
 
