@@ -7,9 +7,10 @@
 //   BM_MainScreenLayout / BM_ShopScrollLayout  the interface's layout pass alone, main screen and
 //                       scrolling shop (what the game's side of a frame costs without the pixels)
 //
-// In a drawn frame nearly all of the time is the software renderer filling pixels; the shop's frame
-// draws the main screen under its dimmed blanket as well, so the layout figures show the shop's own
-// cost side by side.
+// In a drawn frame nearly all of the time is the software renderer filling pixels. The shop's panel
+// is opaque, so the board and the main screen beneath it are left out of the drawing ("hidden" counts
+// those draws); what shows around the panel is still drawn under its dimmed blanket. The layout
+// figures show the shop's own cost side by side.
 // The shop lays out and draws only the rows in view, so a scrolling frame should cost no more than a
 // frame of the main screen.
 
@@ -115,6 +116,7 @@ void BM_MainScreenFrame(benchmark::State& state) {
   Game& g = TheGame();
   for (auto _ : state) g.runtime->Frame();
   state.counters["drawCalls"] = g.front->device()->stats().drawCalls;
+  state.counters["hidden"] = g.front->device()->stats().hidden;
 }
 BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMillisecond);
 
@@ -152,6 +154,7 @@ void BM_ShopScrollFrame(benchmark::State& state) {
     g.runtime->Frame();
   }
   state.counters["drawCalls"] = g.front->device()->stats().drawCalls;
+  state.counters["hidden"] = g.front->device()->stats().hidden;
   g.CloseShop(*shop);
 }
 BENCHMARK(BM_ShopScrollFrame)->Unit(benchmark::kMillisecond);

@@ -18,18 +18,41 @@
 
 namespace Pasture::App {
 
-std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+std::optional<std::pair<int, int>> ParseSize(const std::string& text, std::string* error) {
+  auto fail = [error](std::string why) -> std::optional<std::pair<int, int>> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
   const size_t x = text.find_first_of("xX");
-  if (x == std::string::npos) return std::nullopt;
-  auto whole = [](std::string_view part) -> std::optional<int> {
-    int v = 0;
+  if (x == std::string::npos) return fail("no 'x' between width and height");
+  auto whole = [](std::string_view part, const char* name, std::string& why) -> std::optional<int> {
+    if (part.empty()) {
+      why = std::string("the ") + name + " is missing";
+      return std::nullopt;
+    }
+    long long v = 0;
     auto r = std::from_chars(part.data(), part.data() + part.size(), v);
-    if (part.empty() || r.ec != std::errc() || r.ptr != part.data() + part.size() || v < 1 || v > 8192) return std::nullopt;
-    return v;
+    const std::string shown(part);
+    if (r.ptr != part.data() + part.size() || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
+      why = std::string("the ") + name + " '" + shown + "' is not a whole number";
+      return std::nullopt;
+    }
+    if (r.ec == std::errc::result_out_of_range || v > kLargestSize) {
+      why = std::string("the ") + name + " " + shown + " is over the largest, " + std::to_string(kLargestSize);
+      return std::nullopt;
+    }
+    if (v < 1) {
+      why = std::string("the ") + name + " must be at least 1, not " + shown;
+      return std::nullopt;
+    }
+    return static_cast<int>(v);
   };
   const std::string_view all(text);
-  auto w = whole(all.substr(0, x)), h = whole(all.substr(x + 1));
-  if (!w || !h) return std::nullopt;
+  std::string why;
+  const std::optional<int> w = whole(all.substr(0, x), "width", why);
+  if (!w) return fail(why);
+  const std::optional<int> h = whole(all.substr(x + 1), "height", why);
+  if (!h) return fail(why);
   return std::make_pair(*w, *h);
 }
 namespace {

@@ -32,8 +32,10 @@ struct Options {
   int height = 0;
 };
 
-// "WxH" (e.g. "1080x1440") as whole pixels, 1 ... 8192 each; nullopt for anything else.
-std::optional<std::pair<int, int>> ParseSize(const std::string& text);
+// "WxH" (e.g. "1080x1440") as whole pixels, 1 ... kLargestSize each; nullopt for anything else,
+// with the reason in `error` when given.
+inline constexpr int kLargestSize = 8192;
+std::optional<std::pair<int, int>> ParseSize(const std::string& text, std::string* error = nullptr);
 
 class Application {
  public:

@@ -35,9 +35,10 @@ int main(int argc, char** argv) {
   cli.add_option("--size", size, "screen size WxH: headless pixels (default 1080x1920) or window points (default: fitted to the display)");
   CLI11_PARSE(cli, argc, argv);
   if (!size.empty()) {
-    std::optional<std::pair<int, int>> wh = Pasture::App::ParseSize(size);
+    std::string why;
+    std::optional<std::pair<int, int>> wh = Pasture::App::ParseSize(size, &why);
     if (!wh) {
-      std::cerr << "pasture: --size wants WxH in whole pixels (e.g. 1080x1440), not " << size << "\n";
+      std::cerr << "pasture: --size wants WxH in whole pixels (e.g. 1080x1440), not " << size << ": " << why << "\n";
       return 2;
     }
     opt.width = wh->first;

@@ -86,6 +86,7 @@ RenderDevice::RenderDevice(Backend backend, SDL_Renderer* renderer, SDL_Surface*
 }
 
 RenderDevice::~RenderDevice() {
+  queue_.Clear();
   RetireSerial(serial_);
   for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   // The renderer destroys the device textures made on it; textures only drop their pointers.
@@ -165,6 +166,7 @@ bool RenderDevice::Resize(int width, int height) {
     if (s) SDL_FreeSurface(s);
     return false;
   }
+  queue_.Clear();  // drawn for the old size, on textures of the renderer going away
   RetireSerial(serial_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -314,8 +316,10 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
 }
 
 void RenderDevice::BeginFrame(Color clear) {
+  FlushDraws();
   if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   clips_.clear();
+  clearOpaque_ = ToSdl(clear).a == 255;
   if (signing_) {
     clipX0_ = clipY0_ = 0, clipX1_ = width_, clipY1_ = height_;
     Fnv(signature_, width_), Fnv(signature_, height_), Fnv(signature_, ToSdl(clear));
@@ -339,6 +343,7 @@ void RenderDevice::BeginFrame(Color clear) {
 }
 
 void RenderDevice::EndFrame() {
+  FlushDraws();
   if (backend_ == Backend::Window) {
     SDL_RenderPresent(renderer_);
   } else {
@@ -471,6 +476,33 @@ void RenderDevice::Paint(const SDL_Rect& bounds, F&& call) {
   }
 }
 
+namespace {
+PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+}  // namespace
+
+void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint) {
+  const bool clipped = !clips_.empty();
+  const SDL_Rect clip = clipped ? DeviceRect(clips_.back(), height_) : SDL_Rect{0, 0, width_, height_};
+  const PixelBox area = Box(clip).Intersect({0, 0, width_, height_});
+  queue_.Add({Box(bounds).Intersect(area), opaque.Intersect(area), splittable},
+             [this, clipped, clip, splittable, paint = std::move(paint)](const PixelBox& within) {
+               const SDL_Rect piece{within.x0, within.y0, within.x1 - within.x0, within.y1 - within.y0};
+               SDL_RenderSetClipRect(renderer_, splittable ? &piece : clipped ? &clip : nullptr);
+               paint();
+             });
+}
+
+void RenderDevice::FlushDraws() {
+  if (queue_.empty()) return;
+  stats_.hidden += queue_.Flush(clearOpaque_);
+  ApplyClip();
+}
+
+void RenderDevice::SetOcclusionCulling(bool on) {
+  FlushDraws();
+  culling_ = on;
+}
+
 void RenderDevice::FillRect(const Rect& rect, Color color) { FillQuad(Quad::FromRect(rect), color); }
 
 void RenderDevice::FillQuad(const Quad& q, Color color) {
@@ -483,10 +515,17 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
       Record(r.x, r.y, r.x + r.w, r.y + r.h, 'f', r, c);
       return;
     }
-    // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
-    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    Paint(r, [&] { SDL_RenderFillRect(renderer_, &r); });
+    auto fill = [this, r, c] {
+      // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
+      SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      Paint(r, [&] { SDL_RenderFillRect(renderer_, &r); });
+    };
+    if (Deferring()) {
+      Defer(r, c.a == 255 ? Box(r) : PixelBox{}, true, fill);
+    } else {
+      fill();
+    }
     ++stats_.drawCalls;
     return;
   }
@@ -518,22 +557,52 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Texture* tex = texture.NativeFor(*this);
     if (!tex) return;
-    const ScaledCopy* copy = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
-    SDL_Texture* ready = copy ? copy->texture : nullptr;
+    const ScaledCopy* scaled = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
+    SDL_Texture* ready = scaled ? scaled->texture : nullptr;
+    const bool readyOpaque = scaled && scaled->opaque;
     SDL_Color c = ToSdl(tint);
-    SDL_Texture* drawn = ready ? ready : tex;
-    SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(drawn, c.a);
-    if (ready) SDL_SetTextureBlendMode(ready, copy->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    Paint(dst, [&] {
-      if (ready) {
-        SDL_RenderCopy(renderer_, ready, nullptr, &dst);
-      } else if (flip == SDL_FLIP_NONE) {
-        SDL_RenderCopy(renderer_, tex, &src, &dst);
-      } else {
-        SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-      }
-    });
+    // Only a draw at full alpha from a source inside its texture hides what lies beneath.
+    const bool deferring = Deferring();
+    const PixelBox from = Box(src);
+    PixelBox interior;
+    if (deferring && c.a == 255 && PixelBox{0, 0, texture.width(), texture.height()}.Contains(from)) {
+      interior = texture.OpaqueInterior(from);
+    }
+    // An untinted opaque source over an opaque frame comes out the same copied as blended, and a
+    // copy costs the software renderer far less.
+    const bool asCopy = deferring && clearOpaque_ && interior == from && c.r == 255 && c.g == 255 && c.b == 255;
+    // Held draws keep their texture alive until they are painted, and ask for its device copy then
+    // (another device may have taken the texture meanwhile).
+    auto blit = [this, keep = deferring ? texture.shared_from_this() : nullptr, tex0 = tex, ready, readyOpaque, src, dst, flip, c, asCopy] {
+      SDL_Texture* tex = keep ? keep->NativeFor(*this) : tex0;
+      if (!tex) return;
+      SDL_Texture* drawn = ready ? ready : tex;
+      SDL_SetTextureColorMod(drawn, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(drawn, c.a);
+      // A scaled copy that came out fully opaque is copied, not blended, unless faded.
+      if (ready) SDL_SetTextureBlendMode(ready, readyOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (asCopy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
+      Paint(dst, [&] {
+        if (ready) {
+          SDL_RenderCopy(renderer_, ready, nullptr, &dst);
+        } else if (flip == SDL_FLIP_NONE) {
+          SDL_RenderCopy(renderer_, tex, &src, &dst);
+        } else {
+          SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+      });
+      // SDL queues the copy with the mode it had when it was asked for.
+      if (asCopy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+    };
+    if (deferring) {
+      const PixelBox opaque =
+          interior.empty() ? PixelBox{}
+                           : PaintedInterior(from, interior, Box(dst), (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+      // A blit at one to one lands on the same pixels clipped to any piece of it.
+      Defer(dst, opaque, ready != nullptr || !stretched, std::move(blit));
+    } else {
+      blit();
+    }
     ++stats_.drawCalls;
     return;
   }
@@ -568,11 +637,6 @@ void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex
   if (texture) {
     tex = texture->NativeFor(*this);
     if (!tex) return;
-    // Vertex colours carry the tint here.
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
   std::vector<SDL_Vertex> sv;
   sv.reserve(vertices.size());
@@ -586,7 +650,7 @@ void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex
     }
   }
   SDL_Rect bounds{0, 0, width_, height_};
-  if (!damage_.empty()) {
+  if (!damage_.empty() || Deferring()) {
     float x0 = sv[0].position.x, x1 = x0, y0 = sv[0].position.y, y1 = y0;
     for (const SDL_Vertex& v : sv) {
       x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
@@ -595,9 +659,27 @@ void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex
     bounds = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1 - x0)) + 1,
               static_cast<int>(std::ceil(y1 - y0)) + 1};
   }
-  Paint(bounds, [&] {
-    SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
-  });
+  auto triangles = [this, keep = texture && Deferring() ? texture->shared_from_this() : nullptr, tex0 = tex, bounds,
+                    sv = std::move(sv), indices] {
+    SDL_Texture* tex = keep ? keep->NativeFor(*this) : tex0;
+    if (keep && !tex) return;
+    if (tex) {
+      // Vertex colours carry the tint here.
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    Paint(bounds, [&] {
+      SDL_RenderGeometry(renderer_, tex, sv.data(), static_cast<int>(sv.size()), indices.data(), static_cast<int>(indices.size()));
+    });
+  };
+  if (Deferring()) {
+    // Blended triangles never hide what lies beneath; a pixel's margin for the rasteriser's rounding.
+    Defer({bounds.x - 1, bounds.y - 1, bounds.w + 2, bounds.h + 2}, {}, false, std::move(triangles));
+  } else {
+    triangles();
+  }
   ++stats_.drawCalls;
   ++stats_.geometryCalls;
 }
@@ -637,6 +719,7 @@ void RenderDevice::DrawSpriteQuad(const Sprite& sprite, const Quad& corners, Col
 
 Color RenderDevice::ReadPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  FlushDraws();
   SDL_Rect r{x, height_ - 1 - y, 1, 1};
   Uint32 p = 0;
   if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return Color::Clear();
@@ -649,6 +732,7 @@ std::shared_ptr<Texture> RenderDevice::Capture() {
     Log::Error("cannot allocate a {}x{} capture: {}", width_, height_, SDL_GetError());
     return nullptr;
   }
+  FlushDraws();
   SDL_RenderFlush(renderer_);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
     Log::Error("cannot read the frame back: {}", SDL_GetError());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/Geometry.hpp"
+#include "engine/render/Occlusion.hpp"
 #include "engine/render/Sprite.hpp"
 
 struct SDL_Rect;
@@ -96,6 +97,12 @@ class RenderDevice {
   // A sprite stretched over four screen corners (e.g. projected by a tilted camera).
   void DrawSpriteQuad(const Sprite& sprite, const Quad& corners, Color tint, bool flipX = false, bool flipY = false);
 
+  // Draws are held until the frame is wanted (EndFrame, a read back, the next BeginFrame) and those
+  // that opaque draws above them cover entirely are left out; the picture is the same either way.
+  // Off: every draw paints at once, as it is made. On by default.
+  void SetOcclusionCulling(bool on);
+  bool occlusionCulling() const { return culling_; }
+
   // The pixel at (x, y) of what was drawn so far this frame (y up from the bottom row).
   Color ReadPixel(int x, int y);
   // The current frame as a texture (rows from the top).
@@ -108,6 +115,7 @@ class RenderDevice {
     int geometryCalls = 0;
     int clippedAway = 0;
     int64_t paintedPixels = 0;  // the area the last Repaint painted (the whole target, or its rectangles)
+    int hidden = 0;              // draws left out because opaque draws above covered them
   };
   const FrameStats& stats() const { return stats_; }
   // Bytes held by the scaled copies of sprites (a window drawn in software).
@@ -133,6 +141,13 @@ class RenderDevice {
   std::vector<Stroke> Damage() const;
   template <typename F>
   void Paint(const SDL_Rect& bounds, F&& call);
+  // Held for the culling pass while no repaint limits the frame to some rectangles.
+  bool Deferring() const { return culling_ && !signing_ && damage_.empty(); }
+  // Holds a draw that may touch `bounds` and certainly paints `opaque` opaquely (device pixels,
+  // before the clip); `paint` runs later under the clip current now, or for a `splittable` draw
+  // (see DrawFootprint) within each piece of it left to paint.
+  void Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint);
+  void FlushDraws();
   void DropUnusedScaled();
 
   Backend backend_;
@@ -143,6 +158,9 @@ class RenderDevice {
   uint64_t serial_ = 0;
   std::vector<Rect> clips_;
   FrameStats stats_;
+  bool culling_ = true;
+  bool clearOpaque_ = false;  // culling is exact only over a frame cleared to an opaque colour
+  DrawQueue queue_;
   bool signing_ = false;
   uint64_t signature_ = 0;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // while fingerprinting

@@ -230,9 +230,31 @@ SDL_Texture* Texture::NativeFor(RenderDevice& device) const {
   }
   SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+  if (!maskMade_) {
+    // Last chance to see a file's pixels without decoding it again.
+    mask_ = OpacityMask::FromArgb(px->pixels, px->pitch, px->w, px->h);
+    maskMade_ = true;
+  }
   // The device has its own copy now; a file's pixels can be decoded again when read back.
   if (!file_.empty()) FreePixels();
   return native_;
+}
+
+PixelBox Texture::OpaqueInterior(const PixelBox& wanted) const {
+  const PixelBox source = wanted.Intersect({0, 0, width_, height_});
+  if (source.empty() || width_ > 65535 || height_ > 65535) return {};
+  // Within the picture, each coordinate fits 16 bits.
+  const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(source.x0)) | static_cast<uint64_t>(static_cast<uint16_t>(source.y0)) << 16 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(source.x1)) << 32 | static_cast<uint64_t>(static_cast<uint16_t>(source.y1)) << 48;
+  if (auto it = interiors_.find(key); it != interiors_.end()) return it->second;
+  if (!maskMade_) {
+    if (!surface_) return {};
+    mask_ = OpacityMask::FromArgb(surface_->pixels, surface_->pitch, surface_->w, surface_->h);
+    maskMade_ = true;
+  }
+  const PixelBox interior = mask_.LargestOpaque(source);
+  interiors_.emplace(key, interior);
+  return interior;
 }
 
 bool SavePng(const std::string& file, int width, int height, const uint8_t* rgba) {

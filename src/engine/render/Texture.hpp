@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/Occlusion.hpp"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -20,7 +22,7 @@ namespace Engine {
 
 class RenderDevice;
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   // `rgba`: width * height pixels, rows from the top, 4 bytes R, G, B, A each (straight alpha).
   static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, std::string name = {});
@@ -53,6 +55,11 @@ class Texture {
   // Writes the pixels as PNG; false with a logged error.
   bool SavePng(const std::string& file) const;
 
+  // The opaque rectangle of the largest area within `source` (texture pixels, from the top-left),
+  // read from the pixels when the device copy is made (or from pixels held in memory); empty when
+  // nothing there is opaque or the pixels were never seen.
+  PixelBox OpaqueInterior(const PixelBox& source) const;
+
   // Whether CPU pixels are held right now (false before the first decode and after an upload).
   bool holdsPixels() const { return surface_ != nullptr; }
 
@@ -80,6 +87,9 @@ class Texture {
   mutable bool nativeFailed_ = false;
   mutable std::shared_ptr<Texture> grey_;
   mutable std::shared_ptr<Texture> silhouette_;
+  mutable bool maskMade_ = false;
+  mutable OpacityMask mask_;
+  mutable std::unordered_map<uint64_t, PixelBox> interiors_;  // by source rectangle
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -217,6 +217,12 @@ void MainUI::Init() {
   quickPurchaseBt = Engine::Handle<Engine::GameObject>(Find(kQuickPurchaseBt));
   poolLikeParent = Engine::Handle<Engine::GameObject>(Find(kLikePool));
   poolLevelParent = Engine::Handle<Engine::GameObject>(Find(kLevelPool));
+  // On a board of four or five columns an animal's head nearly touches the badge of the animal above
+  // it, so a rising pop-up crosses that badge: the badges draw over the pop-ups, which pass behind
+  // them and come out above.
+  if (Engine::GameObject* badges = poolLevelParent.Get(); badges && poolLikeParent.Get()) {
+    badges->transform().SetSiblingIndex(poolLikeParent->transform().GetSiblingIndex() + 1);
+  }
   auto& res = Common::GameCore::ResMgr::Instance();
   likeTemplate_ = res.LoadTemplate(kLikeTemplate);
   levelTemplate_ = res.LoadTemplate(kLevelTemplate);

@@ -177,6 +177,34 @@ TEST_F(MainScreen, APopUpStartsOverItsAnimalWhetherNewOrReused) {
   }
 }
 
+TEST_F(MainScreen, RisingPopUpsPassBehindTheBadgesOfTheRowAbove) {
+  // A full board of five columns: every animal's pop-up rises towards the badge above it.
+  tables.earn = [](int) { return std::string("1"); };
+  Launch([] {
+    Prefs().SetPassGroundCount(25);
+    StoreAnimals(std::vector<int>(25, 1));
+  });
+  ASSERT_EQ(Board()->rcCount(), 5);
+  auto screenRectOf = [](Engine::GameObject* go) { return dynamic_cast<Engine::RectTransform*>(&go->transform())->screenRect(); };
+  int crossings = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    Frames(1);
+    for (Engine::GameObject* pop : Main()->poolLikeParent->Children()) {
+      if (!pop->activeSelf()) continue;
+      const Engine::Rect p = screenRectOf(pop);
+      for (int ground = 0; ground < 25; ++ground) {
+        const PoolLevelItem* badge = AnimalOn(ground) ? Main()->LevelItemOf(AnimalOn(ground)) : nullptr;
+        if (!badge || !badge->game()->activeSelf()) continue;
+        const Engine::Rect b = screenRectOf(badge->game());
+        if (Engine::Intersect(p, b).width > 0 && Engine::Intersect(p, b).height > 0) ++crossings;
+      }
+    }
+  }
+  ASSERT_GT(crossings, 0) << "the fixture shows no pop-up crossing a badge";
+  // Where they cross, the badge is drawn later, over the pop-up.
+  EXPECT_GT(Main()->poolLevelParent->transform().GetSiblingIndex(), Main()->poolLikeParent->transform().GetSiblingIndex());
+}
+
 TEST_F(MainScreen, EveryAnimalWearsOneBadgeThatFollowsMergesAndGoesWithTheAnimal) {
   Launch([] {
     StoreAnimals({2, 2, 5});

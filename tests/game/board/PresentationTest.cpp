@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "BoardFixture.hpp"
+#include "engine/world/Camera.hpp"
 #include "engine/world/SpriteRenderer.hpp"
 #include "game/board/BgAdaptation.hpp"
 #include "game/board/CameraMgr.hpp"
@@ -56,6 +61,56 @@ TEST_F(Presentation, TheBackgroundGrowsForScreensWiderThanNineBySixteen) {
   }
   ASSERT_NE(bg, nullptr);
   EXPECT_FLOAT_EQ(bg->transform().localScale().x, 1.4f);
+}
+
+TEST_F(Presentation, ALandscapeWindowKeepsThePortraitPictureAndFillsTheSidesWithMirroredCopies) {
+  struct Count {
+    float view, picture;
+    int perSide;
+  };
+  for (const Count& c : {Count{10, 10, 0}, Count{9, 10, 0}, Count{10.5f, 10, 1}, Count{30, 10, 1}, Count{30.5f, 10, 2},
+                         Count{70, 10, 3}, Count{10, 0, 0}}) {
+    EXPECT_EQ(Pasture::Manage::BgAdaptation::SideCopiesFor(c.view, c.picture), c.perSide) << c.view << " / " << c.picture;
+  }
+
+  Engine::Device::SetScreenSize(1920, 1080);  // the fixture's interface area is at most 3:4
+  Launch([] { StoreAnimals({1}); });
+  Engine::GameObject* bg = nullptr;
+  for (Engine::GameObject* root : runtime_->world().activeScene().GetRootGameObjects()) {
+    if (root->name() == "Bg") bg = root;
+  }
+  ASSERT_NE(bg, nullptr);
+  // Scaled for the centred 3:4 area, as a 3:4 screen would be, not blown up for 16:9.
+  EXPECT_FLOAT_EQ(bg->transform().localScale().x, 1.4f);
+  std::vector<const Engine::SpriteRenderer*> pictures;
+  for (int i = 0; i < bg->transform().childCount(); ++i) {
+    Engine::GameObject& child = bg->transform().GetChild(i)->gameObject();
+    if (child.activeSelf()) pictures.push_back(child.GetComponent<Engine::SpriteRenderer>());
+  }
+  ASSERT_GE(pictures.size(), 3u);
+  ASSERT_EQ(pictures.size() % 2, 1u) << "the middle one and as many on each side";
+  // Side by side without gaps, mirrored in turn, as wide together as what the camera sees.
+  const float width = 7.2f * 2.3f;  // the picture's own width in its parent's units
+  const float view = 2 * Engine::Camera::main()->orthographicSize() * 1920.0f / 1080.0f / 1.4f;
+  std::vector<std::pair<float, bool>> placed;
+  for (const auto* p : pictures) {
+    ASSERT_NE(p, nullptr);
+    placed.emplace_back(p->transform().localPosition().x, p->flipX());
+  }
+  std::sort(placed.begin(), placed.end());
+  for (size_t i = 1; i < placed.size(); ++i) {
+    EXPECT_NEAR(placed[i].first - placed[i - 1].first, width, 1e-3f);
+    EXPECT_NE(placed[i].second, placed[i - 1].second);
+  }
+  EXPECT_GE(static_cast<float>(placed.size()) * width, view);
+  EXPECT_LT(static_cast<float>(placed.size() - 2) * width, view) << "no more copies than needed";
+
+  // Back to portrait: the copies step aside.
+  ASSERT_TRUE(front_->Resize(1080, 1920));
+  runtime_->Frame();
+  int active = 0;
+  for (int i = 0; i < bg->transform().childCount(); ++i) active += bg->transform().GetChild(i)->gameObject().activeSelf();
+  EXPECT_EQ(active, 1);
 }
 
 TEST_F(Presentation, AGainNeverInterruptsAnotherAnimationAndIsTakenAgainASecondAfterMergeOrShow) {

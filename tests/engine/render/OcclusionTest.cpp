@@ -1,0 +1,315 @@
+// Draws hidden under opaque draws are left out, and the picture stays the same pixel for pixel.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/Occlusion.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/Texture.hpp"
+
+using namespace Engine;
+
+namespace {
+
+// A mask from rows of '#' (opaque) and anything else (not).
+OpacityMask MaskOf(const std::vector<std::string>& rows) {
+  const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+  std::vector<uint32_t> px(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = rows[y][x] == '#' ? 0xFF102030u : (rows[y][x] == '+' ? 0xFE102030u : 0u);
+  return OpacityMask::FromArgb(px.data(), w * 4, w, h);
+}
+
+TEST(OpacityMask, LargestOpaqueRectangle) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    PixelBox within;
+    PixelBox expected;
+  };
+  const std::vector<Case> cases = {
+      {"all opaque", {"###", "###"}, {0, 0, 3, 2}, {0, 0, 3, 2}},
+      {"nothing opaque", {"...", "+++"}, {0, 0, 3, 2}, {}},
+      {"alpha 254 is not opaque", {"#+#", "#+#"}, {0, 0, 3, 2}, {0, 0, 1, 2}},
+      {"soft rim around a solid core", {".....", ".###.", ".###.", "....."}, {0, 0, 5, 4}, {1, 1, 4, 3}},
+      {"the wider of two bars wins", {"#....", "#....", "#####", "#...."}, {0, 0, 5, 4}, {0, 2, 5, 3}},
+      {"L shape: the tall part", {"##...", "##...", "##...", "####."}, {0, 0, 5, 4}, {0, 0, 2, 4}},
+      {"only inside the asked area", {"#####", "#####"}, {1, 0, 3, 1}, {1, 0, 3, 1}},
+      {"an area past the picture is clamped", {"##", "##"}, {-4, -4, 9, 9}, {0, 0, 2, 2}},
+      {"hole in the middle: the two columns beside it", {"#####", "##.##", "#####"}, {0, 0, 5, 3}, {0, 0, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PixelBox got = MaskOf(c.rows).LargestOpaque(c.within);
+    EXPECT_EQ(got, c.expected) << got.x0 << "," << got.y0 << " " << got.x1 << "," << got.y1;
+  }
+}
+
+TEST(PaintedInterior, MapsTheOpaqueTexelsOntoTheScreen) {
+  struct Case {
+    const char* what;
+    PixelBox source, interior, target;
+    bool flipX, flipY;
+    PixelBox expected;
+  };
+  const std::vector<Case> cases = {
+      {"one to one", {10, 20, 30, 40}, {12, 22, 28, 38}, {100, 200, 120, 220}, false, false, {102, 202, 118, 218}},
+      {"interior past the source is cut to it", {10, 20, 30, 40}, {0, 0, 50, 50}, {0, 0, 20, 20}, false, false, {0, 0, 20, 20}},
+      // Twice the size: 2..18 texels become 4..36 pixels, less a margin of three on each side.
+      {"stretched keeps a margin", {0, 0, 20, 20}, {2, 2, 18, 18}, {0, 0, 40, 40}, false, false, {7, 7, 33, 33}},
+      // Mirrored: texels 0..10 land on the right half.
+      {"a solid source keeps its edges when stretched", {0, 0, 2, 2}, {0, 0, 2, 2}, {8, 8, 20, 20}, false, false, {8, 8, 20, 20}},
+      {"an inner edge moves, an outer one stays", {0, 0, 20, 20}, {0, 5, 20, 20}, {0, 0, 40, 40}, false, false, {0, 13, 40, 40}},
+      // Mirrored: texels 0..10 land on the right half; the edge at texel 10 is the inner one.
+      {"flipped across", {0, 0, 20, 10}, {0, 0, 10, 10}, {0, 0, 20, 10}, true, false, {12, 0, 20, 10}},
+      {"flipped up", {0, 0, 10, 20}, {0, 0, 10, 10}, {0, 0, 10, 20}, false, true, {0, 12, 10, 20}},
+      {"too small to keep anything", {0, 0, 4, 4}, {1, 1, 3, 3}, {0, 0, 8, 8}, false, false, {}},
+      {"no interior", {0, 0, 4, 4}, {}, {0, 0, 4, 4}, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PixelBox got = PaintedInterior(c.source, c.interior, c.target, c.flipX, c.flipY);
+    EXPECT_EQ(got, c.expected) << got.x0 << "," << got.y0 << " " << got.x1 << "," << got.y1;
+  }
+}
+
+TEST(HiddenDraws, OnlyOpaqueDrawsAboveCoverAndTogetherTheyCount) {
+  struct Case {
+    const char* what;
+    std::vector<DrawFootprint> draws;
+    std::vector<bool> expected;
+  };
+  const PixelBox small{10, 10, 20, 20}, big{0, 0, 40, 40}, left{0, 0, 15, 40}, right{15, 0, 40, 40};
+  const std::vector<Case> cases = {
+      {"covered by one above", {{small, {}}, {big, big}}, {true, false}},
+      {"an opaque draw below covers nothing", {{big, big}, {small, {}}}, {false, false}},
+      {"partly covered", {{big, {}}, {small, small}}, {false, false}},
+      {"touching beside is not covering", {{{20, 10, 30, 20}, {}}, {small, small}}, {false, false}},
+      {"a translucent draw above", {{small, {}}, {big, {}}}, {false, false}},
+      {"two neighbours together", {{small, {}}, {left, left}, {right, right}}, {true, false, false}},
+      {"a gap of one pixel between neighbours", {{small, {}}, {{0, 0, 15, 40}, {0, 0, 15, 40}}, {{16, 0, 40, 40}, {16, 0, 40, 40}}},
+       {false, false, false}},
+      {"only the opaque part of a draw covers", {{small, {}}, {big, {0, 0, 40, 15}}}, {false, false}},
+      {"covered through a stack", {{small, {}}, {small, {}}, {big, big}, {{30, 30, 35, 35}, {}}}, {true, true, false, false}},
+      {"a draw that touches nothing", {{{}, {}}, {small, small}}, {true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HiddenDraws(c.draws), c.expected);
+  }
+}
+
+TEST(PlanDraws, SplittableDrawsPaintOnlyWhatIsLeftUncovered) {
+  struct Case {
+    const char* what;
+    std::vector<DrawFootprint> draws;
+    std::vector<PixelBox> piecesOfFirst;  // empty: painted whole
+    bool firstHidden;
+  };
+  const PixelBox screen{0, 0, 100, 100}, middle{10, 20, 90, 80};
+  const std::vector<Case> cases = {
+      {"a fill around a panel: the bands above, below and beside it",
+       {{screen, {}, true}, {middle, middle}},
+       {{0, 0, 100, 20}, {0, 80, 100, 100}, {0, 20, 10, 80}, {90, 20, 100, 80}},
+       false},
+      {"a draw that cannot be split is painted whole", {{screen, {}, false}, {middle, middle}}, {}, false},
+      {"a sliver covered is not worth the pieces", {{screen, {}, true}, {{0, 0, 100, 5}, {0, 0, 100, 5}}}, {}, false},
+      {"all of it covered", {{middle, {}, true}, {screen, screen}}, {}, true},
+      {"covered in the corner by two draws",
+       {{screen, {}, true}, {{0, 0, 50, 50}, {0, 0, 50, 50}}, {{50, 0, 100, 50}, {50, 0, 100, 50}}},
+       {{0, 50, 100, 100}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CullPlan plan = PlanDraws(c.draws);
+    EXPECT_EQ(plan.hidden[0], c.firstHidden);
+    EXPECT_EQ(plan.pieces[0], c.piecesOfFirst);
+  }
+}
+
+// ------------------------------------------------------------------ on the device
+
+// A texture from rows of letters: '#' opaque orange, 'o' opaque teal, '~' half-transparent white,
+// '.' fully transparent.
+TexturePtr Picture(const std::vector<std::string>& rows) {
+  const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+  std::vector<uint8_t> px;
+  for (const std::string& r : rows)
+    for (char ch : r) {
+      switch (ch) {
+        case '#': px.insert(px.end(), {240, 120, 20, 255}); break;
+        case 'o': px.insert(px.end(), {20, 160, 150, 255}); break;
+        case '~': px.insert(px.end(), {255, 255, 255, 128}); break;
+        default: px.insert(px.end(), {0, 0, 0, 0}); break;
+      }
+    }
+  return Texture::FromPixels(w, h, px.data());
+}
+
+struct Scene {
+  const char* what;
+  std::function<void(RenderDevice&)> draw;
+  bool somethingHidden;  // whether the fixture is meant to let culling leave a draw out
+};
+
+// The frame drawn with and without culling, compared pixel for pixel.
+void ExpectSamePicture(const Scene& s, Color clear = {0.1f, 0.2f, 0.3f, 1}) {
+  SCOPED_TRACE(s.what);
+  auto culled = RenderDevice::CreateHeadless(48, 40), plain = RenderDevice::CreateHeadless(48, 40);
+  ASSERT_TRUE(culled && plain);
+  plain->SetOcclusionCulling(false);
+  for (RenderDevice* d : {culled.get(), plain.get()}) {
+    d->BeginFrame(clear);
+    s.draw(*d);
+  }
+  // Read back before EndFrame, as a screenshot does: the held draws are painted first.
+  auto a = culled->Capture(), b = plain->Capture();
+  const int hidden = culled->stats().hidden;
+  ASSERT_TRUE(a && b);
+  const std::vector<uint8_t> pa = a->ReadRGBA(), pb = b->ReadRGBA();
+  ASSERT_EQ(pa.size(), pb.size());
+  int differing = 0;
+  for (size_t i = 0; i < pa.size(); i += 4)
+    if (pa[i] != pb[i] || pa[i + 1] != pb[i + 1] || pa[i + 2] != pb[i + 2]) ++differing;
+  EXPECT_EQ(differing, 0) << "pixels differ between the culled and the plain frame";
+  EXPECT_EQ(hidden > 0, s.somethingHidden) << hidden << " draws left out";
+  EXPECT_EQ(plain->stats().hidden, 0);
+  // A pixel read mid-frame sees every draw made so far.
+  culled->BeginFrame(clear);
+  plain->BeginFrame(clear);
+  s.draw(*culled);
+  s.draw(*plain);
+  for (int y = 0; y < 40; y += 7)
+    for (int x = 0; x < 48; x += 5) {
+      const Color ca = culled->ReadPixel(x, y), cb = plain->ReadPixel(x, y);
+      EXPECT_TRUE(ca.r == cb.r && ca.g == cb.g && ca.b == cb.b) << x << "," << y;
+    }
+}
+
+TEST(OcclusionCulling, LeavesThePictureAsItWas) {
+  // A patterned picture beneath, a panel with a soft rim and an opaque core, and a solid tile.
+  TexturePtr below = Picture({"#o#o#o", "o#o#o#", "#o~o#o", "o#o#o#"});
+  TexturePtr panel = Picture({"~~~~~~~~", "~oooooo~", "~oooooo~", "~oooooo~", "~oooooo~", "~~~~~~~~"});
+  TexturePtr solid = Picture({"oo", "oo"});
+  auto blit = [](RenderDevice& d, const TexturePtr& t, Rect at, Color tint = Color::White()) {
+    d.DrawQuad(*t, {0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())}, Quad::FromRect(at), tint);
+  };
+  const std::vector<Scene> scenes = {
+      {"covered by a solid tile",
+       [&](RenderDevice& d) {
+         blit(d, below, {10, 10, 6, 4});
+         blit(d, solid, {8, 8, 12, 12});
+       },
+       true},
+      {"under the panel's opaque core, stretched five and six times",
+       [&](RenderDevice& d) {
+         blit(d, below, {16, 18, 6, 4});
+         blit(d, panel, {2, 2, 40, 36});
+       },
+       true},
+      {"reaching into the panel's soft rim",
+       [&](RenderDevice& d) {
+         blit(d, below, {3, 3, 6, 4});
+         blit(d, panel, {2, 2, 40, 36});
+       },
+       false},
+      {"partly covered",
+       [&](RenderDevice& d) {
+         blit(d, below, {10, 10, 12, 8});
+         blit(d, solid, {14, 8, 20, 20});
+       },
+       false},
+      {"a translucent cover",
+       [&](RenderDevice& d) {
+         blit(d, below, {10, 10, 6, 4});
+         blit(d, solid, {0, 0, 48, 40}, {1, 1, 1, 0.5f});
+       },
+       false},
+      {"a colour-tinted opaque cover",
+       [&](RenderDevice& d) {
+         blit(d, below, {10, 10, 6, 4});
+         blit(d, solid, {0, 0, 48, 40}, {0.5f, 0.2f, 1, 1});
+       },
+       true},
+      {"a cover cut by its clip",
+       [&](RenderDevice& d) {
+         blit(d, below, {10, 10, 12, 8});
+         d.PushClip({0, 0, 16, 40});
+         blit(d, solid, {0, 0, 48, 40});
+         d.PopClip();
+       },
+       false},
+      {"a clipped draw under a cover",
+       [&](RenderDevice& d) {
+         d.PushClip({0, 0, 20, 40});
+         blit(d, below, {10, 10, 30, 8});  // its part right of x = 20 is never painted
+         d.PopClip();
+         blit(d, solid, {0, 0, 20, 40});
+       },
+       true},
+      {"a mirrored cover",
+       [&](RenderDevice& d) {
+         blit(d, below, {10, 10, 6, 4});
+         d.DrawQuad(*solid, {0, 0, 2, 2}, Quad{{40, 0}, {0, 0}, {0, 40}, {40, 40}}, Color::White());
+       },
+       true},
+      {"a translucent fill around an opaque tile, painted in pieces",
+       [&](RenderDevice& d) {
+         d.FillRect({0, 0, 48, 40}, {0.9f, 0.1f, 0.4f, 0.6f});
+         blit(d, solid, {8, 6, 30, 26});
+       },
+       false},
+      {"a picture at one to one partly under a tile, painted in pieces",
+       [&](RenderDevice& d) {
+         blit(d, below, {10, 10, 6, 4});
+         d.FillRect({11, 9, 4, 6}, {0, 0, 0, 1});
+       },
+       false},
+      {"a stretched picture partly under a tile",
+       [&](RenderDevice& d) {
+         blit(d, below, {3, 3, 30, 20});
+         blit(d, solid, {10, 8, 30, 30});
+       },
+       false},
+      {"fills: translucent, then opaque over it, then a blended fill on top",
+       [&](RenderDevice& d) {
+         d.FillRect({5, 5, 10, 10}, {1, 0, 0, 0.5f});
+         d.FillRect({0, 0, 30, 30}, {0, 1, 0, 1});
+         d.FillRect({2, 2, 40, 30}, {0, 0, 1, 0.4f});
+       },
+       true},
+      {"turned geometry under a cover and a turned cover that hides nothing",
+       [&](RenderDevice& d) {
+         const Quad turned{{20, 8}, {28, 16}, {20, 24}, {12, 16}};
+         d.DrawQuad(*below, {0, 0, 6, 4}, turned, Color::White());
+         blit(d, solid, {8, 4, 24, 24});
+         blit(d, below, {30, 20, 6, 4});
+         d.DrawQuad(*solid, {0, 0, 2, 2}, Quad{{33, 14}, {45, 26}, {33, 38}, {21, 26}}, Color::White());
+       },
+       true},
+  };
+  for (const Scene& s : scenes) ExpectSamePicture(s);
+}
+
+TEST(OcclusionCulling, OnlyOverAnOpaqueClear) {
+  // Over a clear colour with alpha, what a covered draw leaves in the alpha channel could show.
+  TexturePtr solid = Picture({"oo", "oo"});
+  struct Case {
+    Color clear;
+    int hidden;
+  };
+  for (const Case& c : {Case{{0, 0, 0, 0.5f}, 0}, Case{{0, 0, 0, 1}, 1}}) {
+    auto dev = RenderDevice::CreateHeadless(16, 16);
+    dev->BeginFrame(c.clear);
+    dev->FillRect({2, 2, 4, 4}, {1, 0, 0, 1});
+    dev->DrawQuad(*solid, {0, 0, 2, 2}, Quad::FromRect({0, 0, 16, 16}), Color::White());
+    dev->EndFrame();
+    EXPECT_EQ(dev->stats().hidden, c.hidden) << "clear alpha " << c.clear.a;
+  }
+}
+
+}  // namespace
