@@ -18,6 +18,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/ui/UI.hpp"
+#include "engine/settings/Settings.hpp"
 #include "engine/window/FrontEnd.hpp"
 #include "framework/ui/widgets/Widgets.hpp"
 #include "framework/ui/StandardViews.hpp"
@@ -413,6 +414,7 @@ void Attach(Engine::Runtime& runtime, bool window, Engine::Vec2 size) {
     o.window.height = o.height;
   }
   o.maxAspect = kMaxAspect;
+  o.pace = Engine::PaceFromSettings(Engine::Settings::Instance(), o.pace);
   o.draw = window;
   o.layoutEveryFrame = window;
   Front() = std::make_unique<Engine::FrontEnd>(runtime, o);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/log/Log.hpp"
+#include "engine/settings/Settings.hpp"
 
 namespace Engine {
 namespace {
@@ -9,7 +13,26 @@ namespace {
 int64_t Nanos(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1e9)); }
 int64_t Interval(int fps) { return fps > 0 ? 1'000'000'000LL / fps : 0; }
 
+// A number at `path` within [low, high]; nullopt (logged) when present but unusable.
+std::optional<double> Number(const Settings& settings, const std::string& path, double low, double high) {
+  const nlohmann::json* j = settings.Find(path);
+  if (!j) return std::nullopt;
+  if (!j->is_number() || !std::isfinite(j->get<double>()) || j->get<double>() < low || j->get<double>() > high) {
+    Log::Warn("settings: {} must be a number from {} to {}; the default is kept", path, low, high);
+    return std::nullopt;
+  }
+  return j->get<double>();
+}
+
 }  // namespace
+
+PaceSettings PaceFromSettings(const Settings& settings, PaceSettings pace) {
+  if (auto v = Number(settings, "window.activeFps", 1, 1000)) pace.activeFps = static_cast<int>(*v);
+  if (auto v = Number(settings, "window.ambientFps", 1, 1000)) pace.ambientFps = static_cast<int>(*v);
+  if (auto v = Number(settings, "window.minAmbientFps", 1, 1000)) pace.minAmbientFps = static_cast<int>(*v);
+  if (auto v = Number(settings, "window.ambientShare", 0, 1)) pace.ambientShare = *v;
+  return pace;
+}
 
 void FramePacer::NoteInput(int64_t now) {
   lastInput_ = lastInput_ ? std::max(*lastInput_, now) : now;

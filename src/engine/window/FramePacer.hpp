@@ -34,6 +34,13 @@ struct PaceSettings {
   double pollRestSeconds = 0.1;
 };
 
+class Settings;
+
+// The pace a studio chose in the settings ("window.activeFps", "window.ambientFps",
+// "window.minAmbientFps", "window.ambientShare" as a fraction of a core, 0 for a fixed ambient rate),
+// over `defaults`. A value of the wrong type or out of range is logged and the default kept.
+PaceSettings PaceFromSettings(const Settings& settings, PaceSettings defaults = {});
+
 class FramePacer {
  public:
   enum class Pace { Active, Ambient, Resting };

@@ -11,6 +11,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/settings/Settings.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/window/FramePacer.hpp"
@@ -232,6 +233,34 @@ TEST(Pacer, AFrameSlowerThanItsIntervalRunsTheNextAtOnce) {
   FramePacer::Plan p = t.Frame(true, {}, 40);
   EXPECT_EQ(p.nextFrameNanos, start + kActive) << "already past: the caller does not wait";
   EXPECT_LT(p.nextFrameNanos, start + 40 * kMs);
+}
+
+TEST(Pacer, TheSettingsChooseThePaceAndUnusableValuesKeepTheDefaults) {
+  struct Case {
+    const char* json;
+    int activeFps, ambientFps, minAmbientFps;
+    double ambientShare;
+  };
+  const PaceSettings d;
+  const Case cases[] = {
+      {R"({})", d.activeFps, d.ambientFps, d.minAmbientFps, d.ambientShare},
+      {R"({"window":{"ambientFps":24,"minAmbientFps":20,"ambientShare":0}})", d.activeFps, 24, 20, 0.0},
+      {R"({"window":{"activeFps":120,"ambientShare":0.1}})", 120, d.ambientFps, d.minAmbientFps, 0.1},
+      // Wrong types and values out of range are each refused alone.
+      {R"({"window":{"ambientFps":"30","minAmbientFps":0,"ambientShare":1.5,"activeFps":-60}})", d.activeFps,
+       d.ambientFps, d.minAmbientFps, d.ambientShare},
+      {R"({"window":{"ambientFps":null,"ambientShare":-0.01,"minAmbientFps":12}})", d.activeFps, d.ambientFps, 12,
+       d.ambientShare},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.Reset(nlohmann::json::parse(c.json));
+    const PaceSettings p = PaceFromSettings(settings);
+    EXPECT_EQ(p.activeFps, c.activeFps) << c.json;
+    EXPECT_EQ(p.ambientFps, c.ambientFps) << c.json;
+    EXPECT_EQ(p.minAmbientFps, c.minAmbientFps) << c.json;
+    EXPECT_DOUBLE_EQ(p.ambientShare, c.ambientShare) << c.json;
+  }
 }
 
 // ---- input ends a sleep on the window's events
