@@ -167,6 +167,12 @@ bool RenderDevice::Resize(int width, int height) {
     return false;
   }
   queue_.Clear();  // drawn for the old size, on textures of the renderer going away
+  // The scaled copies are the old renderer's textures, and its size.
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
+  scaled_.clear();
+  scaledBytes_ = 0;
+  scaledSeen_.clear();
+  scaledStable_.clear();
   RetireSerial(serial_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -318,6 +324,13 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
 void RenderDevice::BeginFrame(Color clear) {
   FlushDraws();
   if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  if (backend_ == Backend::Headless) {
+    // Large stretched draws the frame before made at the same size too get scaled copies.
+    scaledStable_.swap(scaledSeen_);
+    scaledSeen_.clear();
+    ++repaints_;
+    DropUnusedScaled();
+  }
   clips_.clear();
   clearOpaque_ = ToSdl(clear).a == 255;
   if (signing_) {
@@ -404,6 +417,22 @@ bool RenderDevice::Clipped(const Rect& bounds) {
 
 // ---------------------------------------------------------------- scaled copies
 
+namespace {
+PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+}  // namespace
+
+// The offscreen target draws every frame whole. A stretched backdrop there cannot be painted in
+// the pieces an opaque panel leaves of it (a clipped stretch samples differently), but a copy of
+// it at its screen size can, at one to one; only large ones are worth a copy's memory.
+// Under a clip that cuts into it, the stretch itself is clipped, so it is left as it is.
+bool RenderDevice::LargeHeadlessStretch(const SDL_Rect& dst) const {
+  if (backend_ != Backend::Headless || !culling_) return false;
+  if (static_cast<int64_t>(dst.w) * dst.h * 4 < static_cast<int64_t>(width_) * height_) return false;
+  if (clips_.empty()) return true;
+  const PixelBox clip = Box(DeviceRect(clips_.back(), height_));
+  return clip.Contains(Box(dst).Intersect({0, 0, width_, height_}));
+}
+
 // SDL's software renderer stretches a scaled or flipped blit whole, into a scratch surface, before
 // it clips: repainting a small rectangle under a large scaled sprite cost as much as drawing it all.
 // A draw seen at the same size in two fingerprinted frames in a row is stretched once into a copy
@@ -416,7 +445,8 @@ const RenderDevice::ScaledCopy* RenderDevice::Prescaled(uint64_t key, SDL_Textur
   }
   if (std::find(scaledStable_.begin(), scaledStable_.end(), key) == scaledStable_.end()) return nullptr;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-  if (scaledBytes_ + bytes > static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * kScaledScreens) return nullptr;
+  const size_t screens = backend_ == Backend::Headless ? kHeadlessScaledScreens : kScaledScreens;
+  if (scaledBytes_ + bytes > static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * screens) return nullptr;
   SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!copy) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -476,9 +506,6 @@ void RenderDevice::Paint(const SDL_Rect& bounds, F&& call) {
   }
 }
 
-namespace {
-PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
-}  // namespace
 
 void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint) {
   const bool clipped = !clips_.empty();
@@ -545,7 +572,7 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     if (q.tl.y < q.bl.y) flip |= SDL_FLIP_VERTICAL;
     const bool stretched = src.w != dst.w || src.h != dst.h || flip != SDL_FLIP_NONE;
     uint64_t key = 0;
-    if (keepsFrame_ && stretched) {
+    if (stretched && (keepsFrame_ || LargeHeadlessStretch(dst))) {
       key = kFnvBasis;
       Fnv(key, texture.id()), Fnv(key, src), Fnv(key, dst.w), Fnv(key, dst.h), Fnv(key, flip);
     }
@@ -557,6 +584,7 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Texture* tex = texture.NativeFor(*this);
     if (!tex) return;
+    if (key && backend_ == Backend::Headless) scaledSeen_.push_back(key);
     const ScaledCopy* scaled = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
     SDL_Texture* ready = scaled ? scaled->texture : nullptr;
     const bool readyOpaque = scaled && scaled->opaque;

@@ -295,6 +295,118 @@ TEST(OcclusionCulling, LeavesThePictureAsItWas) {
   for (const Scene& s : scenes) ExpectSamePicture(s);
 }
 
+int DifferingPixels(RenderDevice& a, RenderDevice& b) {
+  auto ta = a.Capture(), tb = b.Capture();
+  if (!ta || !tb) return -1;
+  const std::vector<uint8_t> pa = ta->ReadRGBA(), pb = tb->ReadRGBA();
+  if (pa.size() != pb.size()) return -1;
+  int differing = 0;
+  for (size_t i = 0; i < pa.size(); i += 4)
+    if (pa[i] != pb[i] || pa[i + 1] != pb[i + 1] || pa[i + 2] != pb[i + 2]) ++differing;
+  return differing;
+}
+
+TEST(OcclusionCulling, LargeStretchedDrawsFromScaledCopiesLookTheSame) {
+  // Drawn frame after frame offscreen, a large stretched picture is stretched once into a copy that
+  // is then painted at one to one (and in pieces around a panel). The plain device never uses copies.
+  TexturePtr below = Picture({"#o#o#o", "o#o#o#", "#o~o#o", "o#o#o#"});
+  TexturePtr opaque = Picture({"#oo#o", "o##o#", "#o#oo"});
+  TexturePtr solid = Picture({"oo", "oo"});
+  auto panel = [&](RenderDevice& d) { d.DrawQuad(*solid, {0, 0, 2, 2}, Quad::FromRect({12, 8, 20, 22}), Color::White()); };
+  struct Case {
+    const char* what;
+    std::function<void(RenderDevice&)> draw;
+    bool copied;
+  };
+  const std::vector<Case> cases = {
+      {"an opaque backdrop over the screen under a panel",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+         panel(d);
+       },
+       true},
+      {"a backdrop with translucent texels, faded, under a panel",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*below, {0, 0, 6, 4}, Quad::FromRect({0, 0, 48, 40}), {1, 1, 1, 0.7f});
+         panel(d);
+       },
+       true},
+      {"a mirrored backdrop hanging off the screen",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad{{44, -3}, {-2, -3}, {-2, 37}, {44, 37}}, Color::White());
+         panel(d);
+       },
+       true},
+      {"a tinted backdrop inside its clip",
+       [&](RenderDevice& d) {
+         d.PushClip({0, 0, 48, 40});
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({2, 3, 41, 33}), {0.6f, 0.9f, 0.3f, 1});
+         d.PopClip();
+         panel(d);
+       },
+       true},
+      {"a backdrop its clip cuts into",
+       [&](RenderDevice& d) {
+         d.PushClip({5, 0, 30, 40});
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+         d.PopClip();
+         panel(d);
+       },
+       false},
+      {"a stretched picture too small for a copy",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({4, 4, 20, 20}), Color::White());
+         panel(d);
+       },
+       false},
+  };
+  const Color clear{0.1f, 0.2f, 0.3f, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto culled = RenderDevice::CreateHeadless(48, 40), plain = RenderDevice::CreateHeadless(48, 40);
+    ASSERT_TRUE(culled && plain);
+    plain->SetOcclusionCulling(false);
+    // The first frame draws the stretch itself; the copy is made on the second and used after.
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      for (RenderDevice* d : {culled.get(), plain.get()}) {
+        d->BeginFrame(clear);
+        c.draw(*d);
+      }
+      EXPECT_EQ(DifferingPixels(*culled, *plain), 0);
+      for (RenderDevice* d : {culled.get(), plain.get()}) d->EndFrame();
+      EXPECT_EQ(culled->scaledBytes() > 0, c.copied && frame > 0);
+      EXPECT_EQ(plain->scaledBytes(), 0u);
+    }
+  }
+}
+
+TEST(OcclusionCulling, ScaledCopiesGoWithTheirSize) {
+  TexturePtr opaque = Picture({"#oo#o", "o##o#", "#o#oo"});
+  auto frame = [&](RenderDevice& d, Rect at) {
+    d.BeginFrame({0, 0, 0, 1});
+    d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect(at), Color::White());
+  };
+  auto culled = RenderDevice::CreateHeadless(48, 40), plain = RenderDevice::CreateHeadless(48, 40);
+  ASSERT_TRUE(culled && plain);
+  plain->SetOcclusionCulling(false);
+  for (int i = 0; i < 2; ++i) frame(*culled, {0, 0, 48, 40});
+  culled->EndFrame();
+  ASSERT_GT(culled->scaledBytes(), 0u);
+  // A resized target drops the copies made on its old renderer.
+  ASSERT_TRUE(culled->Resize(40, 30));
+  ASSERT_TRUE(plain->Resize(40, 30));
+  EXPECT_EQ(culled->scaledBytes(), 0u);
+  for (int i = 0; i < 3; ++i) {
+    for (RenderDevice* d : {culled.get(), plain.get()}) frame(*d, {0, 0, 40, 30});
+    EXPECT_EQ(DifferingPixels(*culled, *plain), 0) << "frame " << i << " after the resize";
+  }
+  EXPECT_EQ(culled->scaledBytes(), size_t{40} * 30 * 4);
+  // A copy not drawn for a while is let go.
+  for (int i = 0; i < 70; ++i) culled->BeginFrame({0, 0, 0, 1});
+  EXPECT_EQ(culled->scaledBytes(), 0u);
+}
+
 TEST(OcclusionCulling, OnlyOverAnOpaqueClear) {
   // Over a clear colour with alpha, what a covered draw leaves in the alpha channel could show.
   TexturePtr solid = Picture({"oo", "oo"});
