@@ -325,7 +325,7 @@ void RenderDevice::BeginFrame(Color clear) {
   FlushDraws();
   if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   if (backend_ == Backend::Headless) {
-    // Large stretched draws the frame before made at the same size too get scaled copies.
+    // Stretched draws the frame before made at the same size too get scaled copies.
     scaledStable_.swap(scaledSeen_);
     scaledSeen_.clear();
     ++repaints_;
@@ -421,13 +421,14 @@ namespace {
 PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 }  // namespace
 
-// The offscreen target draws every frame whole. A stretched backdrop there cannot be painted in
-// the pieces an opaque panel leaves of it (a clipped stretch samples differently), but a copy of
-// it at its screen size can, at one to one; only large ones are worth a copy's memory.
+// The offscreen target draws every frame whole. A stretched sprite there cannot be painted in the
+// pieces an opaque panel leaves of it (a clipped stretch samples differently), and the software
+// renderer blends a stretch several times slower than a blit at one to one; a copy at its screen
+// size, made once, has neither cost. Small ones are not worth a copy.
 // Under a clip that cuts into it, the stretch itself is clipped, so it is left as it is.
-bool RenderDevice::LargeHeadlessStretch(const SDL_Rect& dst) const {
+bool RenderDevice::CopiesStretch(const SDL_Rect& dst) const {
   if (backend_ != Backend::Headless || !culling_) return false;
-  if (static_cast<int64_t>(dst.w) * dst.h * 4 < static_cast<int64_t>(width_) * height_) return false;
+  if (static_cast<int64_t>(dst.w) * dst.h * 256 < static_cast<int64_t>(width_) * height_) return false;
   if (clips_.empty()) return true;
   const PixelBox clip = Box(DeviceRect(clips_.back(), height_));
   return clip.Contains(Box(dst).Intersect({0, 0, width_, height_}));
@@ -572,7 +573,7 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     if (q.tl.y < q.bl.y) flip |= SDL_FLIP_VERTICAL;
     const bool stretched = src.w != dst.w || src.h != dst.h || flip != SDL_FLIP_NONE;
     uint64_t key = 0;
-    if (stretched && (keepsFrame_ || LargeHeadlessStretch(dst))) {
+    if (stretched && (keepsFrame_ || CopiesStretch(dst))) {
       key = kFnvBasis;
       Fnv(key, texture.id()), Fnv(key, src), Fnv(key, dst.w), Fnv(key, dst.h), Fnv(key, flip);
     }

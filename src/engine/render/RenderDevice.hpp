@@ -118,8 +118,8 @@ class RenderDevice {
     int hidden = 0;              // draws left out because opaque draws above covered them
   };
   const FrameStats& stats() const { return stats_; }
-  // Bytes held by the scaled copies of sprites (a window drawn in software; large stretched
-  // sprites drawn offscreen frame after frame).
+  // Bytes held by the scaled copies of sprites (a window drawn in software; stretched sprites
+  // drawn offscreen frame after frame).
   size_t scaledBytes() const { return scaledBytes_; }
 
   // Identity of this device's texture space (changes when the headless target is re-made).
@@ -179,7 +179,7 @@ class RenderDevice {
   };
   static constexpr size_t kScaledScreens = 2;
   static constexpr size_t kHeadlessScaledScreens = 2;
-  bool LargeHeadlessStretch(const SDL_Rect& dst) const;
+  bool CopiesStretch(const SDL_Rect& dst) const;
   const ScaledCopy* Prescaled(uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height, int flip);
   std::unordered_map<uint64_t, ScaledCopy> scaled_;
   size_t scaledBytes_ = 0;

@@ -306,19 +306,18 @@ int DifferingPixels(RenderDevice& a, RenderDevice& b) {
   return differing;
 }
 
-TEST(OcclusionCulling, LargeStretchedDrawsFromScaledCopiesLookTheSame) {
-  // Drawn frame after frame offscreen, a large stretched picture is stretched once into a copy that
+TEST(OcclusionCulling, StretchedDrawsFromScaledCopiesLookTheSame) {
+  // Drawn frame after frame offscreen, a stretched picture is stretched once into a copy that
   // is then painted at one to one (and in pieces around a panel). The plain device never uses copies.
   TexturePtr below = Picture({"#o#o#o", "o#o#o#", "#o~o#o", "o#o#o#"});
   TexturePtr opaque = Picture({"#oo#o", "o##o#", "#o#oo"});
-  TexturePtr solid = Picture({"oo", "oo"});
-  auto panel = [&](RenderDevice& d) { d.DrawQuad(*solid, {0, 0, 2, 2}, Quad::FromRect({12, 8, 20, 22}), Color::White()); };
+  auto panel = [&](RenderDevice& d) { d.FillRect({12, 8, 20, 22}, {0.2f, 0.7f, 0.4f, 1}); };
   struct Case {
     const char* what;
     std::function<void(RenderDevice&)> draw;
     bool copied;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"an opaque backdrop over the screen under a panel",
        [&](RenderDevice& d) {
          d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({0, 0, 48, 40}), Color::White());
@@ -355,11 +354,28 @@ TEST(OcclusionCulling, LargeStretchedDrawsFromScaledCopiesLookTheSame) {
        false},
       {"a stretched picture too small for a copy",
        [&](RenderDevice& d) {
-         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({4, 4, 20, 20}), Color::White());
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({4, 4, 3, 2}), Color::White());
          panel(d);
        },
        false},
   };
+  // Every alpha and a spread of colours, blended over a patterned picture: a copy blended at one to
+  // one must land on the same bytes as the stretch blended directly.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 17), static_cast<uint8_t>(255 - y * 17),
+                               static_cast<uint8_t>((x * 29 + y * 53) % 256), static_cast<uint8_t>(y * 16 + x)});
+  TexturePtr ramp = Texture::FromPixels(16, 16, rgba.data());
+  for (Color tint : {Color::White(), Color{0.6f, 0.9f, 0.3f, 1}, Color{1, 1, 1, 0.7f}, Color{0.5f, 0.5f, 1, 0.4f}}) {
+    cases.push_back({"every alpha, tinted, over a pattern",
+                     [&, tint](RenderDevice& d) {
+                       d.DrawQuad(*below, {0, 0, 6, 4}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+                       d.DrawQuad(*ramp, {0, 0, 16, 16}, Quad::FromRect({1, 2, 45, 37}), tint);
+                       d.DrawQuad(*ramp, {3, 2, 9, 11}, Quad{{40, 0}, {8, 0}, {8, 33}, {40, 33}}, tint);
+                     },
+                     true});
+  }
   const Color clear{0.1f, 0.2f, 0.3f, 1};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
