@@ -476,9 +476,11 @@ const RenderDevice::ScaledCopy* RenderDevice::Prescaled(uint64_t key, SDL_Textur
 }
 
 void RenderDevice::DropUnusedScaled() {
-  // Copies not drawn for a second go (an animation that scales moves on to new sizes).
+  // Copies not drawn for a second go (an animation that scales moves on to new sizes). Offscreen,
+  // where every frame is drawn, a few frames: a scrolling list brings new pictures all the time.
+  const uint64_t unused = backend_ == Backend::Headless ? 8 : 60;
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (repaints_ - it->second.lastUsed > 60) {
+    if (repaints_ - it->second.lastUsed > unused) {
       SDL_DestroyTexture(it->second.texture);
       scaledBytes_ -= it->second.bytes;
       it = scaled_.erase(it);
@@ -531,6 +533,58 @@ void RenderDevice::SetOcclusionCulling(bool on) {
   culling_ = on;
 }
 
+// A translucent fill over the offscreen target, done here: the software renderer blends each pixel
+// with divisions, while the blend of one colour maps each channel's byte to another, the same for
+// every pixel. The table is the software renderer's own answer for each byte, so the pixels come out
+// the same as its blend would make them.
+bool RenderDevice::BlendFillOffscreen(const SDL_Rect& rect, SDL_Color c) {
+  if (backend_ != Backend::Headless || !culling_ || !damage_.empty() || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    return false;
+  }
+  const uint32_t colour = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  if (!blendTableMade_ || blendColour_ != colour) {
+    SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = probe ? SDL_CreateSoftwareRenderer(probe) : nullptr;
+    if (!r) {
+      if (probe) SDL_FreeSurface(probe);
+      return false;
+    }
+    auto* px = static_cast<uint32_t*>(probe->pixels);
+    for (uint32_t i = 0; i < 256; ++i) px[i] = i * 0x01010101u;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, nullptr);
+    SDL_RenderFlush(r);
+    for (int i = 0; i < 256; ++i) {
+      for (int k = 0; k < 4; ++k) blendTable_[static_cast<size_t>(k * 256 + i)] = static_cast<uint8_t>(px[i] >> (8 * k));
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(probe);
+    blendColour_ = colour;
+    blendTableMade_ = true;
+  }
+  SDL_Rect area{0, 0, width_, height_}, clip{}, in{};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&area, &clip, &in)) return true;
+    area = in;
+  }
+  if (!SDL_IntersectRect(&area, &rect, &in)) return true;
+  SDL_RenderFlush(renderer_);  // what SDL holds lands first
+  const uint8_t* b = blendTable_.data();
+  const uint8_t* g = b + 256;
+  const uint8_t* rr = b + 512;
+  const uint8_t* a = b + 768;
+  for (int y = in.y; y < in.y + in.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch));
+    for (int x = in.x; x < in.x + in.w; ++x) {
+      const uint32_t p = row[x];
+      row[x] = (uint32_t{a[p >> 24]} << 24) | (uint32_t{rr[(p >> 16) & 255]} << 16) | (uint32_t{g[(p >> 8) & 255]} << 8) | b[p & 255];
+    }
+  }
+  return true;
+}
+
 void RenderDevice::FillRect(const Rect& rect, Color color) { FillQuad(Quad::FromRect(rect), color); }
 
 void RenderDevice::FillQuad(const Quad& q, Color color) {
@@ -544,6 +598,7 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
       return;
     }
     auto fill = [this, r, c] {
+      if (c.a != 255 && BlendFillOffscreen(r, c)) return;
       // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,49 @@ TEST(OcclusionCulling, StretchedDrawsFromScaledCopiesLookTheSame) {
       for (RenderDevice* d : {culled.get(), plain.get()}) d->EndFrame();
       EXPECT_EQ(culled->scaledBytes() > 0, c.copied && frame > 0);
       EXPECT_EQ(plain->scaledBytes(), 0u);
+    }
+  }
+}
+
+TEST(OcclusionCulling, TranslucentFillsBlendAsTheRendererDoes) {
+  // Offscreen, translucent fills are blended by the device itself; over every byte value in each
+  // channel they must give what the software renderer gives (the plain device).
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 48 * 40; ++i)
+    rgba.insert(rgba.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7 / 3), static_cast<uint8_t>(255 - i % 256),
+                             static_cast<uint8_t>(i * 5)});
+  TexturePtr ramp = Texture::FromPixels(48, 40, rgba.data());
+  struct Case {
+    const char* what;
+    Color colour;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"a dim blanket", {0, 0, 0, 0.55f}, std::nullopt},
+      {"a coloured veil", {0.9f, 0.3f, 0.6f, 0.2f}, std::nullopt},
+      {"nearly opaque, under a clip", {0.2f, 1, 0.5f, 0.98f}, Rect{7, 5, 30, 21}},
+      {"nearly clear", {1, 1, 1, 0.01f}, std::nullopt},
+  };
+  for (Color clear : {Color{0.1f, 0.2f, 0.3f, 1}, Color{0.1f, 0.2f, 0.3f, 0.4f}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto culled = RenderDevice::CreateHeadless(48, 40), plain = RenderDevice::CreateHeadless(48, 40);
+      ASSERT_TRUE(culled && plain);
+      plain->SetOcclusionCulling(false);
+      for (RenderDevice* d : {culled.get(), plain.get()}) {
+        d->BeginFrame(clear);
+        d->DrawQuad(*ramp, {0, 0, 48, 40}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+        if (c.clip) d->PushClip(*c.clip);
+        d->FillRect({-3, 2, 44, 50}, c.colour);
+        d->FillRect({20, 10, 10, 10}, {0, 0, 1, 1});  // cuts the fill below it into pieces
+        if (c.clip) d->PopClip();
+      }
+      EXPECT_EQ(DifferingPixels(*culled, *plain), 0);
+      // Alpha too: it is what a later blend over a translucent clear starts from.
+      int alphaDiffers = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) alphaDiffers += culled->ReadPixel(x, y).a != plain->ReadPixel(x, y).a;
+      EXPECT_EQ(alphaDiffers, 0);
     }
   }
 }
