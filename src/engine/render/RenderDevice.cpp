@@ -560,6 +560,15 @@ bool RenderDevice::BlendFillOffscreen(const SDL_Rect& rect, SDL_Color c) {
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(probe);
+    // Where the table is a byte's share plus the colour's (as the renderer blends today), the
+    // loop below computes that rather than looking it up: the compiler does many pixels at once.
+    blendMul_ = 255 - c.a;
+    blendLinear_ = true;
+    for (int k = 0; k < 4; ++k) {
+      blendAdd_[static_cast<size_t>(k)] = blendTable_[static_cast<size_t>(k * 256)];
+      for (uint32_t i = 0; i < 256; ++i)
+        blendLinear_ = blendLinear_ && blendTable_[static_cast<size_t>(k * 256) + i] == blendAdd_[static_cast<size_t>(k)] + i * blendMul_ / 255;
+    }
     blendColour_ = colour;
     blendTableMade_ = true;
   }
@@ -577,6 +586,17 @@ bool RenderDevice::BlendFillOffscreen(const SDL_Rect& rect, SDL_Color c) {
   const uint8_t* a = b + 768;
   for (int y = in.y; y < in.y + in.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch));
+    if (blendLinear_) {
+      uint8_t* bytes = reinterpret_cast<uint8_t*>(row + in.x);
+      const uint32_t mul = blendMul_, add0 = blendAdd_[0], add1 = blendAdd_[1], add2 = blendAdd_[2], add3 = blendAdd_[3];
+      for (int i = 0; i < in.w * 4; i += 4) {
+        bytes[i] = static_cast<uint8_t>(add0 + bytes[i] * mul / 255);
+        bytes[i + 1] = static_cast<uint8_t>(add1 + bytes[i + 1] * mul / 255);
+        bytes[i + 2] = static_cast<uint8_t>(add2 + bytes[i + 2] * mul / 255);
+        bytes[i + 3] = static_cast<uint8_t>(add3 + bytes[i + 3] * mul / 255);
+      }
+      continue;
+    }
     for (int x = in.x; x < in.x + in.w; ++x) {
       const uint32_t p = row[x];
       row[x] = (uint32_t{a[p >> 24]} << 24) | (uint32_t{rr[(p >> 16) & 255]} << 16) | (uint32_t{g[(p >> 8) & 255]} << 8) | b[p & 255];

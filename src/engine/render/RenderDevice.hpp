@@ -191,6 +191,9 @@ class RenderDevice {
   std::array<uint8_t, 1024> blendTable_{};
   uint32_t blendColour_ = 0;
   bool blendTableMade_ = false;
+  bool blendLinear_ = false;  // the table is blendAdd_ + byte * blendMul_ / 255 (bytes in memory order)
+  uint32_t blendMul_ = 0;
+  std::array<uint32_t, 4> blendAdd_{};
   std::vector<uint64_t> scaledSeen_, scaledPrevious_, scaledStable_;  // the rectangles being repainted, when not the whole frame
 };
 
