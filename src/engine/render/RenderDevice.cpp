@@ -167,6 +167,12 @@ bool RenderDevice::Resize(int width, int height) {
     return false;
   }
   queue_.Clear();  // drawn for the old size, on textures of the renderer going away
+  // The scaled copies are the old renderer's textures, and its size.
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
+  scaled_.clear();
+  scaledBytes_ = 0;
+  scaledSeen_.clear();
+  scaledStable_.clear();
   RetireSerial(serial_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -318,6 +324,13 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
 void RenderDevice::BeginFrame(Color clear) {
   FlushDraws();
   if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  if (backend_ == Backend::Headless) {
+    // Stretched draws the frame before made at the same size too get scaled copies.
+    scaledStable_.swap(scaledSeen_);
+    scaledSeen_.clear();
+    ++repaints_;
+    DropUnusedScaled();
+  }
   clips_.clear();
   clearOpaque_ = ToSdl(clear).a == 255;
   if (signing_) {
@@ -404,6 +417,23 @@ bool RenderDevice::Clipped(const Rect& bounds) {
 
 // ---------------------------------------------------------------- scaled copies
 
+namespace {
+PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+}  // namespace
+
+// The offscreen target draws every frame whole. A stretched sprite there cannot be painted in the
+// pieces an opaque panel leaves of it (a clipped stretch samples differently), and the software
+// renderer blends a stretch several times slower than a blit at one to one; a copy at its screen
+// size, made once, has neither cost. Small ones are not worth a copy.
+// Under a clip that cuts into it, the stretch itself is clipped, so it is left as it is.
+bool RenderDevice::CopiesStretch(const SDL_Rect& dst) const {
+  if (backend_ != Backend::Headless || !culling_) return false;
+  if (static_cast<int64_t>(dst.w) * dst.h * 256 < static_cast<int64_t>(width_) * height_) return false;
+  if (clips_.empty()) return true;
+  const PixelBox clip = Box(DeviceRect(clips_.back(), height_));
+  return clip.Contains(Box(dst).Intersect({0, 0, width_, height_}));
+}
+
 // SDL's software renderer stretches a scaled or flipped blit whole, into a scratch surface, before
 // it clips: repainting a small rectangle under a large scaled sprite cost as much as drawing it all.
 // A draw seen at the same size in two fingerprinted frames in a row is stretched once into a copy
@@ -416,7 +446,8 @@ const RenderDevice::ScaledCopy* RenderDevice::Prescaled(uint64_t key, SDL_Textur
   }
   if (std::find(scaledStable_.begin(), scaledStable_.end(), key) == scaledStable_.end()) return nullptr;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-  if (scaledBytes_ + bytes > static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * kScaledScreens) return nullptr;
+  const size_t screens = backend_ == Backend::Headless ? kHeadlessScaledScreens : kScaledScreens;
+  if (scaledBytes_ + bytes > static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * screens) return nullptr;
   SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!copy) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -445,9 +476,11 @@ const RenderDevice::ScaledCopy* RenderDevice::Prescaled(uint64_t key, SDL_Textur
 }
 
 void RenderDevice::DropUnusedScaled() {
-  // Copies not drawn for a second go (an animation that scales moves on to new sizes).
+  // Copies not drawn for a second go (an animation that scales moves on to new sizes). Offscreen,
+  // where every frame is drawn, a few frames: a scrolling list brings new pictures all the time.
+  const uint64_t unused = backend_ == Backend::Headless ? 8 : 60;
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (repaints_ - it->second.lastUsed > 60) {
+    if (repaints_ - it->second.lastUsed > unused) {
       SDL_DestroyTexture(it->second.texture);
       scaledBytes_ -= it->second.bytes;
       it = scaled_.erase(it);
@@ -476,9 +509,6 @@ void RenderDevice::Paint(const SDL_Rect& bounds, F&& call) {
   }
 }
 
-namespace {
-PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
-}  // namespace
 
 void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint) {
   const bool clipped = !clips_.empty();
@@ -503,6 +533,78 @@ void RenderDevice::SetOcclusionCulling(bool on) {
   culling_ = on;
 }
 
+// A translucent fill over the offscreen target, done here: the software renderer blends each pixel
+// with divisions, while the blend of one colour maps each channel's byte to another, the same for
+// every pixel. The table is the software renderer's own answer for each byte, so the pixels come out
+// the same as its blend would make them.
+bool RenderDevice::BlendFillOffscreen(const SDL_Rect& rect, SDL_Color c) {
+  if (backend_ != Backend::Headless || !culling_ || !damage_.empty() || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    return false;
+  }
+  const uint32_t colour = (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  if (!blendTableMade_ || blendColour_ != colour) {
+    SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = probe ? SDL_CreateSoftwareRenderer(probe) : nullptr;
+    if (!r) {
+      if (probe) SDL_FreeSurface(probe);
+      return false;
+    }
+    auto* px = static_cast<uint32_t*>(probe->pixels);
+    for (uint32_t i = 0; i < 256; ++i) px[i] = i * 0x01010101u;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, nullptr);
+    SDL_RenderFlush(r);
+    for (int i = 0; i < 256; ++i) {
+      for (int k = 0; k < 4; ++k) blendTable_[static_cast<size_t>(k * 256 + i)] = static_cast<uint8_t>(px[i] >> (8 * k));
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(probe);
+    // Where the table is a byte's share plus the colour's (as the renderer blends today), the
+    // loop below computes that rather than looking it up: the compiler does many pixels at once.
+    blendMul_ = 255 - c.a;
+    blendLinear_ = true;
+    for (int k = 0; k < 4; ++k) {
+      blendAdd_[static_cast<size_t>(k)] = blendTable_[static_cast<size_t>(k * 256)];
+      for (uint32_t i = 0; i < 256; ++i)
+        blendLinear_ = blendLinear_ && blendTable_[static_cast<size_t>(k * 256) + i] == blendAdd_[static_cast<size_t>(k)] + i * blendMul_ / 255;
+    }
+    blendColour_ = colour;
+    blendTableMade_ = true;
+  }
+  SDL_Rect area{0, 0, width_, height_}, clip{}, in{};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&area, &clip, &in)) return true;
+    area = in;
+  }
+  if (!SDL_IntersectRect(&area, &rect, &in)) return true;
+  SDL_RenderFlush(renderer_);  // what SDL holds lands first
+  const uint8_t* b = blendTable_.data();
+  const uint8_t* g = b + 256;
+  const uint8_t* rr = b + 512;
+  const uint8_t* a = b + 768;
+  for (int y = in.y; y < in.y + in.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch));
+    if (blendLinear_) {
+      uint8_t* bytes = reinterpret_cast<uint8_t*>(row + in.x);
+      const uint32_t mul = blendMul_, add0 = blendAdd_[0], add1 = blendAdd_[1], add2 = blendAdd_[2], add3 = blendAdd_[3];
+      for (int i = 0; i < in.w * 4; i += 4) {
+        bytes[i] = static_cast<uint8_t>(add0 + bytes[i] * mul / 255);
+        bytes[i + 1] = static_cast<uint8_t>(add1 + bytes[i + 1] * mul / 255);
+        bytes[i + 2] = static_cast<uint8_t>(add2 + bytes[i + 2] * mul / 255);
+        bytes[i + 3] = static_cast<uint8_t>(add3 + bytes[i + 3] * mul / 255);
+      }
+      continue;
+    }
+    for (int x = in.x; x < in.x + in.w; ++x) {
+      const uint32_t p = row[x];
+      row[x] = (uint32_t{a[p >> 24]} << 24) | (uint32_t{rr[(p >> 16) & 255]} << 16) | (uint32_t{g[(p >> 8) & 255]} << 8) | b[p & 255];
+    }
+  }
+  return true;
+}
+
 void RenderDevice::FillRect(const Rect& rect, Color color) { FillQuad(Quad::FromRect(rect), color); }
 
 void RenderDevice::FillQuad(const Quad& q, Color color) {
@@ -516,6 +618,7 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
       return;
     }
     auto fill = [this, r, c] {
+      if (c.a != 255 && BlendFillOffscreen(r, c)) return;
       // An opaque fill is a plain copy; blending it pixel by pixel costs the software renderer dearly.
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -545,7 +648,7 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     if (q.tl.y < q.bl.y) flip |= SDL_FLIP_VERTICAL;
     const bool stretched = src.w != dst.w || src.h != dst.h || flip != SDL_FLIP_NONE;
     uint64_t key = 0;
-    if (keepsFrame_ && stretched) {
+    if (stretched && (keepsFrame_ || CopiesStretch(dst))) {
       key = kFnvBasis;
       Fnv(key, texture.id()), Fnv(key, src), Fnv(key, dst.w), Fnv(key, dst.h), Fnv(key, flip);
     }
@@ -557,6 +660,7 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Texture* tex = texture.NativeFor(*this);
     if (!tex) return;
+    if (key && backend_ == Backend::Headless) scaledSeen_.push_back(key);
     const ScaledCopy* scaled = key ? Prescaled(key, tex, src, dst.w, dst.h, flip) : nullptr;
     SDL_Texture* ready = scaled ? scaled->texture : nullptr;
     const bool readyOpaque = scaled && scaled->opaque;

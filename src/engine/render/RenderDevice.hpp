@@ -5,6 +5,7 @@
 //
 // All coordinates are screen space (engine/render/Geometry.hpp): pixels, origin bottom-left, y up.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/render/Occlusion.hpp"
 #include "engine/render/Sprite.hpp"
 
+struct SDL_Color;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -118,7 +120,8 @@ class RenderDevice {
     int hidden = 0;              // draws left out because opaque draws above covered them
   };
   const FrameStats& stats() const { return stats_; }
-  // Bytes held by the scaled copies of sprites (a window drawn in software).
+  // Bytes held by the scaled copies of sprites (a window drawn in software; stretched sprites
+  // drawn offscreen frame after frame).
   size_t scaledBytes() const { return scaledBytes_; }
 
   // Identity of this device's texture space (changes when the headless target is re-made).
@@ -148,6 +151,7 @@ class RenderDevice {
   // (see DrawFootprint) within each piece of it left to paint.
   void Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint);
   void FlushDraws();
+  bool BlendFillOffscreen(const SDL_Rect& rect, SDL_Color colour);
   void DropUnusedScaled();
 
   Backend backend_;
@@ -177,10 +181,19 @@ class RenderDevice {
     bool opaque;  // every pixel fully covered: drawn untinted it is copied, not blended
   };
   static constexpr size_t kScaledScreens = 2;
+  static constexpr size_t kHeadlessScaledScreens = 3;
+  bool CopiesStretch(const SDL_Rect& dst) const;
   const ScaledCopy* Prescaled(uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height, int flip);
   std::unordered_map<uint64_t, ScaledCopy> scaled_;
   size_t scaledBytes_ = 0;
   uint64_t repaints_ = 0;
+  // The last translucent fill's colour and what its blend makes of each byte (blue, green, red, alpha).
+  std::array<uint8_t, 1024> blendTable_{};
+  uint32_t blendColour_ = 0;
+  bool blendTableMade_ = false;
+  bool blendLinear_ = false;  // the table is blendAdd_ + byte * blendMul_ / 255 (bytes in memory order)
+  uint32_t blendMul_ = 0;
+  std::array<uint32_t, 4> blendAdd_{};
   std::vector<uint64_t> scaledSeen_, scaledPrevious_, scaledStable_;  // the rectangles being repainted, when not the whole frame
 };
 

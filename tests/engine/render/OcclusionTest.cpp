@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,177 @@ TEST(OcclusionCulling, LeavesThePictureAsItWas) {
        true},
   };
   for (const Scene& s : scenes) ExpectSamePicture(s);
+}
+
+int DifferingPixels(RenderDevice& a, RenderDevice& b) {
+  auto ta = a.Capture(), tb = b.Capture();
+  if (!ta || !tb) return -1;
+  const std::vector<uint8_t> pa = ta->ReadRGBA(), pb = tb->ReadRGBA();
+  if (pa.size() != pb.size()) return -1;
+  int differing = 0;
+  for (size_t i = 0; i < pa.size(); i += 4)
+    if (pa[i] != pb[i] || pa[i + 1] != pb[i + 1] || pa[i + 2] != pb[i + 2]) ++differing;
+  return differing;
+}
+
+TEST(OcclusionCulling, StretchedDrawsFromScaledCopiesLookTheSame) {
+  // Drawn frame after frame offscreen, a stretched picture is stretched once into a copy that
+  // is then painted at one to one (and in pieces around a panel). The plain device never uses copies.
+  TexturePtr below = Picture({"#o#o#o", "o#o#o#", "#o~o#o", "o#o#o#"});
+  TexturePtr opaque = Picture({"#oo#o", "o##o#", "#o#oo"});
+  auto panel = [&](RenderDevice& d) { d.FillRect({12, 8, 20, 22}, {0.2f, 0.7f, 0.4f, 1}); };
+  struct Case {
+    const char* what;
+    std::function<void(RenderDevice&)> draw;
+    bool copied;
+  };
+  std::vector<Case> cases = {
+      {"an opaque backdrop over the screen under a panel",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+         panel(d);
+       },
+       true},
+      {"a backdrop with translucent texels, faded, under a panel",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*below, {0, 0, 6, 4}, Quad::FromRect({0, 0, 48, 40}), {1, 1, 1, 0.7f});
+         panel(d);
+       },
+       true},
+      {"a mirrored backdrop hanging off the screen",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad{{44, -3}, {-2, -3}, {-2, 37}, {44, 37}}, Color::White());
+         panel(d);
+       },
+       true},
+      {"a tinted backdrop inside its clip",
+       [&](RenderDevice& d) {
+         d.PushClip({0, 0, 48, 40});
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({2, 3, 41, 33}), {0.6f, 0.9f, 0.3f, 1});
+         d.PopClip();
+         panel(d);
+       },
+       true},
+      {"a backdrop its clip cuts into",
+       [&](RenderDevice& d) {
+         d.PushClip({5, 0, 30, 40});
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+         d.PopClip();
+         panel(d);
+       },
+       false},
+      {"a stretched picture too small for a copy",
+       [&](RenderDevice& d) {
+         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({4, 4, 3, 2}), Color::White());
+         panel(d);
+       },
+       false},
+  };
+  // Every alpha and a spread of colours, blended over a patterned picture: a copy blended at one to
+  // one must land on the same bytes as the stretch blended directly.
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 17), static_cast<uint8_t>(255 - y * 17),
+                               static_cast<uint8_t>((x * 29 + y * 53) % 256), static_cast<uint8_t>(y * 16 + x)});
+  TexturePtr ramp = Texture::FromPixels(16, 16, rgba.data());
+  for (Color tint : {Color::White(), Color{0.6f, 0.9f, 0.3f, 1}, Color{1, 1, 1, 0.7f}, Color{0.5f, 0.5f, 1, 0.4f}}) {
+    cases.push_back({"every alpha, tinted, over a pattern",
+                     [&, tint](RenderDevice& d) {
+                       d.DrawQuad(*below, {0, 0, 6, 4}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+                       d.DrawQuad(*ramp, {0, 0, 16, 16}, Quad::FromRect({1, 2, 45, 37}), tint);
+                       d.DrawQuad(*ramp, {3, 2, 9, 11}, Quad{{40, 0}, {8, 0}, {8, 33}, {40, 33}}, tint);
+                     },
+                     true});
+  }
+  const Color clear{0.1f, 0.2f, 0.3f, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto culled = RenderDevice::CreateHeadless(48, 40), plain = RenderDevice::CreateHeadless(48, 40);
+    ASSERT_TRUE(culled && plain);
+    plain->SetOcclusionCulling(false);
+    // The first frame draws the stretch itself; the copy is made on the second and used after.
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      for (RenderDevice* d : {culled.get(), plain.get()}) {
+        d->BeginFrame(clear);
+        c.draw(*d);
+      }
+      EXPECT_EQ(DifferingPixels(*culled, *plain), 0);
+      for (RenderDevice* d : {culled.get(), plain.get()}) d->EndFrame();
+      EXPECT_EQ(culled->scaledBytes() > 0, c.copied && frame > 0);
+      EXPECT_EQ(plain->scaledBytes(), 0u);
+    }
+  }
+}
+
+TEST(OcclusionCulling, TranslucentFillsBlendAsTheRendererDoes) {
+  // Offscreen, translucent fills are blended by the device itself; over every byte value in each
+  // channel they must give what the software renderer gives (the plain device).
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 48 * 40; ++i)
+    rgba.insert(rgba.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7 / 3), static_cast<uint8_t>(255 - i % 256),
+                             static_cast<uint8_t>(i * 5)});
+  TexturePtr ramp = Texture::FromPixels(48, 40, rgba.data());
+  struct Case {
+    const char* what;
+    Color colour;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"a dim blanket", {0, 0, 0, 0.55f}, std::nullopt},
+      {"a coloured veil", {0.9f, 0.3f, 0.6f, 0.2f}, std::nullopt},
+      {"nearly opaque, under a clip", {0.2f, 1, 0.5f, 0.98f}, Rect{7, 5, 30, 21}},
+      {"nearly clear", {1, 1, 1, 0.01f}, std::nullopt},
+  };
+  for (Color clear : {Color{0.1f, 0.2f, 0.3f, 1}, Color{0.1f, 0.2f, 0.3f, 0.4f}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto culled = RenderDevice::CreateHeadless(48, 40), plain = RenderDevice::CreateHeadless(48, 40);
+      ASSERT_TRUE(culled && plain);
+      plain->SetOcclusionCulling(false);
+      for (RenderDevice* d : {culled.get(), plain.get()}) {
+        d->BeginFrame(clear);
+        d->DrawQuad(*ramp, {0, 0, 48, 40}, Quad::FromRect({0, 0, 48, 40}), Color::White());
+        if (c.clip) d->PushClip(*c.clip);
+        d->FillRect({-3, 2, 44, 50}, c.colour);
+        d->FillRect({20, 10, 10, 10}, {0, 0, 1, 1});  // cuts the fill below it into pieces
+        if (c.clip) d->PopClip();
+      }
+      EXPECT_EQ(DifferingPixels(*culled, *plain), 0);
+      // Alpha too: it is what a later blend over a translucent clear starts from.
+      int alphaDiffers = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) alphaDiffers += culled->ReadPixel(x, y).a != plain->ReadPixel(x, y).a;
+      EXPECT_EQ(alphaDiffers, 0);
+    }
+  }
+}
+
+TEST(OcclusionCulling, ScaledCopiesGoWithTheirSize) {
+  TexturePtr opaque = Picture({"#oo#o", "o##o#", "#o#oo"});
+  auto frame = [&](RenderDevice& d, Rect at) {
+    d.BeginFrame({0, 0, 0, 1});
+    d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect(at), Color::White());
+  };
+  auto culled = RenderDevice::CreateHeadless(48, 40), plain = RenderDevice::CreateHeadless(48, 40);
+  ASSERT_TRUE(culled && plain);
+  plain->SetOcclusionCulling(false);
+  for (int i = 0; i < 2; ++i) frame(*culled, {0, 0, 48, 40});
+  culled->EndFrame();
+  ASSERT_GT(culled->scaledBytes(), 0u);
+  // A resized target drops the copies made on its old renderer.
+  ASSERT_TRUE(culled->Resize(40, 30));
+  ASSERT_TRUE(plain->Resize(40, 30));
+  EXPECT_EQ(culled->scaledBytes(), 0u);
+  for (int i = 0; i < 3; ++i) {
+    for (RenderDevice* d : {culled.get(), plain.get()}) frame(*d, {0, 0, 40, 30});
+    EXPECT_EQ(DifferingPixels(*culled, *plain), 0) << "frame " << i << " after the resize";
+  }
+  EXPECT_EQ(culled->scaledBytes(), size_t{40} * 30 * 4);
+  // A copy not drawn for a while is let go.
+  for (int i = 0; i < 70; ++i) culled->BeginFrame({0, 0, 0, 1});
+  EXPECT_EQ(culled->scaledBytes(), 0u);
 }
 
 TEST(OcclusionCulling, OnlyOverAnOpaqueClear) {
