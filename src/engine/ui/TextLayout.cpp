@@ -50,7 +50,9 @@ int Measure(const PieceStyle& s, const std::string& text) {
   return w;
 }
 
-bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0; }
+// Where a line may break. A no-break space (U+00A0) is drawn as a space but binds its neighbours, as
+// between a number and its unit.
+bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
 
 class Builder {
  public:
@@ -133,6 +135,15 @@ class Builder {
     std::vector<size_t> cur;
     int curW = 0;
     bool afterWrap = false;
+    // A unit's width with the units bound to it (no line may end before them): a word made of
+    // several units, or a number and its unit across a no-break space, moves down whole.
+    auto Glued = [&](size_t i) {
+      int w = units_[i].width;
+      for (size_t j = i + 1; j < units_.size() && units_[j].kind == UnitKind::Word && !units_[j].breakBefore; ++j) {
+        w += units_[j].width;
+      }
+      return w;
+    };
     auto push = [&] {
       while (!cur.empty() && units_[cur.back()].kind == UnitKind::Space) cur.pop_back();
       lines.push_back(cur);
@@ -147,7 +158,7 @@ class Builder {
         continue;
       }
       if (u.kind == UnitKind::Space && cur.empty() && afterWrap) continue;
-      if (box_.wrapWidth > 0 && u.kind == UnitKind::Word && !cur.empty() && u.breakBefore && curW + u.width > box_.wrapWidth) {
+      if (box_.wrapWidth > 0 && u.kind == UnitKind::Word && !cur.empty() && u.breakBefore && curW + Glued(i) > box_.wrapWidth) {
         push();
         afterWrap = true;
       }

@@ -156,6 +156,29 @@ TEST_F(Texts, WrapsAtSpacesOrBetweenCjkCharactersAndTruncates) {
   EXPECT_GT(box.renderedTexture()->height(), static_cast<int>(1.5f * oneLine)) << "two lines kept";
 }
 
+TEST_F(Texts, ANoBreakSpaceKeepsANumberWithItsUnit) {
+  NEED_FONTS();
+  TextStyle style;
+  style.fontSize = 30;
+  auto firstLine = [&](const std::string& text, int width) {
+    TextLayout l = LayoutText(text, style, {1, width, 0});
+    std::string first;
+    if (!l.lines.empty()) {
+      for (const auto& run : l.lines[0].runs) first += run.text;
+    }
+    return std::make_pair(first, l.lines.size());
+  };
+  // Room for "up to 3" but not for "up to 3 h".
+  const int room =
+      (LayoutText("up to 3", style, {1, 0, 0}).width + LayoutText("up to 3 h", style, {1, 0, 0}).width) / 2;
+  auto [plain, plainLines] = firstLine("up to 3 h", room);
+  EXPECT_EQ(plainLines, 2u);
+  EXPECT_EQ(plain.substr(0, 7), "up to 3") << "an ordinary space breaks";
+  auto [kept, keptLines] = firstLine("up to 3\u00a0h", room);
+  EXPECT_EQ(keptLines, 2u);
+  EXPECT_EQ(kept.find('3'), std::string::npos) << "the number moved down with its unit: " << kept;
+}
+
 TEST_F(Texts, EachScriptGetsItsOwnFont) {
   NEED_FONTS();
   std::string cjkFont = Fonts::FileFor(Script::CJK, false), thaiFont = Fonts::FileFor(Script::Thai, false);
