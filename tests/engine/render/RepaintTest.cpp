@@ -11,6 +11,7 @@
 #include "engine/render/Texture.hpp"
 #include "engine/window/Window.hpp"
 #include "support/TempDir.hpp"
+#include "support/DummyWindow.hpp"
 
 using namespace Engine;
 
@@ -109,25 +110,17 @@ TEST(Signatures, FollowWhatIsDrawnAndDrawNothing) {
   EXPECT_EQ(dev->stats().drawCalls, draws);
 }
 
-struct DummyWindow : ::testing::Test {
-  std::unique_ptr<Window> window;
+struct DummyWindow : PastureTest::DummyWindowFixture {
   std::unique_ptr<RenderDevice> dev;
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Window::Options o;
-    o.width = 100;
-    o.height = 80;
-    o.hidden = true;
-    o.highDpi = false;
-    window = Window::Create(o);
-    if (!window) GTEST_SKIP() << "SDL's dummy video driver is not available";
+    DummyWindowFixture::SetUp();
+    if (IsSkipped()) return;
     dev = RenderDevice::CreateForWindow(window->native(), false);
     ASSERT_TRUE(dev);
   }
   void TearDown() override {
     dev.reset();
-    window.reset();
-    unsetenv("SDL_VIDEODRIVER");
+    DummyWindowFixture::TearDown();
   }
 };
 

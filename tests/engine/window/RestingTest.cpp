@@ -16,6 +16,7 @@
 #include "engine/tween/Tweens.hpp"
 #include "engine/window/FramePacer.hpp"
 #include "engine/window/Window.hpp"
+#include "support/DummyWindow.hpp"
 
 using namespace Engine;
 
@@ -265,23 +266,12 @@ TEST(Pacer, TheSettingsChooseThePaceAndUnusableValuesKeepTheDefaults) {
 
 // ---- input ends a sleep on the window's events
 
-struct DummyWindow : ::testing::Test {
-  std::unique_ptr<Window> window;
+struct DummyWindow : PastureTest::DummyWindowFixture {
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    Window::Options o;
-    o.width = 100;
-    o.height = 80;
-    o.hidden = true;
-    o.highDpi = false;
-    window = Window::Create(o);
-    if (!window) GTEST_SKIP() << "SDL's dummy video driver is not available";
+    DummyWindowFixture::SetUp();
+    if (IsSkipped()) return;
     window->PumpEvents();
     window->TakeInput();
-  }
-  void TearDown() override {
-    window.reset();
-    unsetenv("SDL_VIDEODRIVER");
   }
 };
 
