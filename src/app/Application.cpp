@@ -1,6 +1,7 @@
 #include "app/Application.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 #include "app/UiDriver.hpp"
@@ -73,10 +74,23 @@ Application::~Application() {
 std::unique_ptr<Engine::Clock> Application::MakeClock() {
   if (!options_.headless) return std::make_unique<Engine::RealClock>();
   if (!nextUtc_) {
-    // Headless runs start at the machine's present so stored time stamps look natural.
+    // Headless runs start at the machine's present so stored time stamps look natural, unless
+    // PASTURE_START_UTC (seconds since 1970) pins the start: a scenario whose play depends on the time
+    // of day (the fly box's day count resets at midnight) must not depend on when it runs.
     Engine::RealClock real;
     nextUtc_ = real.UtcNow();
     utcOffset_ = real.LocalOffsetSeconds();
+    if (const char* start = std::getenv("PASTURE_START_UTC")) {
+      int64_t seconds = 0;
+      const std::string_view text(start);
+      auto r = std::from_chars(text.data(), text.data() + text.size(), seconds);
+      if (r.ec == std::errc() && r.ptr == text.data() + text.size() && seconds >= 0 &&
+          seconds <= Engine::DateTime::MaxUnixSeconds) {
+        nextUtc_ = Engine::DateTime::FromUnixMilliseconds(seconds * 1000);
+      } else {
+        Engine::Log::Warn("PASTURE_START_UTC must be whole seconds since 1970; the present is used");
+      }
+    }
   }
   return std::make_unique<Engine::VirtualClock>(*nextUtc_, utcOffset_);
 }
