@@ -1,6 +1,7 @@
 #include "engine/render/Occlusion.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -37,6 +38,25 @@ bool OpacityMask::Opaque(int x, int y) const {
   if (!any_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
   const size_t words = (static_cast<size_t>(width_) + 63) / 64;
   return (bits_[static_cast<size_t>(y) * words + static_cast<size_t>(x) / 64] >> (x % 64)) & 1;
+}
+
+int64_t OpacityMask::CountOpaque(const PixelBox& wanted) const {
+  const PixelBox area = wanted.Intersect({0, 0, width_, height_});
+  if (!any_ || area.empty()) return 0;
+  const size_t words = (static_cast<size_t>(width_) + 63) / 64;
+  int64_t count = 0;
+  for (int y = area.y0; y < area.y1; ++y) {
+    const uint64_t* row = &bits_[static_cast<size_t>(y) * words];
+    for (int x = area.x0; x < area.x1;) {
+      // The bits of x up to the end of its word or of the area, whichever comes first.
+      const int bit = x % 64;
+      const int take = std::min(64 - bit, area.x1 - x);
+      const uint64_t mask = take == 64 ? ~uint64_t{0} : ((uint64_t{1} << take) - 1) << bit;
+      count += std::popcount(row[static_cast<size_t>(x) / 64] & mask);
+      x += take;
+    }
+  }
+  return count;
 }
 
 PixelBox OpacityMask::LargestOpaque(const PixelBox& wanted) const {

@@ -46,6 +46,8 @@ class OpacityMask {
   // The opaque rectangle of the largest area within `area` (clamped to the picture); empty when
   // no pixel there is opaque.
   PixelBox LargestOpaque(const PixelBox& area) const;
+  // How many pixels within `area` (clamped to the picture) are opaque.
+  int64_t CountOpaque(const PixelBox& area) const;
 
  private:
   int width_ = 0;

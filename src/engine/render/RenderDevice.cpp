@@ -424,11 +424,14 @@ PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 // The offscreen target draws every frame whole. A stretched sprite there cannot be painted in the
 // pieces an opaque panel leaves of it (a clipped stretch samples differently), and the software
 // renderer blends a stretch several times slower than a blit at one to one; a copy at its screen
-// size, made once, has neither cost. Small ones are not worth a copy.
+// size, made once, has neither cost. A stretch costs SDL a fixed setup besides its pixels, so even
+// an icon's frame or a button's corner pays back its copy within a few frames (the copies of a
+// scrolling shop's rows took a fifth off its frame); only a handful of pixels is not worth one.
 // Under a clip that cuts into it, the stretch itself is clipped, so it is left as it is.
 bool RenderDevice::CopiesStretch(const SDL_Rect& dst) const {
   if (backend_ != Backend::Headless || !culling_) return false;
-  if (static_cast<int64_t>(dst.w) * dst.h * 256 < static_cast<int64_t>(width_) * height_) return false;
+  constexpr int64_t kLeastPixels = 64;
+  if (static_cast<int64_t>(dst.w) * dst.h < kLeastPixels) return false;
   if (clips_.empty()) return true;
   const PixelBox clip = Box(DeviceRect(clips_.back(), height_));
   return clip.Contains(Box(dst).Intersect({0, 0, width_, height_}));
@@ -510,6 +513,32 @@ void RenderDevice::Paint(const SDL_Rect& bounds, F&& call) {
 }
 
 
+template <typename F>
+bool RenderDevice::PaintCore(SDL_Texture* drawn, const SDL_Rect& dst, const PixelBox& core, F&& copy) {
+  // Within the clip the held draw is painted under (the whole draw, or a piece of it).
+  SDL_Rect clip{0, 0, width_, height_};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+  const PixelBox region = Box(dst).Intersect(Box(clip)).Intersect({0, 0, width_, height_});
+  const PixelBox inner = region.Intersect(core);
+  if (inner.area() < region.area() / 4 || inner.area() < 256) return false;
+  auto within = [&](const PixelBox& b, SDL_BlendMode mode) {
+    if (b.empty()) return;
+    const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_SetTextureBlendMode(drawn, mode);
+    copy();
+  };
+  within(inner, SDL_BLENDMODE_NONE);
+  within({region.x0, region.y0, region.x1, inner.y0}, SDL_BLENDMODE_BLEND);
+  within({region.x0, inner.y1, region.x1, region.y1}, SDL_BLENDMODE_BLEND);
+  within({region.x0, inner.y0, inner.x0, inner.y1}, SDL_BLENDMODE_BLEND);
+  within({inner.x1, inner.y0, region.x1, inner.y1}, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);  // what every other draw of it expects
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  return true;
+}
+
 void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint) {
   const bool clipped = !clips_.empty();
   const SDL_Rect clip = clipped ? DeviceRect(clips_.back(), height_) : SDL_Rect{0, 0, width_, height_};
@@ -532,6 +561,39 @@ void RenderDevice::SetOcclusionCulling(bool on) {
   FlushDraws();
   culling_ = on;
 }
+
+namespace {
+
+// byte * mul / 255 + add for each byte of `count` pixels, `add` by channel in memory order. The
+// division is exact for every product up to 255 * 255 in 16-bit lanes, and adding the colour's
+// bytes never carries into the next (each sum is a byte the renderer's own blend gives). 32 bytes
+// at a time in vector registers (the compiler keeps a plain loop over a row of bytes scalar, since a
+// byte store may alias anything), in AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void BlendRowLinear(uint32_t* pixels, int count, uint16_t mul,
+                                                                       const std::array<uint32_t, 4>& add) {
+  constexpr int kChunk = 32;
+  using Bytes = uint8_t __attribute__((vector_size(kChunk)));
+  using Words = uint16_t __attribute__((vector_size(kChunk * 2)));
+  auto* bytes = reinterpret_cast<uint8_t*>(pixels);
+  const int n = count * 4;
+  Bytes pattern;
+  for (int i = 0; i < kChunk; ++i) pattern[i] = static_cast<uint8_t>(add[static_cast<size_t>(i % 4)]);
+  int i = 0;
+  for (; i + kChunk <= n; i += kChunk) {
+    Bytes in;
+    std::memcpy(&in, bytes + i, sizeof in);
+    const Words t = __builtin_convertvector(in, Words) * mul;
+    const Bytes q = __builtin_convertvector((t + 1 + (t >> 8)) >> 8, Bytes);
+    const Bytes out = q + pattern;
+    std::memcpy(bytes + i, &out, sizeof out);
+  }
+  for (; i < n; ++i) {
+    const uint16_t t = static_cast<uint16_t>(bytes[i] * mul);
+    bytes[i] = static_cast<uint8_t>((static_cast<uint16_t>(t + 1 + (t >> 8)) >> 8) + add[static_cast<size_t>(i % 4)]);
+  }
+}
+
+}  // namespace
 
 // A translucent fill over the offscreen target, done here: the software renderer blends each pixel
 // with divisions, while the blend of one colour maps each channel's byte to another, the same for
@@ -587,14 +649,7 @@ bool RenderDevice::BlendFillOffscreen(const SDL_Rect& rect, SDL_Color c) {
   for (int y = in.y; y < in.y + in.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch));
     if (blendLinear_) {
-      uint8_t* bytes = reinterpret_cast<uint8_t*>(row + in.x);
-      const uint32_t mul = blendMul_, add0 = blendAdd_[0], add1 = blendAdd_[1], add2 = blendAdd_[2], add3 = blendAdd_[3];
-      for (int i = 0; i < in.w * 4; i += 4) {
-        bytes[i] = static_cast<uint8_t>(add0 + bytes[i] * mul / 255);
-        bytes[i + 1] = static_cast<uint8_t>(add1 + bytes[i + 1] * mul / 255);
-        bytes[i + 2] = static_cast<uint8_t>(add2 + bytes[i + 2] * mul / 255);
-        bytes[i + 3] = static_cast<uint8_t>(add3 + bytes[i + 3] * mul / 255);
-      }
+      BlendRowLinear(row + in.x, in.w, static_cast<uint16_t>(blendMul_), blendAdd_);
       continue;
     }
     for (int x = in.x; x < in.x + in.w; ++x) {
@@ -636,9 +691,25 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
   DrawGeometry(nullptr, v, {0, 1, 2, 0, 2, 3});
 }
 
-void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Quad& q, Color tint) {
+// A software renderer modulates colour through its slowest blit, several times the cost of a plain
+// blend. A small picture drawn in a colour (a coloured text) is coloured once instead, then blended
+// as it is; the two blends round differently, by up to 3 in a channel. Large pictures (atlases)
+// would cost a copy each; they keep the renderer's modulation.
+TexturePtr RenderDevice::ColouredInSoftware(const Texture& texture, Color tint) const {
+  if (backend_ != Backend::Headless && !keepsFrame_) return nullptr;
+  const SDL_Color c = ToSdl(tint);
+  if ((c.r & c.g & c.b) == 255) return nullptr;
+  constexpr int64_t kMostPixels = 512 * 512;
+  if (static_cast<int64_t>(texture.width()) * texture.height() > kMostPixels) return nullptr;
+  return texture.TintedVariant(c.r, c.g, c.b);
+}
+
+void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad& q, Color tint) {
   if (tint.a <= 0 || Clipped(q.Bounds())) return;
   if (AxisAligned(q)) {
+    const TexturePtr coloured = ColouredInSoftware(given, tint);
+    const Texture& texture = coloured ? *coloured : given;
+    if (coloured) tint = {1, 1, 1, tint.a};
     SDL_Rect dst = DeviceRect(q.Bounds(), height_);
     int sx0 = Round(source.x), sx1 = Round(source.x + source.width);
     int sy0 = Round(source.y), sy1 = Round(source.y + source.height);
@@ -675,9 +746,23 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     // An untinted opaque source over an opaque frame comes out the same copied as blended, and a
     // copy costs the software renderer far less.
     const bool asCopy = deferring && clearOpaque_ && interior == from && c.r == 255 && c.g == 255 && c.b == 255;
+    const PixelBox opaque =
+        !deferring || interior.empty()
+            ? PixelBox{}
+            : PaintedInterior(from, interior, Box(dst), (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+    // What a blend at one to one leaves exactly as the source (its opaque pixels, untinted) is copied
+    // instead, and only the rim around it is blended: the software renderer copies rows many times
+    // faster than it blends them. A small core is not worth the extra calls.
+    constexpr int64_t kLeastCopiedCore = 1024;
+    const bool oneToOne = ready != nullptr || !stretched;
+    const PixelBox core = oneToOne && !asCopy && !(ready && readyOpaque) && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255 &&
+                                  opaque.area() >= kLeastCopiedCore
+                              ? opaque
+                              : PixelBox{};
     // Held draws keep their texture alive until they are painted, and ask for its device copy then
     // (another device may have taken the texture meanwhile).
-    auto blit = [this, keep = deferring ? texture.shared_from_this() : nullptr, tex0 = tex, ready, readyOpaque, src, dst, flip, c, asCopy] {
+    auto blit = [this, keep = deferring ? texture.shared_from_this() : nullptr, tex0 = tex, ready, readyOpaque, src, dst, flip, c, asCopy,
+                 core] {
       SDL_Texture* tex = keep ? keep->NativeFor(*this) : tex0;
       if (!tex) return;
       SDL_Texture* drawn = ready ? ready : tex;
@@ -686,7 +771,7 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
       // A scaled copy that came out fully opaque is copied, not blended, unless faded.
       if (ready) SDL_SetTextureBlendMode(ready, readyOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       if (asCopy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_NONE);
-      Paint(dst, [&] {
+      auto copy = [&] {
         if (ready) {
           SDL_RenderCopy(renderer_, ready, nullptr, &dst);
         } else if (flip == SDL_FLIP_NONE) {
@@ -694,16 +779,15 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
         } else {
           SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
-      });
+      };
+      if (!core.empty() && PaintCore(drawn, dst, core, copy)) return;
+      Paint(dst, copy);
       // SDL queues the copy with the mode it had when it was asked for.
       if (asCopy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
     };
     if (deferring) {
-      const PixelBox opaque =
-          interior.empty() ? PixelBox{}
-                           : PaintedInterior(from, interior, Box(dst), (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
       // A blit at one to one lands on the same pixels clipped to any piece of it.
-      Defer(dst, opaque, ready != nullptr || !stretched, std::move(blit));
+      Defer(dst, opaque, oneToOne, std::move(blit));
     } else {
       blit();
     }
@@ -711,6 +795,7 @@ void RenderDevice::DrawQuad(const Texture& texture, const Rect& source, const Qu
     return;
   }
   // Turned or skewed: drawn (and fingerprinted) as geometry.
+  const Texture& texture = given;
   float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
   float u0 = source.x / tw, u1 = (source.x + source.width) / tw;
   float v0 = source.y / th, v1 = (source.y + source.height) / th;

@@ -196,6 +196,26 @@ std::shared_ptr<Texture> Texture::GreyVariant() const {
   return grey_;
 }
 
+std::shared_ptr<Texture> Texture::TintedVariant(uint8_t r, uint8_t g, uint8_t b) const {
+  const uint32_t key = uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16;
+  for (const auto& [colour, texture] : tinted_)
+    if (colour == key) return texture;
+  const bool held = holdsPixels();
+  std::vector<uint8_t> px = ReadRGBA();
+  if (!held && !file_.empty()) FreePixels();
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    px[i] = static_cast<uint8_t>(px[i] * r / 255);
+    px[i + 1] = static_cast<uint8_t>(px[i + 1] * g / 255);
+    px[i + 2] = static_cast<uint8_t>(px[i + 2] * b / 255);
+  }
+  // A text that changes colour now and then keeps its last colours; one that runs through many
+  // makes a picture per colour, so only a few are held.
+  constexpr size_t kMostTints = 4;
+  if (tinted_.size() >= kMostTints) tinted_.erase(tinted_.begin());
+  tinted_.emplace_back(key, FromPixels(width_, height_, px.data(), name_ + "#tint"));
+  return tinted_.back().second;
+}
+
 std::shared_ptr<Texture> Texture::SilhouetteVariant() const {
   if (silhouette_) return silhouette_;
   const bool held = holdsPixels();
@@ -252,7 +272,9 @@ PixelBox Texture::OpaqueInterior(const PixelBox& wanted) const {
     mask_ = OpacityMask::FromArgb(surface_->pixels, surface_->pitch, surface_->w, surface_->h);
     maskMade_ = true;
   }
-  const PixelBox interior = mask_.LargestOpaque(source);
+  // A source mostly see-through (a text, a glow) has no interior worth the search: the largest
+  // opaque rectangle is smaller than its opaque pixels together, and would hide little.
+  const PixelBox interior = mask_.CountOpaque(source) * 4 < source.area() ? PixelBox{} : mask_.LargestOpaque(source);
   interiors_.emplace(key, interior);
   return interior;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -49,6 +50,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   // The same picture in shades of grey (what the grey material draws), made on first use.
   std::shared_ptr<Texture> GreyVariant() const;
+  // The picture multiplied by one colour (bytes), as a renderer's colour modulation makes it; the
+  // last few colours asked for are kept.
+  std::shared_ptr<Texture> TintedVariant(uint8_t r, uint8_t g, uint8_t b) const;
   // The picture's shape: every pixel white with its own alpha (the silhouette material tints it).
   std::shared_ptr<Texture> SilhouetteVariant() const;
 
@@ -87,6 +91,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   mutable bool nativeFailed_ = false;
   mutable std::shared_ptr<Texture> grey_;
   mutable std::shared_ptr<Texture> silhouette_;
+  mutable std::vector<std::pair<uint32_t, std::shared_ptr<Texture>>> tinted_;  // by colour, oldest first
   mutable bool maskMade_ = false;
   mutable OpacityMask mask_;
   mutable std::unordered_map<uint64_t, PixelBox> interiors_;  // by source rectangle

@@ -49,6 +49,31 @@ TEST(OpacityMask, LargestOpaqueRectangle) {
   }
 }
 
+TEST(OpacityMask, CountsOpaquePixelsAcrossWordEdges) {
+  // 150 wide: rows span three 64-bit words, and the areas below start and end inside and on them.
+  std::vector<std::string> rows;
+  for (int y = 0; y < 5; ++y) {
+    std::string row;
+    for (int x = 0; x < 150; ++x) row += (x * 7 + y * 3) % 5 < 2 ? '#' : (x % 3 ? '.' : '+');
+    rows.push_back(row);
+  }
+  const OpacityMask mask = MaskOf(rows);
+  auto counted = [&](const PixelBox& a) {
+    int64_t n = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+      for (int x = a.x0; x < a.x1; ++x) n += mask.Opaque(x, y);
+    return n;
+  };
+  for (const PixelBox& area : {PixelBox{0, 0, 150, 5}, PixelBox{0, 0, 64, 1}, PixelBox{63, 1, 65, 4}, PixelBox{64, 0, 128, 5},
+                               PixelBox{5, 2, 140, 3}, PixelBox{127, 0, 150, 5}, PixelBox{30, 1, 31, 2}}) {
+    SCOPED_TRACE(testing::Message() << area.x0 << "," << area.y0 << " " << area.x1 << "," << area.y1);
+    EXPECT_EQ(mask.CountOpaque(area), counted(area));
+  }
+  EXPECT_EQ(mask.CountOpaque({-10, -10, 200, 200}), counted({0, 0, 150, 5}));  // clamped to the picture
+  EXPECT_EQ(mask.CountOpaque({20, 3, 20, 5}), 0);
+  EXPECT_EQ(MaskOf({"...", "+++"}).CountOpaque({0, 0, 3, 2}), 0);
+}
+
 TEST(PaintedInterior, MapsTheOpaqueTexelsOntoTheScreen) {
   struct Case {
     const char* what;
@@ -196,6 +221,14 @@ TEST(OcclusionCulling, LeavesThePictureAsItWas) {
   TexturePtr below = Picture({"#o#o#o", "o#o#o#", "#o~o#o", "o#o#o#"});
   TexturePtr panel = Picture({"~~~~~~~~", "~oooooo~", "~oooooo~", "~oooooo~", "~oooooo~", "~~~~~~~~"});
   TexturePtr solid = Picture({"oo", "oo"});
+  // 40 x 36: a rim two texels wide, half see-through and clear in turn, around an opaque core.
+  std::vector<std::string> cardRows;
+  for (int y = 0; y < 36; ++y) {
+    std::string row;
+    for (int x = 0; x < 40; ++x) row += (x < 2 || x >= 38 || y < 2 || y >= 34) ? ((x + y) % 3 ? '~' : '.') : ((x / 4 + y / 4) % 2 ? '#' : 'o');
+    cardRows.push_back(row);
+  }
+  TexturePtr card = Picture(cardRows);
   auto blit = [](RenderDevice& d, const TexturePtr& t, Rect at, Color tint = Color::White()) {
     d.DrawQuad(*t, {0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())}, Quad::FromRect(at), tint);
   };
@@ -292,6 +325,32 @@ TEST(OcclusionCulling, LeavesThePictureAsItWas) {
          d.DrawQuad(*solid, {0, 0, 2, 2}, Quad{{33, 14}, {45, 26}, {33, 38}, {21, 26}}, Color::White());
        },
        true},
+      // A picture at one to one with a large opaque core: the core is copied, the rim blended.
+      {"a soft-rimmed card at one to one over a pattern, then its rim blended again",
+       [&](RenderDevice& d) {
+         blit(d, below, {0, 0, 48, 40});
+         blit(d, card, {3, 2, 40, 36});
+         // The same texture again, where only translucent texels land: it must still blend.
+         d.DrawQuad(*card, {0, 0, 40, 3}, Quad::FromRect({4, 1, 40, 3}), Color::White());
+       },
+       false},
+      {"the card cut by a tile above into pieces, one of them inside its core",
+       [&](RenderDevice& d) {
+         blit(d, below, {0, 0, 48, 40});
+         blit(d, card, {3, 2, 40, 36});
+         blit(d, solid, {0, 12, 48, 6});
+         d.DrawQuad(*card, {0, 0, 40, 3}, Quad::FromRect({4, 30, 40, 3}), Color::White());
+       },
+       false},
+      {"the card under a clip that leaves only its core",
+       [&](RenderDevice& d) {
+         blit(d, below, {0, 0, 48, 40});
+         d.PushClip({8, 8, 30, 28});
+         blit(d, card, {3, 2, 40, 36});
+         d.PopClip();
+         d.DrawQuad(*card, {0, 0, 40, 3}, Quad::FromRect({4, 1, 40, 3}), Color::White());
+       },
+       false},
   };
   for (const Scene& s : scenes) ExpectSamePicture(s);
 }

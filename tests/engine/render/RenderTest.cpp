@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/Atlas.hpp"
@@ -206,6 +208,51 @@ TEST(Textures, SilhouetteVariantKeepsOnlyTheShape) {
     EXPECT_FLOAT_EQ(c.g, 1) << x;
     EXPECT_FLOAT_EQ(c.b, 1) << x;
     EXPECT_NEAR(c.a, px[x * 4 + 3] / 255.0f, 0.01f) << x;
+  }
+}
+
+TEST(Textures, TintedVariantsMultiplyEachChannelAndKeepTheLastFew) {
+  const uint8_t px[] = {255, 128, 3, 255, 90, 200, 255, 40};
+  TexturePtr t = Texture::FromPixels(2, 1, px);
+  TexturePtr warm = t->TintedVariant(255, 128, 0);
+  const std::vector<uint8_t> got = warm->ReadRGBA();
+  const std::vector<uint8_t> want = {255, 64, 0, 255, 90, 100, 0, 40};  // byte * colour / 255, alpha kept
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(t->TintedVariant(255, 128, 0), warm) << "kept";
+  for (uint8_t k = 1; k <= 3; ++k) t->TintedVariant(k, k, k);
+  EXPECT_EQ(t->TintedVariant(255, 128, 0), warm) << "four colours are held";
+  t->TintedVariant(9, 9, 9);
+  EXPECT_NE(t->TintedVariant(255, 128, 0), warm) << "the oldest of five goes";
+}
+
+TEST(Textures, ColouredSmallPicturesLookAsTheRendererColoursLargeOnes) {
+  // Offscreen, a small picture drawn in a colour is coloured ahead and blended; a large one is left
+  // to the renderer's own colour modulation. Both must give the same picture, up to rounding.
+  constexpr int kW = 24, kH = 20;
+  std::vector<uint8_t> small;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      small.insert(small.end(), {static_cast<uint8_t>(x * 11), static_cast<uint8_t>(255 - y * 12), static_cast<uint8_t>(x * y),
+                                 static_cast<uint8_t>(y < 4 ? 255 : (x * 13 + y * 7) % 256)});
+  // The same pixels in the corner of a picture too large to be coloured ahead.
+  constexpr int kBigW = 600, kBigH = 450;
+  std::vector<uint8_t> big(static_cast<size_t>(kBigW) * kBigH * 4, 0);
+  for (int y = 0; y < kH; ++y)
+    std::copy_n(small.begin() + y * kW * 4, kW * 4, big.begin() + static_cast<ptrdiff_t>(y) * kBigW * 4);
+  TexturePtr a = Texture::FromPixels(kW, kH, small.data()), b = Texture::FromPixels(kBigW, kBigH, big.data());
+  for (Color tint : {Color{1, 0.5f, 0.2f, 1}, Color{0.3f, 0.9f, 1, 0.6f}, Color{0, 0, 0, 1}}) {
+    auto one = RenderDevice::CreateHeadless(kW, kH), other = RenderDevice::CreateHeadless(kW, kH);
+    ASSERT_TRUE(one && other);
+    one->BeginFrame({0.2f, 0.6f, 0.4f, 1});
+    other->BeginFrame({0.2f, 0.6f, 0.4f, 1});
+    one->DrawQuad(*a, {0, 0, kW, kH}, Quad::FromRect({0, 0, kW, kH}), tint);
+    other->DrawQuad(*b, {0, 0, kW, kH}, Quad::FromRect({0, 0, kW, kH}), tint);
+    const std::vector<uint8_t> pa = one->Capture()->ReadRGBA(), pb = other->Capture()->ReadRGBA();
+    ASSERT_EQ(pa.size(), pb.size());
+    int worst = 0;
+    for (size_t i = 0; i < pa.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(pa[i] - pb[i]));
+    EXPECT_LE(worst, 3) << tint.r << " " << tint.g << " " << tint.b << " " << tint.a;
   }
 }
 
