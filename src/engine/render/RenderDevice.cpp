@@ -167,6 +167,7 @@ bool RenderDevice::Resize(int width, int height) {
     return false;
   }
   queue_.Clear();  // drawn for the old size, on textures of the renderer going away
+  clearPending_ = false;
   // The scaled copies are the old renderer's textures, and its size.
   for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   scaled_.clear();
@@ -351,6 +352,18 @@ void RenderDevice::BeginFrame(Color clear) {
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color c = ToSdl(clear);
+  if (Deferring() && clearOpaque_) {
+    // Held like a draw: a backdrop over the whole frame leaves nothing of it to see, and filling
+    // the frame costs as much as copying the backdrop.
+    clearPending_ = true;
+    Defer({0, 0, width_, height_}, {0, 0, width_, height_}, true, [this, c] {
+      clearPending_ = false;
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(renderer_, nullptr);  // within the piece's clip, unlike a clear
+    });
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
@@ -467,13 +480,25 @@ const RenderDevice::ScaledCopy* RenderDevice::Prescaled(uint64_t key, SDL_Textur
   // Large backdrops are opaque; the software renderer copies those rows many times faster than it
   // blends them, and they are what every repainted rectangle starts with.
   bool opaque = false;
+  // Where it has any colour at all: an icon or a glow is mostly clear around its middle, and a
+  // blend of clear pixels changes nothing, so they are left out when it is drawn.
+  PixelBox ink{0, 0, w, h};
   std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0) {
     opaque = std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 255; });
+    ink = {w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+      const Uint32* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
+      for (int x = 0; x < w; ++x) {
+        if ((row[x] >> 24) == 0) continue;
+        ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+      }
+    }
+    if (ink.empty()) ink = {};
   }
   SDL_SetRenderTarget(renderer_, previous);
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  auto [it, added] = scaled_.emplace(key, ScaledCopy{copy, bytes, repaints_, opaque});
+  auto [it, added] = scaled_.emplace(key, ScaledCopy{copy, bytes, repaints_, opaque, ink});
   scaledBytes_ += bytes;
   return &it->second;
 }
@@ -553,7 +578,10 @@ void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool sp
 
 void RenderDevice::FlushDraws() {
   if (queue_.empty()) return;
-  stats_.hidden += queue_.Flush(clearOpaque_);
+  const int hidden = queue_.Flush(clearOpaque_);
+  // A clear left out is not a draw left out.
+  stats_.hidden += hidden - (clearPending_ ? 1 : 0);
+  clearPending_ = false;
   ApplyClip();
 }
 
@@ -761,8 +789,13 @@ void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad
                               : PixelBox{};
     // Held draws keep their texture alive until they are painted, and ask for its device copy then
     // (another device may have taken the texture meanwhile).
+    // The device pixels of a scaled copy that have colour.
+    const PixelBox inked = !scaled ? Box(dst)
+                                   : scaled->ink.empty() ? PixelBox{}
+                                                         : PixelBox{dst.x + scaled->ink.x0, dst.y + scaled->ink.y0, dst.x + scaled->ink.x1,
+                                                                    dst.y + scaled->ink.y1};
     auto blit = [this, keep = deferring ? texture.shared_from_this() : nullptr, tex0 = tex, ready, readyOpaque, src, dst, flip, c, asCopy,
-                 core] {
+                 core, inked] {
       SDL_Texture* tex = keep ? keep->NativeFor(*this) : tex0;
       if (!tex) return;
       SDL_Texture* drawn = ready ? ready : tex;
@@ -780,8 +813,21 @@ void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad
           SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
       };
-      if (!core.empty() && PaintCore(drawn, dst, core, copy)) return;
-      Paint(dst, copy);
+      // A copy blended over the frame is drawn only where it has colour, within the clip it is
+      // painted under (restored after).
+      SDL_Rect clip{0, 0, width_, height_};
+      const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+      const bool trim = ready && !readyOpaque && inked != Box(dst);
+      bool seen = true;
+      if (trim) {
+        if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+        const PixelBox painted = inked.Intersect(Box(clip));
+        seen = !painted.empty();
+        const SDL_Rect r{painted.x0, painted.y0, painted.x1 - painted.x0, painted.y1 - painted.y0};
+        if (seen) SDL_RenderSetClipRect(renderer_, &r);
+      }
+      if (seen && (core.empty() || !PaintCore(drawn, dst, core, copy))) Paint(dst, copy);
+      if (trim && seen) SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
       // SDL queues the copy with the mode it had when it was asked for.
       if (asCopy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
     };

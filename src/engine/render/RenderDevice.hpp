@@ -170,6 +170,7 @@ class RenderDevice {
   FrameStats stats_;
   bool culling_ = true;
   bool clearOpaque_ = false;  // culling is exact only over a frame cleared to an opaque colour
+  bool clearPending_ = false;  // the frame's clear is held with its draws and has not been painted
   DrawQueue queue_;
   bool signing_ = false;
   uint64_t signature_ = 0;
@@ -185,6 +186,7 @@ class RenderDevice {
     size_t bytes;
     uint64_t lastUsed;
     bool opaque;  // every pixel fully covered: drawn untinted it is copied, not blended
+    PixelBox ink;  // the pixels not fully clear (copy pixels, from the top-left); empty: none
   };
   static constexpr size_t kScaledScreens = 2;
   static constexpr size_t kHeadlessScaledScreens = 3;

@@ -229,6 +229,7 @@ TEST(OcclusionCulling, LeavesThePictureAsItWas) {
     cardRows.push_back(row);
   }
   TexturePtr card = Picture(cardRows);
+  TexturePtr full = Picture(std::vector<std::string>(40, std::string(48, 'o')));
   auto blit = [](RenderDevice& d, const TexturePtr& t, Rect at, Color tint = Color::White()) {
     d.DrawQuad(*t, {0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())}, Quad::FromRect(at), tint);
   };
@@ -325,6 +326,11 @@ TEST(OcclusionCulling, LeavesThePictureAsItWas) {
          d.DrawQuad(*solid, {0, 0, 2, 2}, Quad{{33, 14}, {45, 26}, {33, 38}, {21, 26}}, Color::White());
        },
        true},
+      // The clear is held like a draw: under a backdrop over the whole frame it is left out (and
+      // not counted as a draw left out); around a smaller one it still shows.
+      {"an opaque backdrop over the whole frame",
+       [&](RenderDevice& d) { blit(d, full, {0, 0, 48, 40}); }, false},
+      {"an opaque backdrop over part of the frame", [&](RenderDevice& d) { blit(d, full, {0, 0, 40, 40}); }, false},
       // A picture at one to one with a large opaque core: the core is copied, the rim blended.
       {"a soft-rimmed card at one to one over a pattern, then its rim blended again",
        [&](RenderDevice& d) {
