@@ -440,14 +440,13 @@ PixelBox Box(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 // size, made once, has neither cost. A stretch costs SDL a fixed setup besides its pixels, so even
 // an icon's frame or a button's corner pays back its copy within a few frames (the copies of a
 // scrolling shop's rows took a fifth off its frame); only a handful of pixels is not worth one.
-// Under a clip that cuts into it, the stretch itself is clipped, so it is left as it is.
+// Under a clip that cuts into it (a row half out of a scrolling list), the copy shows through the
+// clip what the whole stretch shows there, as in a window; SDL's own clipped stretch would sample
+// from where the clip cuts, and shift as the row moves.
 bool RenderDevice::CopiesStretch(const SDL_Rect& dst) const {
   if (backend_ != Backend::Headless || !culling_) return false;
   constexpr int64_t kLeastPixels = 64;
-  if (static_cast<int64_t>(dst.w) * dst.h < kLeastPixels) return false;
-  if (clips_.empty()) return true;
-  const PixelBox clip = Box(DeviceRect(clips_.back(), height_));
-  return clip.Contains(Box(dst).Intersect({0, 0, width_, height_}));
+  return static_cast<int64_t>(dst.w) * dst.h >= kLeastPixels;
 }
 
 // SDL's software renderer stretches a scaled or flipped blit whole, into a scratch surface, before

@@ -410,14 +410,6 @@ TEST(OcclusionCulling, StretchedDrawsFromScaledCopiesLookTheSame) {
          panel(d);
        },
        true},
-      {"a backdrop its clip cuts into",
-       [&](RenderDevice& d) {
-         d.PushClip({5, 0, 30, 40});
-         d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({0, 0, 48, 40}), Color::White());
-         d.PopClip();
-         panel(d);
-       },
-       false},
       {"a stretched picture too small for a copy",
        [&](RenderDevice& d) {
          d.DrawQuad(*opaque, {0, 0, 5, 3}, Quad::FromRect({4, 4, 3, 2}), Color::White());
@@ -459,6 +451,53 @@ TEST(OcclusionCulling, StretchedDrawsFromScaledCopiesLookTheSame) {
       for (RenderDevice* d : {culled.get(), plain.get()}) d->EndFrame();
       EXPECT_EQ(culled->scaledBytes() > 0, c.copied && frame > 0);
       EXPECT_EQ(plain->scaledBytes(), 0u);
+    }
+  }
+}
+
+TEST(OcclusionCulling, ClippedStretchesShowThroughTheClipWhatTheWholeStretchShows) {
+  // A row half out of a scrolling list: once its copy is made, the clip is a window onto the whole
+  // stretch, wherever the clip cuts (SDL's own clipped stretch samples from the cut instead).
+  TexturePtr ramp;
+  {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 9; ++x)
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 28), static_cast<uint8_t>(y * 36), static_cast<uint8_t>((x * y * 13) % 256),
+                                 static_cast<uint8_t>(x == 0 ? 90 : 255)});
+    ramp = Texture::FromPixels(9, 7, rgba.data());
+  }
+  const Color clear{0.1f, 0.2f, 0.3f, 1};
+  const Rect stretch{2, 1, 43, 37};
+  for (const Rect& clip : {Rect{5, 0, 30, 40}, Rect{0, 13, 48, 9}, Rect{17, 21, 31, 19}}) {
+    SCOPED_TRACE(testing::Message() << clip.x << "," << clip.y << " " << clip.width << "x" << clip.height);
+    auto clipped = RenderDevice::CreateHeadless(48, 40), whole = RenderDevice::CreateHeadless(48, 40), blank = RenderDevice::CreateHeadless(48, 40);
+    ASSERT_TRUE(clipped && whole && blank);
+    whole->SetOcclusionCulling(false);
+    blank->BeginFrame(clear);
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      clipped->BeginFrame(clear);
+      clipped->PushClip(clip);
+      clipped->DrawQuad(*ramp, {0, 0, 9, 7}, Quad::FromRect(stretch), Color::White());
+      clipped->PopClip();
+      whole->BeginFrame(clear);
+      whole->DrawQuad(*ramp, {0, 0, 9, 7}, Quad::FromRect(stretch), Color::White());
+      int inside = 0, outside = 0;
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 48; ++x) {
+          const bool in = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+          const Color a = clipped->ReadPixel(x, y), b = in ? whole->ReadPixel(x, y) : blank->ReadPixel(x, y);
+          const bool same = std::fabs(a.r - b.r) < 1e-3f && std::fabs(a.g - b.g) < 1e-3f && std::fabs(a.b - b.b) < 1e-3f;
+          (in ? inside : outside) += !same;
+        }
+      }
+      EXPECT_EQ(outside, 0) << "nothing is drawn outside the clip";
+      // The first frame stretches directly; the copy is made on the second and used after.
+      if (frame > 0) EXPECT_EQ(inside, 0);
+      clipped->EndFrame();
+      whole->EndFrame();
+      EXPECT_EQ(clipped->scaledBytes() > 0, frame > 0);
     }
   }
 }
