@@ -11,6 +11,9 @@
 // is opaque, so the board and the main screen beneath it are left out of the drawing ("hidden" counts
 // those draws); what shows around the panel is still drawn under its dimmed blanket. The layout
 // figures show the shop's own cost side by side.
+// Wall time on a shared machine wanders by a fifth from run to run; compare the two frames in one
+// run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true, or count
+// instructions under valgrind --tool=callgrind, which repeats exactly.
 // The shop lays out and draws only the rows in view, so a scrolling frame should cost no more than a
 // frame of the main screen.
 

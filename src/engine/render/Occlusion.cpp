@@ -181,7 +181,9 @@ CullPlan PlanDraws(const std::vector<DrawFootprint>& draws) {
       continue;
     }
     if (d.splittable) {
-      std::vector<PixelBox> left = LeftUncovered(d.touched, occluders, 3);
+      // A large backdrop (a panel's middle under a list's rows) is worth more cuts than a button.
+      constexpr int64_t kLargeDraw = 256 * 256;
+      std::vector<PixelBox> left = LeftUncovered(d.touched, occluders, d.touched.area() >= kLargeDraw ? 8 : 3);
       // Pieces pay off when they leave a good part out; a sliver less is not worth the calls.
       int64_t area = 0;
       for (const PixelBox& p : left) area += p.area();

@@ -157,6 +157,24 @@ TEST(PlanDraws, SplittableDrawsPaintOnlyWhatIsLeftUncovered) {
   }
 }
 
+TEST(PlanDraws, ALargeBackdropLeavesOutEveryRowOfAListAboveIt) {
+  // A panel's middle under six opaque rows: its pieces miss every row and paint all the rest once.
+  const PixelBox backdrop{0, 0, 400, 400};
+  std::vector<DrawFootprint> draws{{backdrop, backdrop, true}};
+  std::vector<PixelBox> rows;
+  for (int i = 0; i < 6; ++i) rows.push_back({20, 10 + i * 64, 380, 60 + i * 64});
+  for (const PixelBox& r : rows) draws.push_back({r, r, true});
+  const CullPlan plan = PlanDraws(draws);
+  ASSERT_FALSE(plan.hidden[0]);
+  int64_t painted = 0, uncovered = backdrop.area();
+  for (const PixelBox& r : rows) uncovered -= r.area();
+  for (const PixelBox& p : plan.pieces[0]) {
+    painted += p.area();
+    for (const PixelBox& r : rows) EXPECT_FALSE(p.Overlaps(r));
+  }
+  EXPECT_EQ(painted, uncovered);
+}
+
 // ------------------------------------------------------------------ on the device
 
 // A texture from rows of letters: '#' opaque orange, 'o' opaque teal, '~' half-transparent white,
