@@ -813,10 +813,11 @@ void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad
         }
       };
       // A copy blended over the frame is drawn only where it has colour, within the clip it is
-      // painted under (restored after).
+      // painted under (restored after). Not while repainting rectangles: there each call sets its
+      // own clip, and the one set now is left from another draw's rectangle.
       SDL_Rect clip{0, 0, width_, height_};
       const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-      const bool trim = ready && !readyOpaque && inked != Box(dst);
+      const bool trim = ready && !readyOpaque && inked != Box(dst) && damage_.empty();
       bool seen = true;
       if (trim) {
         if (clipped) SDL_RenderGetClipRect(renderer_, &clip);

@@ -193,4 +193,29 @@ TEST_F(DummyWindow, StretchedSpritesKeepTheirBlendOnceDrawnFromTheirScaledCopies
   }
 }
 
+TEST_F(DummyWindow, ScaledCopiesClearAroundTheirMiddleRepaintInPart) {
+  // A sprite clear but for its middle, stretched and moving a pixel each frame, drawn after a change
+  // far from it: each partial repaint must paint its middle again.
+  std::vector<uint8_t> px(4 * 4 * 4, 0);
+  for (int y = 1; y < 3; ++y)
+    for (int x = 1; x < 3; ++x) px[static_cast<size_t>((y * 4 + x) * 4)] = 255, px[static_cast<size_t>((y * 4 + x) * 4 + 3)] = 255;
+  TexturePtr t = Texture::FromPixels(4, 4, px.data());
+  float y = 20;
+  auto frame = [&] {
+    dev->BeginFrame(kBlack);
+    dev->FillRect({0, 0, 100, 80}, kGreen);
+    dev->FillRect({90, 70, 5, 5}, y > 20 ? kBlue : kRed);
+    dev->DrawQuad(*t, {0, 0, 4, 4}, Quad::FromRect({10, y, 40, 40}), Color::White());
+  };
+  for (int i = 0; i < 5; ++i) {
+    y = i % 2 ? 21 : 20;
+    dev->BeginSignature();
+    frame();
+    dev->EndSignature();
+    dev->Repaint(frame, i == 0);
+    EXPECT_TRUE(Near(dev->ReadPixel(30, y + 20), kRed)) << "frame " << i;
+    EXPECT_TRUE(Near(dev->ReadPixel(12, y + 2), kGreen)) << "frame " << i;
+  }
+}
+
 }  // namespace
