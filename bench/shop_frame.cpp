@@ -1,7 +1,8 @@
 // The shop's cost beside the main screen's, on the game scene with the shipped tables, a full board
 // of 25 animals and the offscreen renderer at 1080 x 1920 (layout and drawing every frame):
 //
-//   BM_MainScreenFrame  one runtime frame of the main screen over the full board
+//   BM_MainScreenFrame  one runtime frame of the main screen over the full board (copiesMB: the
+//                       scaled copies of stretched sprites held by the renderer)
 //   BM_ShopOpen         opening the shop with all 50 rows built, laid out and drawn in that frame
 //   BM_ShopScrollFrame  one frame of the open shop while its list scrolls (a new position each frame)
 //   BM_MainScreenLayout / BM_ShopScrollLayout  the interface's layout pass alone, main screen and
@@ -120,6 +121,7 @@ void BM_MainScreenFrame(benchmark::State& state) {
   for (auto _ : state) g.runtime->Frame();
   state.counters["drawCalls"] = g.front->device()->stats().drawCalls;
   state.counters["hidden"] = g.front->device()->stats().hidden;
+  state.counters["copiesMB"] = static_cast<double>(g.front->device()->scaledBytes()) / 1e6;
 }
 BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMillisecond);
 
@@ -158,6 +160,7 @@ void BM_ShopScrollFrame(benchmark::State& state) {
   }
   state.counters["drawCalls"] = g.front->device()->stats().drawCalls;
   state.counters["hidden"] = g.front->device()->stats().hidden;
+  state.counters["copiesMB"] = static_cast<double>(g.front->device()->scaledBytes()) / 1e6;
   g.CloseShop(*shop);
 }
 BENCHMARK(BM_ShopScrollFrame)->Unit(benchmark::kMillisecond);
