@@ -596,8 +596,12 @@ namespace {
 // bytes never carries into the next (each sum is a byte the renderer's own blend gives). 32 bytes
 // at a time in vector registers (the compiler keeps a plain loop over a row of bytes scalar, since a
 // byte store may alias anything), in AVX2 where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void BlendRowLinear(uint32_t* pixels, int count, uint16_t mul,
-                                                                       const std::array<uint32_t, 4>& add) {
+#if defined(__x86_64__) || defined(__i386__)
+#define PASTURE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define PASTURE_WIDE_VECTORS
+#endif
+PASTURE_WIDE_VECTORS void BlendRowLinear(uint32_t* pixels, int count, uint16_t mul, const std::array<uint32_t, 4>& add) {
   constexpr int kChunk = 32;
   using Bytes = uint8_t __attribute__((vector_size(kChunk)));
   using Words = uint16_t __attribute__((vector_size(kChunk * 2)));
@@ -619,6 +623,7 @@ __attribute__((target_clones("avx2", "default"))) void BlendRowLinear(uint32_t* 
     bytes[i] = static_cast<uint8_t>((static_cast<uint16_t>(t + 1 + (t >> 8)) >> 8) + add[static_cast<size_t>(i % 4)]);
   }
 }
+#undef PASTURE_WIDE_VECTORS
 
 }  // namespace
 
