@@ -21,6 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,7 +47,27 @@
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/language/LanguageText.hpp"
 
+// Under `valgrind --tool=callgrind --collect-atstart=no`, only the measured frames are counted, and
+// their number is printed at exit, so instructions per frame come out the same on any machine
+// (scripts/bench.sh does this with PASTURE_BENCH_CALLGRIND=1). Without valgrind these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PASTURE_COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#define PASTURE_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define PASTURE_COUNT_TOGGLE() ((void)0)
+#define PASTURE_UNDER_VALGRIND() false
+#endif
+
 namespace {
+
+// Frames measured, over every batch the benchmark library runs.
+struct CountedFrames {
+  long frames = 0;
+  ~CountedFrames() {
+    if (PASTURE_UNDER_VALGRIND()) std::fprintf(stderr, "measured frames: %ld\n", frames);
+  }
+} counted;
 
 using Common::GameCore::UIMgr;
 using Common::GameCore::MVC::EViewState;
@@ -118,7 +140,12 @@ Game& TheGame() {
 
 void BM_MainScreenFrame(benchmark::State& state) {
   Game& g = TheGame();
-  for (auto _ : state) g.runtime->Frame();
+  PASTURE_COUNT_TOGGLE();
+  for (auto _ : state) {
+    g.runtime->Frame();
+    ++counted.frames;
+  }
+  PASTURE_COUNT_TOGGLE();
   state.counters["drawCalls"] = g.front->device()->stats().drawCalls;
   state.counters["hidden"] = g.front->device()->stats().hidden;
   state.counters["copiesMB"] = static_cast<double>(g.front->device()->scaledBytes()) / 1e6;
@@ -152,12 +179,15 @@ void BM_ShopScrollFrame(benchmark::State& state) {
   }
   g.runtime->RunFor(1);  // past the opening animation
   int i = 0;
+  PASTURE_COUNT_TOGGLE();
   for (auto _ : state) {
     // Down the whole list and back, 120 frames each way.
     const int step = i++ % 240;
     scroll->SetVerticalNormalizedPosition(1.0f - static_cast<float>(step < 120 ? step : 240 - step) / 120.0f);
     g.runtime->Frame();
+    ++counted.frames;
   }
+  PASTURE_COUNT_TOGGLE();
   state.counters["drawCalls"] = g.front->device()->stats().drawCalls;
   state.counters["hidden"] = g.front->device()->stats().hidden;
   state.counters["copiesMB"] = static_cast<double>(g.front->device()->scaledBytes()) / 1e6;

@@ -6,7 +6,8 @@
 # callgrind, which gives the same figure on any machine, whatever its load:
 #   PASTURE_BENCH_CALLGRIND=1 scripts/bench.sh
 # runs the board hour (held board, store in memory) once more under callgrind, counting only the
-# hour (Engine::Runtime::RunFor), and prints the count; it needs valgrind (apt-get install valgrind).
+# hour (Engine::Runtime::RunFor), and prints the count, then the instructions per frame of the main
+# screen and of the scrolling shop; it needs valgrind (apt-get install valgrind).
 # scripts/bench-compare.sh BASE compares the board hour of an earlier commit with this tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,5 +25,15 @@ if [ "${PASTURE_BENCH_CALLGRIND:-0}" = 1 ]; then
     --benchmark_filter='automerge:0/disk:0' >/dev/null 2>&1 || status=1
   awk '/^summary:/ {printf "instructions of the hour: %\047d (%.0f per frame)\n", $2, $2 / 216000}' "$out"
   rm -f "$out"
+  # The main screen's frame beside a scrolling shop's: instructions of the measured frames only.
+  for f in MainScreenFrame ShopScrollFrame; do
+    echo "=== bench_shop_frame $f under callgrind"
+    out=$(mktemp)
+    log=$(PASTURE_LOG=off PASTURE_ASSETS="$PWD/build/release/bin/assets" valgrind --tool=callgrind --collect-atstart=no \
+      --callgrind-out-file="$out" build/release/bin/bench_shop_frame --benchmark_filter="$f" --benchmark_min_time=4 2>&1) || status=1
+    frames=$(sed -n 's/^measured frames: //p' <<<"$log")
+    awk -v frames="${frames:-0}" '/^summary:/ {if (frames > 0) printf "instructions per frame: %\047d (%d frames)\n", $2 / frames, frames}' "$out"
+    rm -f "$out"
+  done
 fi
 exit $status
