@@ -138,8 +138,10 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   static constexpr const char* kCardItem = "Prefabs/UI/CardItem";
   // Tint of a feature the player level has not opened.
   static constexpr Engine::Color kLockedTint{0.5f, 0.5f, 0.5f, 1};
-  static constexpr const char* kLikePool = "LikePool";
-  static constexpr const char* kLevelPool = "LevelPool";
+  // The pop-ups and badges lie in the panel above the bottom bar (a release pop-up starts over its
+  // button) and under the counters and buttons at the top, which the top row's pop-ups rise into.
+  static constexpr const char* kLikePool = "Panel/LikePool";
+  static constexpr const char* kLevelPool = "Panel/LevelPool";
   // Templates of the pop-up and the badge.
   static constexpr const char* kLikeTemplate = "UI/MainUI_LikeItem";
   static constexpr const char* kLevelTemplate = "UI/MainUI_LevelItem";
