@@ -538,29 +538,32 @@ void RenderDevice::Paint(const SDL_Rect& bounds, F&& call) {
 
 
 template <typename F>
-bool RenderDevice::PaintCore(SDL_Texture* drawn, const SDL_Rect& dst, const PixelBox& core, F&& copy) {
+void RenderDevice::PaintWithin(SDL_Texture* drawn, const SDL_Rect& dst, const PixelBox& ink, const PixelBox& core, F&& copy) {
   // Within the clip the held draw is painted under (the whole draw, or a piece of it).
   SDL_Rect clip{0, 0, width_, height_};
   const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
   if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-  const PixelBox region = Box(dst).Intersect(Box(clip)).Intersect({0, 0, width_, height_});
-  const PixelBox inner = region.Intersect(core);
-  if (inner.area() < region.area() / 4 || inner.area() < 256) return false;
-  auto within = [&](const PixelBox& b, SDL_BlendMode mode) {
+  const PixelBox region = Box(dst).Intersect(Box(clip)).Intersect({0, 0, width_, height_}).Intersect(ink);
+  if (region.empty()) return;
+  auto within = [&](const PixelBox& b, std::optional<SDL_BlendMode> mode) {
     if (b.empty()) return;
     const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     SDL_RenderSetClipRect(renderer_, &r);
-    SDL_SetTextureBlendMode(drawn, mode);
+    if (mode) SDL_SetTextureBlendMode(drawn, *mode);
     copy();
   };
-  within(inner, SDL_BLENDMODE_NONE);
-  within({region.x0, region.y0, region.x1, inner.y0}, SDL_BLENDMODE_BLEND);
-  within({region.x0, inner.y1, region.x1, region.y1}, SDL_BLENDMODE_BLEND);
-  within({region.x0, inner.y0, inner.x0, inner.y1}, SDL_BLENDMODE_BLEND);
-  within({inner.x1, inner.y0, region.x1, inner.y1}, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);  // what every other draw of it expects
+  const PixelBox inner = region.Intersect(core);
+  if (inner.area() >= region.area() / 4 && inner.area() >= 256) {
+    within(inner, SDL_BLENDMODE_NONE);
+    within({region.x0, region.y0, region.x1, inner.y0}, SDL_BLENDMODE_BLEND);
+    within({region.x0, inner.y1, region.x1, region.y1}, SDL_BLENDMODE_BLEND);
+    within({region.x0, inner.y0, inner.x0, inner.y1}, SDL_BLENDMODE_BLEND);
+    within({inner.x1, inner.y0, region.x1, inner.y1}, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);  // what every other draw of it expects
+  } else {
+    within(region, std::nullopt);
+  }
   SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
-  return true;
 }
 
 void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint) {
@@ -783,8 +786,8 @@ void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad
             ? PixelBox{}
             : PaintedInterior(from, interior, Box(dst), (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
     // What a blend at one to one leaves exactly as the source (its opaque pixels, untinted) is copied
-    // instead, and only the rim around it is blended: the software renderer copies rows many times
-    // faster than it blends them. A small core is not worth the extra calls.
+    // instead, and only the rim around it is blended (PaintWithin): the software renderer copies
+    // rows many times faster than it blends them. A small core is not worth the extra calls.
     constexpr int64_t kLeastCopiedCore = 1024;
     const bool oneToOne = ready != nullptr || !stretched;
     const PixelBox core = oneToOne && !asCopy && !(ready && readyOpaque) && c.a == 255 && c.r == 255 && c.g == 255 && c.b == 255 &&
@@ -817,22 +820,15 @@ void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad
           SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
       };
-      // A copy blended over the frame is drawn only where it has colour, within the clip it is
-      // painted under (restored after). Not while repainting rectangles: there each call sets its
-      // own clip, and the one set now is left from another draw's rectangle.
-      SDL_Rect clip{0, 0, width_, height_};
-      const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+      // A copy blended over the frame is drawn only where it has colour. Not while repainting
+      // rectangles: there each call sets its own clip (Paint), and the one set now is left from
+      // another draw's rectangle; an opaque core comes only with held draws, painted without them.
       const bool trim = ready && !readyOpaque && inked != Box(dst) && damage_.empty();
-      bool seen = true;
-      if (trim) {
-        if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-        const PixelBox painted = inked.Intersect(Box(clip));
-        seen = !painted.empty();
-        const SDL_Rect r{painted.x0, painted.y0, painted.x1 - painted.x0, painted.y1 - painted.y0};
-        if (seen) SDL_RenderSetClipRect(renderer_, &r);
+      if (trim || !core.empty()) {
+        PaintWithin(drawn, dst, trim ? inked : Box(dst), core, copy);
+      } else {
+        Paint(dst, copy);
       }
-      if (seen && (core.empty() || !PaintCore(drawn, dst, core, copy))) Paint(dst, copy);
-      if (trim && seen) SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
       // SDL queues the copy with the mode it had when it was asked for.
       if (asCopy) SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
     };

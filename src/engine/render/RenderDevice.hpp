@@ -151,11 +151,11 @@ class RenderDevice {
   // (see DrawFootprint) within each piece of it left to paint.
   void Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint);
   void FlushDraws();
-  // Paints a blit at one to one whose `core` (device pixels) is opaque: the core copied, the rest of
-  // it blended, within the current clip. False, having painted nothing, when the core is too small a
-  // part of what is left to paint to be worth the calls.
+  // Paints `copy` (a blit at one to one to `dst`) within the current clip and `ink` (device pixels),
+  // and restores the clip. Where `core` (its opaque pixels) is a good part of that, the core is
+  // copied and only the rest is blended.
   template <typename F>
-  bool PaintCore(SDL_Texture* drawn, const SDL_Rect& dst, const PixelBox& core, F&& copy);
+  void PaintWithin(SDL_Texture* drawn, const SDL_Rect& dst, const PixelBox& ink, const PixelBox& core, F&& copy);
   bool BlendFillOffscreen(const SDL_Rect& rect, SDL_Color colour);
   std::shared_ptr<Texture> ColouredInSoftware(const Texture& texture, Color tint) const;
   void DropUnusedScaled();

@@ -182,17 +182,23 @@ std::vector<uint8_t> Texture::ReadRGBA() const {
   return out;
 }
 
-std::shared_ptr<Texture> Texture::GreyVariant() const {
-  if (grey_) return grey_;
+template <typename F>
+std::shared_ptr<Texture> Texture::MakeVariant(const char* suffix, F&& recolour) const {
+  // Pixels decoded for this are dropped again, as an upload drops them.
   const bool held = holdsPixels();
   std::vector<uint8_t> px = ReadRGBA();
   if (!held && !file_.empty()) FreePixels();
-  for (size_t i = 0; i + 3 < px.size(); i += 4) {
-    // Luma with the Rec. 601 weights, what a grey-out shader usually does.
-    auto l = static_cast<uint8_t>(0.299f * px[i] + 0.587f * px[i + 1] + 0.114f * px[i + 2] + 0.5f);
-    px[i] = px[i + 1] = px[i + 2] = l;
+  for (size_t i = 0; i + 3 < px.size(); i += 4) recolour(&px[i]);
+  return FromPixels(width_, height_, px.data(), name_ + suffix);
+}
+
+std::shared_ptr<Texture> Texture::GreyVariant() const {
+  if (!grey_) {
+    grey_ = MakeVariant("#grey", [](uint8_t* p) {
+      // Luma with the Rec. 601 weights, what a grey-out shader usually does.
+      p[0] = p[1] = p[2] = static_cast<uint8_t>(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2] + 0.5f);
+    });
   }
-  grey_ = FromPixels(width_, height_, px.data(), name_ + "#grey");
   return grey_;
 }
 
@@ -200,29 +206,20 @@ std::shared_ptr<Texture> Texture::TintedVariant(uint8_t r, uint8_t g, uint8_t b)
   const uint32_t key = uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16;
   for (const auto& [colour, texture] : tinted_)
     if (colour == key) return texture;
-  const bool held = holdsPixels();
-  std::vector<uint8_t> px = ReadRGBA();
-  if (!held && !file_.empty()) FreePixels();
-  for (size_t i = 0; i + 3 < px.size(); i += 4) {
-    px[i] = static_cast<uint8_t>(px[i] * r / 255);
-    px[i + 1] = static_cast<uint8_t>(px[i + 1] * g / 255);
-    px[i + 2] = static_cast<uint8_t>(px[i + 2] * b / 255);
-  }
   // A text that changes colour now and then keeps its last colours; one that runs through many
   // makes a picture per colour, so only a few are held.
   constexpr size_t kMostTints = 4;
   if (tinted_.size() >= kMostTints) tinted_.erase(tinted_.begin());
-  tinted_.emplace_back(key, FromPixels(width_, height_, px.data(), name_ + "#tint"));
+  tinted_.emplace_back(key, MakeVariant("#tint", [r, g, b](uint8_t* p) {
+                         p[0] = static_cast<uint8_t>(p[0] * r / 255);
+                         p[1] = static_cast<uint8_t>(p[1] * g / 255);
+                         p[2] = static_cast<uint8_t>(p[2] * b / 255);
+                       }));
   return tinted_.back().second;
 }
 
 std::shared_ptr<Texture> Texture::SilhouetteVariant() const {
-  if (silhouette_) return silhouette_;
-  const bool held = holdsPixels();
-  std::vector<uint8_t> px = ReadRGBA();
-  if (!held && !file_.empty()) FreePixels();
-  for (size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-  silhouette_ = FromPixels(width_, height_, px.data(), name_ + "#silhouette");
+  if (!silhouette_) silhouette_ = MakeVariant("#silhouette", [](uint8_t* p) { p[0] = p[1] = p[2] = 255; });
   return silhouette_;
 }
 

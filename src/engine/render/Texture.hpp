@@ -76,6 +76,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // The CPU pixels, decoded from the file when not held; nullptr (logged) when that fails.
   SDL_Surface* Pixels() const;
   void FreePixels() const;
+  // The picture with `recolour` applied to each pixel's R, G, B, A bytes, as a new texture named
+  // with `suffix`.
+  template <typename F>
+  std::shared_ptr<Texture> MakeVariant(const char* suffix, F&& recolour) const;
 
   mutable SDL_Surface* surface_;
   // Owner of the memory surface_ looks at, when the pixels were converted in place.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/Texture.hpp"
@@ -122,6 +123,14 @@ struct DummyWindow : PastureTest::DummyWindowFixture {
     dev.reset();
     DummyWindowFixture::TearDown();
   }
+  // One window frame as the front end paints it: fingerprinted, then repainted where it changed
+  // (or whole).
+  void Show(const std::function<void()>& frame, bool whole) {
+    dev->BeginSignature();
+    frame();
+    dev->EndSignature();
+    dev->Repaint(frame, whole);
+  }
 };
 
 TEST_F(DummyWindow, RepaintsOnlyTheChangedRectanglesAndMatchesAWholePaint) {
@@ -131,12 +140,7 @@ TEST_F(DummyWindow, RepaintsOnlyTheChangedRectanglesAndMatchesAWholePaint) {
     dev->FillRect({redX, 10, 20, 20}, kRed);
     dev->FillRect({60, 40, 20, 20}, kGreen);
   };
-  auto paint = [&](bool whole) {
-    dev->BeginSignature();
-    frame();
-    dev->EndSignature();
-    dev->Repaint(frame, whole);
-  };
+  auto paint = [&](bool whole) { Show(frame, whole); };
   paint(false);
   EXPECT_TRUE(Near(dev->ReadPixel(15, 15), kRed));
   // A mark no frame draws, far from anything that moves: a partial repaint leaves it.
@@ -183,10 +187,7 @@ TEST_F(DummyWindow, StretchedSpritesKeepTheirBlendOnceDrawnFromTheirScaledCopies
     };
     for (int i = 0; i < 4; ++i) {
       y = i % 2 ? 21 : 20;
-      dev->BeginSignature();
-      frame();
-      dev->EndSignature();
-      dev->Repaint(frame, i == 0);
+      Show(frame, i == 0);
       EXPECT_TRUE(Near(dev->ReadPixel(30, 40), c.expected)) << "frame " << i;
       EXPECT_TRUE(Near(dev->ReadPixel(60, 40), kGreen)) << "frame " << i;
     }
@@ -209,10 +210,7 @@ TEST_F(DummyWindow, ScaledCopiesClearAroundTheirMiddleRepaintInPart) {
   };
   for (int i = 0; i < 5; ++i) {
     y = i % 2 ? 21 : 20;
-    dev->BeginSignature();
-    frame();
-    dev->EndSignature();
-    dev->Repaint(frame, i == 0);
+    Show(frame, i == 0);
     EXPECT_TRUE(Near(dev->ReadPixel(30, y + 20), kRed)) << "frame " << i;
     EXPECT_TRUE(Near(dev->ReadPixel(12, y + 2), kGreen)) << "frame " << i;
   }

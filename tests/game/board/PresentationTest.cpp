@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,16 @@ namespace {
 
 using Pasture::Cfg::ObjAnimType;
 
-class Presentation : public BoardFixture {};
+class Presentation : public BoardFixture {
+ protected:
+  // The root object of the active scene with this name; nullptr when there is none.
+  Engine::GameObject* Root(std::string_view name) {
+    for (Engine::GameObject* root : runtime_->world().activeScene().GetRootGameObjects()) {
+      if (root->name() == name) return root;
+    }
+    return nullptr;
+  }
+};
 
 TEST_F(Presentation, TheCamerasFitTheBoardOfEachColumnCount) {
   struct Case {
@@ -55,10 +65,7 @@ TEST_F(Presentation, TheBackgroundGrowsForScreensWiderThanNineBySixteen) {
 
   Engine::Device::SetScreenSize(1440, 1920);
   Launch([] { StoreAnimals({1}); });
-  Engine::GameObject* bg = nullptr;
-  for (Engine::GameObject* root : runtime_->world().activeScene().GetRootGameObjects()) {
-    if (root->name() == "Bg") bg = root;
-  }
+  Engine::GameObject* bg = Root("Bg");
   ASSERT_NE(bg, nullptr);
   EXPECT_FLOAT_EQ(bg->transform().localScale().x, 1.4f);
 }
@@ -75,10 +82,7 @@ TEST_F(Presentation, ALandscapeWindowKeepsThePortraitPictureAndFillsTheSidesWith
 
   Engine::Device::SetScreenSize(1920, 1080);  // the fixture's interface area is at most 3:4
   Launch([] { StoreAnimals({1}); });
-  Engine::GameObject* bg = nullptr;
-  for (Engine::GameObject* root : runtime_->world().activeScene().GetRootGameObjects()) {
-    if (root->name() == "Bg") bg = root;
-  }
+  Engine::GameObject* bg = Root("Bg");
   ASSERT_NE(bg, nullptr);
   // Scaled for the centred 3:4 area, as a 3:4 screen would be, not blown up for 16:9.
   EXPECT_FLOAT_EQ(bg->transform().localScale().x, 1.4f);
