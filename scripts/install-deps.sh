@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev
   fonts-dejavu-core fonts-comfortaa fonts-wqy-microhei fonts-motoya-l-maruberi fonts-nanum fonts-thai-tlwg
-  xvfb xauth sqlite3
+  xvfb xauth sqlite3 python3
 )
 
 missing=()

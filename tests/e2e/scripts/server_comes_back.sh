@@ -9,9 +9,11 @@ server_bin=$2
 data=$(mktemp -d)
 server_pid=""
 game_pid=""
+holder_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null && wait "$holder_pid" 2>/dev/null
   rm -rf "$data"
 }
 trap cleanup EXIT
@@ -27,19 +29,23 @@ start_server() {
   if ! read -r -t 30 server_url <&9; then fail "pasture-server did not start on port $1"; fi
   rm -f "$data/server.out"
 }
-stop_server() {
-  kill "$server_pid"
-  wait "$server_pid" 2>/dev/null
-  server_pid=""
-  exec 9<&-
-}
-
-# A port that was free a moment ago, now closed again.
-start_server 0
-url=$server_url
-port=${url##*:}
-port=${port%%/*}
-stop_server
+# A port held for the whole run, bound but never listening: a connection to it is refused, and no
+# other program (another test's server asking for a free port, say) can be given it meanwhile. The
+# server binds it beside the holder later (both ask for address reuse; only one listens).
+mkfifo "$data/holder.out"
+python3 -c '
+import socket, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1], flush=True)
+time.sleep(86400)
+' >"$data/holder.out" &
+holder_pid=$!
+exec 8<"$data/holder.out"
+read -r -t 30 port <&8 || fail "no port could be held"
+rm -f "$data/holder.out"
+url="http://127.0.0.1:$port"
 
 coproc GAME { exec "$bin" --headless --drive --data "$data/game" --server "$url" 2>"$data/game.log"; }
 game_pid=$GAME_PID
