@@ -249,30 +249,35 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
   collect(shown_, gone);
   collect(strokes_, came);
 
-  // Rectangles whose union covers no more than the two did become one. (A change of order alone
-  // between two unchanged overlapping calls is not seen as a change.)
+  // Rectangles that overlap, or whose union covers no more than the two did, become one: every draw
+  // is painted once per rectangle it touches, so a translucent one would blend twice where two
+  // rectangles overlapped. Past kMostRects, the two whose union adds the least area join, and the
+  // overlaps that makes are joined again.
   auto area = [](const Stroke& r) { return static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0); };
   auto join = [](const Stroke& a, const Stroke& b) {
     return Stroke{0, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
   };
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < rects.size(); ++i) {
-      for (size_t j = i + 1; j < rects.size();) {
-        Stroke u = join(rects[i], rects[j]);
-        if (area(u) <= area(rects[i]) + area(rects[j])) {
-          rects[i] = u;
-          rects[j] = rects.back();
-          rects.pop_back();
-          merged = true;
-          j = i + 1;
-        } else {
-          ++j;
+  auto overlap = [](const Stroke& a, const Stroke& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+  auto joinWhileWorthIt = [&] {
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < rects.size(); ++i) {
+        for (size_t j = i + 1; j < rects.size();) {
+          Stroke u = join(rects[i], rects[j]);
+          if (overlap(rects[i], rects[j]) || area(u) <= area(rects[i]) + area(rects[j])) {
+            rects[i] = u;
+            rects[j] = rects.back();
+            rects.pop_back();
+            merged = true;
+            j = i + 1;
+          } else {
+            ++j;
+          }
         }
       }
     }
-  }
-  // Past kMostRects, the two whose union adds the least area join, until few enough are left.
+  };
+  joinWhileWorthIt();
   constexpr size_t kMostRects = 24;
   while (rects.size() > kMostRects) {
     size_t bi = 0, bj = 1;
@@ -286,6 +291,7 @@ std::vector<RenderDevice::Stroke> RenderDevice::Damage() const {
     rects[bi] = join(rects[bi], rects[bj]);
     rects[bj] = rects.back();
     rects.pop_back();
+    joinWhileWorthIt();
   }
   return rects;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/Texture.hpp"
@@ -192,6 +193,30 @@ TEST_F(DummyWindow, StretchedSpritesKeepTheirBlendOnceDrawnFromTheirScaledCopies
       EXPECT_TRUE(Near(dev->ReadPixel(60, 40), kGreen)) << "frame " << i;
     }
   }
+}
+
+TEST_F(DummyWindow, OverlappingChangesUnderATranslucentFillBlendItOnce) {
+  // Two changes whose rectangles cross (a wide bar and a tall one) under a dim blanket: a partial
+  // repaint must blend the blanket once where they overlap, as a whole repaint does.
+  int step = 0;
+  auto frame = [&] {
+    dev->BeginFrame(kBlack);
+    dev->FillRect({0, 0, 100, 80}, kGreen);
+    dev->FillRect({10, 50, 60, 8}, step ? kBlue : kRed);   // the wide bar changes colour
+    dev->FillRect({40, 20, 6, 50}, step ? kRed : kBlue);   // so does the tall one across it
+    dev->FillRect({0, 0, 100, 80}, {0, 0, 0, 0.5f});
+  };
+  Show(frame, true);
+  step = 1;
+  Show(frame, false);
+  std::vector<Color> partial;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) partial.push_back(dev->ReadPixel(x, y));
+  Show(frame, true);
+  int differing = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) differing += !Near(dev->ReadPixel(x, y), partial[static_cast<size_t>(y * 100 + x)], 0.01f);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(DummyWindow, ScaledCopiesClearAroundTheirMiddleRepaintInPart) {
