@@ -113,6 +113,7 @@ bool Application::Boot() {
   if (!settingsOk) return false;
   if (!options_.lang.empty()) Engine::Device::SetLanguage(Engine::Device::LanguageFromCode(options_.lang));
   if (options_.seed) Engine::Random::InitState(*options_.seed);
+  if (options_.storeFactory) Engine::PlayerStore::UseForTests(options_.storeFactory());
 
   runtime_ = std::make_unique<Engine::Runtime>(MakeClock());
   ConnectServers();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Runtime.hpp"
+#include "engine/store/KeyValueStore.hpp"
 
 namespace Pasture::Server {
 class EmbeddedServer;
@@ -30,6 +31,10 @@ struct Options {
   // --size WxH: the headless screen in pixels or the window in points; 0 x 0: the default.
   int width = 0;
   int height = 0;
+  // When set, every boot (relaunches too) keeps its progress in the store this returns instead of
+  // the data folder's file: the balance bots play on a store in memory that survives their
+  // relaunches and never touches a player's progress.
+  std::function<std::unique_ptr<Engine::KeyValueStore>()> storeFactory;
 };
 
 // "WxH" (e.g. "1080x1440") as whole pixels, 1 ... kLargestSize each; nullopt for anything else,

@@ -1,114 +1,250 @@
-// pasture-sim: plays the plain tables with a greedy player and prints when each player level and each
-// ground is reached, plus snapshots at chosen moments of play.
+// pasture-sim: balance runs. `play` lets a bot play the real game headless and writes a CSV and
+// charts; `sweep` plays table variants side by side on every core; `model` is the fast arithmetic
+// model of the economy.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
-#include "Sim.hpp"
+#include "Bots.hpp"
+#include "ModelMain.hpp"
+#include "Report.hpp"
+#include "Variants.hpp"
+#include "engine/log/Log.hpp"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string Clock(int64_t seconds) {
-  const int64_t d = seconds / 86400;
-  const int64_t h = seconds / 3600 % 24;
-  const int64_t m = seconds / 60 % 60;
-  const int64_t s = seconds % 60;
-  if (d > 0) return fmt::format("{}d{:02}:{:02}:{:02}", d, h, m, s);
-  return fmt::format("{}:{:02}:{:02}", h, m, s);
+std::optional<std::string> ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-// 1234 -> 1.23e3 style for big numbers, plain below 10^6.
-std::string Amount(long double v) {
-  if (v < 1e6L) return fmt::format("{:.0f}", static_cast<double>(v));
-  const int exp10 = static_cast<int>(std::floor(std::log10(static_cast<double>(v))));
-  const double mant = static_cast<double>(v / std::pow(10.0L, exp10));
-  return fmt::format("{:.2f}e{}", mant, exp10);
+bool WriteText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
 }
 
-void Row(std::ostream& out, std::string_view label, const Sim::Snapshot& s) {
-  out << fmt::format("{:>10}  {:>11}  {:>11}  {:>5}  {:>7}  {:>10}  {:>10}  {:>8}  {:>8.0f}  {:>7}  {:>5}\n", label,
-                     Clock(s.activeSeconds), Clock(s.wallSeconds), s.level, s.grounds, Amount(s.speed),
-                     Amount(s.likes), s.coins, s.diamonds, s.merges, s.purchases);
+// Every `<bot>.csv` of a folder, in the bots' order: runs of several bots into one folder share charts.
+std::vector<Sim::NamedRun> RunsIn(const fs::path& dir) {
+  std::vector<Sim::NamedRun> runs;
+  for (Sim::BotKind kind : {Sim::BotKind::Greedy, Sim::BotKind::Casual, Sim::BotKind::Video}) {
+    const std::string name = Sim::BotName(kind);
+    if (auto text = ReadText(dir / (name + ".csv"))) {
+      std::string error;
+      if (auto samples = Sim::ParseCsv(*text, error)) runs.push_back({name, std::move(*samples)});
+      else std::cerr << "pasture-sim: " << (dir / (name + ".csv")).string() << ": " << error << '\n';
+    }
+  }
+  return runs;
 }
 
-void Header(std::ostream& out, std::string_view first) {
-  out << fmt::format("{:>10}  {:>11}  {:>11}  {:>5}  {:>7}  {:>10}  {:>10}  {:>8}  {:>8}  {:>7}  {:>5}\n", first,
-                     "played", "wall", "level", "grounds", "likes/s", "likes", "coins", "diamonds", "merges", "buys");
+struct PlayArgs {
+  std::string bot = "greedy";
+  double hours = 1;
+  uint64_t seed = 1;
+  std::string out = "balance";
+  std::string assets;
+  double sample = 60;
+  bool quiet = false;
+};
+
+void Bar(double fraction) {
+  const int width = 40;
+  const int done = static_cast<int>(fraction * width);
+  std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(done, '#').c_str(), std::string(width - done, ' ').c_str(),
+               static_cast<int>(fraction * 100));
+  if (fraction >= 1) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+int Play(const PlayArgs& a) {
+  Sim::BotOptions o;
+  if (!Sim::ParseBotKind(a.bot, o.kind)) {
+    std::cerr << "pasture-sim: --bot is greedy, casual or video\n";
+    return 2;
+  }
+  o.hours = a.hours;
+  o.seed = a.seed;
+  o.assetsRoot = a.assets;
+  o.sampleSeconds = a.sample;
+  if (!a.quiet && isatty(STDERR_FILENO)) o.progress = Bar;
+  std::error_code ec;
+  fs::create_directories(a.out, ec);
+  if (ec) {
+    std::cerr << "pasture-sim: " << a.out << ": " << ec.message() << '\n';
+    return 1;
+  }
+  // The game's own log is for its developers; a balance run shows its warnings only.
+  if (!std::getenv("PASTURE_LOG")) Engine::Log::SetLevel(Engine::LogLevel::Warn);
+  const auto started = std::chrono::steady_clock::now();
+  Sim::BotRun run;
+  try {
+    run = Sim::PlayBot(o);
+  } catch (const std::exception& e) {
+    std::cerr << "pasture-sim: " << e.what() << '\n';
+    return 1;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const fs::path csv = fs::path(a.out) / (a.bot + ".csv");
+  if (!WriteText(csv, Sim::ToCsv(run))) {
+    std::cerr << "pasture-sim: cannot write " << csv.string() << '\n';
+    return 1;
+  }
+  std::vector<Sim::NamedRun> runs = RunsIn(a.out);
+  std::string error;
+  if (!Sim::WriteCharts(runs, a.out, "", error)) {
+    std::cerr << "pasture-sim: " << error << '\n';
+    return 1;
+  }
+  if (!a.quiet) {
+    std::cout << Sim::SummaryTable(runs);
+    std::cout << fmt::format("{}: {:.1f} h of play in {:.1f} s, {} merges, {} releases, {} dialogs closed with Back\n",
+                             a.bot, a.hours, seconds, run.merges, run.releases, run.stuckDialogs);
+  }
+  return 0;
+}
+
+struct SweepArgs {
+  std::string variants;
+  std::string bot = "greedy";
+  double hours = 1;
+  uint64_t seed = 1;
+  std::string out = "sweep";
+  std::string tables = PASTURE_SOURCE_DIR "/assets-src/tables";
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+};
+
+fs::path SelfAssets() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
+}
+
+int Sweep(const SweepArgs& a) {
+  std::string error;
+  auto text = ReadText(a.variants);
+  if (!text) {
+    std::cerr << "pasture-sim: cannot read " << a.variants << '\n';
+    return 1;
+  }
+  auto variants = Sim::ParseVariants(*text, error);
+  if (!variants) {
+    std::cerr << "pasture-sim: " << a.variants << ": " << error << '\n';
+    return 1;
+  }
+  Sim::BotKind kind;
+  if (!Sim::ParseBotKind(a.bot, kind)) {
+    std::cerr << "pasture-sim: --bot is greedy, casual or video\n";
+    return 2;
+  }
+  // Every variant's assets first: a bad override stops the sweep before anything is played.
+  for (const Sim::Variant& v : *variants) {
+    const fs::path dir = fs::path(a.out) / v.name;
+    std::error_code ec;
+    fs::remove_all(dir / "assets", ec);
+    fs::remove_all(dir / "tables", ec);
+    if (!Sim::ApplyVariant(v, a.tables, dir / "tables", error) || !Sim::MakeAssets(SelfAssets(), dir / "tables", dir / "assets", error)) {
+      std::cerr << "pasture-sim: " << error << '\n';
+      return 1;
+    }
+  }
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const auto started = std::chrono::steady_clock::now();
+  // One process a variant (the game is one per process), `jobs` at a time.
+  size_t next = 0, running = 0, failed = 0;
+  while (next < variants->size() || running > 0) {
+    while (running < a.jobs && next < variants->size()) {
+      const fs::path dir = fs::path(a.out) / (*variants)[next].name;
+      const std::vector<std::string> argv{self, "play", "--quiet", "--bot", a.bot, "--hours", fmt::format("{}", a.hours),
+                                          "--seed", std::to_string(a.seed), "--out", dir.string(),
+                                          "--assets", (dir / "assets").string()};
+      const pid_t pid = fork();
+      if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& s : argv) args.push_back(const_cast<char*>(s.c_str()));
+        args.push_back(nullptr);
+        execv(self.c_str(), args.data());
+        _exit(127);
+      }
+      if (pid < 0) {
+        std::cerr << "pasture-sim: cannot start a run\n";
+        return 1;
+      }
+      ++running, ++next;
+    }
+    int status = 0;
+    if (wait(&status) > 0) {
+      --running;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+      if (isatty(STDERR_FILENO)) Bar(static_cast<double>(next - running) / static_cast<double>(variants->size()));
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::vector<Sim::NamedRun> runs;
+  for (const Sim::Variant& v : *variants) {
+    const fs::path csv = fs::path(a.out) / v.name / (a.bot + ".csv");
+    auto body = ReadText(csv);
+    auto samples = body ? Sim::ParseCsv(*body, error) : std::nullopt;
+    if (!samples) {
+      std::cerr << "pasture-sim: " << v.name << ": no result (" << csv.string() << ")\n";
+      continue;
+    }
+    runs.push_back({v.name, std::move(*samples)});
+  }
+  if (!Sim::WriteCharts(runs, a.out, "sweep_", error)) {
+    std::cerr << "pasture-sim: " << error << '\n';
+    return 1;
+  }
+  std::cout << Sim::SummaryTable(runs);
+  std::cout << fmt::format("{} variants, {} h of play each, in {:.1f} s on {} jobs\n", variants->size(), a.hours,
+                           seconds, a.jobs);
+  return failed == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Pasture balance simulator: a greedy player on the plain tables"};
-  std::string tables = "assets-src/tables";
-  double hours = 2;
-  double sessionMinutes = 0;
-  int perDay = 4;
-  std::string buy = "quick";
-  std::string marks = "1,10,60";
-  Sim::Profile profile;
-  bool noBoosts = false;
-  bool noRelease = false;
-  app.add_option("--tables", tables, "folder of the plain JSON tables")->capture_default_str();
-  app.add_option("--hours", hours, "hours of play to simulate (sessions count only their play)")
-      ->capture_default_str();
-  app.add_option("--session", sessionMinutes, "minutes per session (0: one endless session)")->capture_default_str();
-  app.add_option("--per-day", perDay, "sessions per day, evenly spread")->capture_default_str();
-  app.add_option("--actions", profile.actionsPerSecond, "player actions per second")->capture_default_str();
-  app.add_option("--buy", buy, "quick (quick purchase) or value (the shop's best value)")
-      ->check(CLI::IsMember({"quick", "value"}))
-      ->capture_default_str();
-  app.add_option("--marks", marks, "minutes of play at which to print a snapshot, comma separated")
-      ->capture_default_str();
-  app.add_option("--seed", profile.seed, "random seed")->capture_default_str();
-  app.add_flag("--videos", profile.videos, "watch every rewarded video offered");
-  app.add_flag("--no-boosts", noBoosts, "never buy boosts");
-  app.add_flag("--no-release", noRelease, "never release animals");
+  CLI::App app{"Pasture balance runs"};
+  app.require_subcommand(1);
+  int exitCode = 0;
+
+  PlayArgs play;
+  CLI::App& p = *app.add_subcommand("play", "a bot plays the real game headless; CSV and charts into --out");
+  p.add_option("--bot", play.bot, "greedy, casual or video")->check(CLI::IsMember({"greedy", "casual", "video"}))->capture_default_str();
+  p.add_option("--hours", play.hours, "hours of play")->check(CLI::PositiveNumber)->capture_default_str();
+  p.add_option("--seed", play.seed, "seed of the game's random generator")->capture_default_str();
+  p.add_option("--out", play.out, "folder for <bot>.csv and the charts")->capture_default_str();
+  p.add_option("--sample", play.sample, "seconds of play between CSV lines")->check(CLI::PositiveNumber)->capture_default_str();
+  p.add_option("--assets", play.assets, "runtime assets folder (default: the one beside this program)");
+  p.add_flag("--quiet", play.quiet, "no progress bar and no summary");
+  p.callback([&] { exitCode = Play(play); });
+
+  SweepArgs sweep;
+  CLI::App& s = *app.add_subcommand("sweep", "plays table variants side by side, one process per variant");
+  s.add_option("--variants", sweep.variants, "JSON file of table variants")->required();
+  s.add_option("--bot", sweep.bot, "greedy, casual or video")->check(CLI::IsMember({"greedy", "casual", "video"}))->capture_default_str();
+  s.add_option("--hours", sweep.hours, "hours of play per variant")->check(CLI::PositiveNumber)->capture_default_str();
+  s.add_option("--seed", sweep.seed, "seed of the game's random generator")->capture_default_str();
+  s.add_option("--out", sweep.out, "folder for the variants' runs and the charts")->capture_default_str();
+  s.add_option("--tables", sweep.tables, "folder of the plain JSON tables")->capture_default_str();
+  s.add_option("--jobs", sweep.jobs, "variants played at once")->check(CLI::PositiveNumber)->capture_default_str();
+  s.callback([&] { exitCode = Sweep(sweep); });
+
+  AddModelCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
-
-  profile.boosts = !noBoosts;
-  profile.release = !noRelease;
-  profile.buy = buy == "value" ? Sim::BuyRule::Value : Sim::BuyRule::Quick;
-  profile.sessionSeconds = static_cast<int>(sessionMinutes * 60);
-  profile.sessionsPerDay = perDay;
-
-  std::string error;
-  std::optional<Sim::Tables> t = Sim::LoadTables(tables, error);
-  if (!t) {
-    std::cerr << "pasture-sim: " << error << '\n';
-    return 1;
-  }
-  std::vector<int64_t> markSeconds;
-  std::stringstream list(marks);
-  for (std::string item; std::getline(list, item, ',');) {
-    if (!item.empty()) markSeconds.push_back(static_cast<int64_t>(std::stod(item) * 60));
-  }
-
-  const Sim::Report r = Sim::Run(*t, profile, static_cast<int64_t>(hours * 3600), markSeconds);
-  std::cout << fmt::format("player: {} actions/s, {} purchase, videos {}, boosts {}, {}\n", profile.actionsPerSecond,
-                           buy, profile.videos ? "yes" : "no", profile.boosts ? "yes" : "no",
-                           profile.sessionSeconds > 0
-                               ? fmt::format("{} sessions of {} min a day", perDay, sessionMinutes)
-                               : std::string("one session"));
-  Header(std::cout, "level");
-  for (const auto& [level, s] : r.levels) Row(std::cout, std::to_string(level), s);
-  std::cout << '\n';
-  Header(std::cout, "grounds");
-  for (const auto& [grounds, s] : r.grounds) Row(std::cout, std::to_string(grounds), s);
-  std::cout << '\n';
-  Header(std::cout, "at");
-  for (const Sim::Snapshot& s : r.marks) Row(std::cout, Clock(s.activeSeconds), s);
-  Row(std::cout, "end", r.end);
-  for (const Sim::Snapshot& s : r.marks) {
-    std::cout << fmt::format(
-        "by {}: {:.1f} h of double likes bought with diamonds, {:.1f} h of automatic merging with coins, "
-        "{} videos, {} releases\n",
-        Clock(s.activeSeconds), s.doubleBought * t->Sys(116) / 3600.0, s.autoBought * t->Sys(114) / 3600.0, s.videos,
-        s.releases);
-  }
-  return 0;
+  return exitCode;
 }
