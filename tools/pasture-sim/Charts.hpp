@@ -1,5 +1,6 @@
 #pragma once
-// Line charts for the balance runs, drawn with cairo to PNG and SVG side by side.
+// Line charts for the balance runs, drawn with cairo to PNG and SVG side by
+// side.
 
 #include <string>
 #include <vector>
@@ -21,6 +22,6 @@ struct Chart {
 };
 
 // Writes `<base>.png` and `<base>.svg`; false with the reason in `error`.
-bool DrawChart(const Chart& chart, const std::string& base, std::string& error);
+bool DrawChart(const Chart &chart, const std::string &base, std::string &error);
 
 }  // namespace Sim

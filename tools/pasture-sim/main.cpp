@@ -1,12 +1,12 @@
-// pasture-sim: balance runs. `play` lets a bot play the real game headless and writes a CSV and
-// charts; `sweep` plays table variants side by side on every core; `model` is the fast arithmetic
-// model of the economy.
+// pasture-sim: balance runs on the real game. `play` lets a bot play it
+// headless and writes a CSV and charts; `sweep` plays table variants side by
+// side on every core.
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "Bots.hpp"
-#include "ModelMain.hpp"
 #include "Report.hpp"
 #include "Variants.hpp"
 #include "engine/log/Log.hpp"
@@ -25,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> ReadText(const fs::path& file) {
+std::optional<std::string> ReadText(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream s;
@@ -33,21 +32,24 @@ std::optional<std::string> ReadText(const fs::path& file) {
   return s.str();
 }
 
-bool WriteText(const fs::path& file, const std::string& text) {
+bool WriteText(const fs::path &file, const std::string &text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
 }
 
-// Every `<bot>.csv` of a folder, in the bots' order: runs of several bots into one folder share charts.
-std::vector<Sim::NamedRun> RunsIn(const fs::path& dir) {
+// Every `<bot>.csv` of a folder, in the bots' order: runs of several bots into
+// one folder share charts.
+std::vector<Sim::NamedRun> RunsIn(const fs::path &dir) {
   std::vector<Sim::NamedRun> runs;
   for (Sim::BotKind kind : {Sim::BotKind::Greedy, Sim::BotKind::Casual, Sim::BotKind::Video}) {
     const std::string name = Sim::BotName(kind);
     if (auto text = ReadText(dir / (name + ".csv"))) {
       std::string error;
-      if (auto samples = Sim::ParseCsv(*text, error)) runs.push_back({name, std::move(*samples)});
-      else std::cerr << "pasture-sim: " << (dir / (name + ".csv")).string() << ": " << error << '\n';
+      if (auto samples = Sim::ParseCsv(*text, error))
+        runs.push_back({name, std::move(*samples)});
+      else
+        std::cerr << "pasture-sim: " << (dir / (name + ".csv")).string() << ": " << error << '\n';
     }
   }
   return runs;
@@ -72,7 +74,7 @@ void Bar(double fraction) {
   std::fflush(stderr);
 }
 
-int Play(const PlayArgs& a) {
+int Play(const PlayArgs &a) {
   Sim::BotOptions o;
   if (!Sim::ParseBotKind(a.bot, o.kind)) {
     std::cerr << "pasture-sim: --bot is greedy, casual or video\n";
@@ -89,13 +91,14 @@ int Play(const PlayArgs& a) {
     std::cerr << "pasture-sim: " << a.out << ": " << ec.message() << '\n';
     return 1;
   }
-  // The game's own log is for its developers; a balance run shows its warnings only.
+  // The game's own log is for its developers; a balance run shows its warnings
+  // only.
   if (!std::getenv("PASTURE_LOG")) Engine::Log::SetLevel(Engine::LogLevel::Warn);
   const auto started = std::chrono::steady_clock::now();
   Sim::BotRun run;
   try {
     run = Sim::PlayBot(o);
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     std::cerr << "pasture-sim: " << e.what() << '\n';
     return 1;
   }
@@ -113,8 +116,11 @@ int Play(const PlayArgs& a) {
   }
   if (!a.quiet) {
     std::cout << Sim::SummaryTable(runs);
-    std::cout << fmt::format("{}: {:.1f} h of play in {:.1f} s, {} merges, {} releases, {} dialogs closed with Back\n",
-                             a.bot, a.hours, seconds, run.merges, run.releases, run.stuckDialogs);
+    std::cout << fmt::format("{}: {:.1f} h of play in {:.1f} s, {} merges, {} releases\n", a.bot, a.hours, seconds,
+                             run.merges, run.releases);
+    for (const auto &[view, count] : run.stuckDialogs) {
+      std::cout << fmt::format("  {} stayed open under the bot's taps {} times (closed with Back)\n", view, count);
+    }
   }
   return 0;
 }
@@ -134,7 +140,7 @@ fs::path SelfAssets() {
   return fs::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
 }
 
-int Sweep(const SweepArgs& a) {
+int Sweep(const SweepArgs &a) {
   std::string error;
   auto text = ReadText(a.variants);
   if (!text) {
@@ -151,13 +157,15 @@ int Sweep(const SweepArgs& a) {
     std::cerr << "pasture-sim: --bot is greedy, casual or video\n";
     return 2;
   }
-  // Every variant's assets first: a bad override stops the sweep before anything is played.
-  for (const Sim::Variant& v : *variants) {
+  // Every variant's assets first: a bad override stops the sweep before
+  // anything is played.
+  for (const Sim::Variant &v : *variants) {
     const fs::path dir = fs::path(a.out) / v.name;
     std::error_code ec;
     fs::remove_all(dir / "assets", ec);
     fs::remove_all(dir / "tables", ec);
-    if (!Sim::ApplyVariant(v, a.tables, dir / "tables", error) || !Sim::MakeAssets(SelfAssets(), dir / "tables", dir / "assets", error)) {
+    if (!Sim::ApplyVariant(v, a.tables, dir / "tables", error) ||
+        !Sim::MakeAssets(SelfAssets(), dir / "tables", dir / "assets", error)) {
       std::cerr << "pasture-sim: " << error << '\n';
       return 1;
     }
@@ -169,13 +177,23 @@ int Sweep(const SweepArgs& a) {
   while (next < variants->size() || running > 0) {
     while (running < a.jobs && next < variants->size()) {
       const fs::path dir = fs::path(a.out) / (*variants)[next].name;
-      const std::vector<std::string> argv{self, "play", "--quiet", "--bot", a.bot, "--hours", fmt::format("{}", a.hours),
-                                          "--seed", std::to_string(a.seed), "--out", dir.string(),
-                                          "--assets", (dir / "assets").string()};
+      const std::vector<std::string> argv{self,
+                                          "play",
+                                          "--quiet",
+                                          "--bot",
+                                          a.bot,
+                                          "--hours",
+                                          fmt::format("{}", a.hours),
+                                          "--seed",
+                                          std::to_string(a.seed),
+                                          "--out",
+                                          dir.string(),
+                                          "--assets",
+                                          (dir / "assets").string()};
       const pid_t pid = fork();
       if (pid == 0) {
-        std::vector<char*> args;
-        for (const std::string& s : argv) args.push_back(const_cast<char*>(s.c_str()));
+        std::vector<char *> args;
+        for (const std::string &s : argv) args.push_back(const_cast<char *>(s.c_str()));
         args.push_back(nullptr);
         execv(self.c_str(), args.data());
         _exit(127);
@@ -195,7 +213,7 @@ int Sweep(const SweepArgs& a) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::vector<Sim::NamedRun> runs;
-  for (const Sim::Variant& v : *variants) {
+  for (const Sim::Variant &v : *variants) {
     const fs::path csv = fs::path(a.out) / v.name / (a.bot + ".csv");
     auto body = ReadText(csv);
     auto samples = body ? Sim::ParseCsv(*body, error) : std::nullopt;
@@ -217,26 +235,32 @@ int Sweep(const SweepArgs& a) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   CLI::App app{"Pasture balance runs"};
   app.require_subcommand(1);
   int exitCode = 0;
 
   PlayArgs play;
-  CLI::App& p = *app.add_subcommand("play", "a bot plays the real game headless; CSV and charts into --out");
-  p.add_option("--bot", play.bot, "greedy, casual or video")->check(CLI::IsMember({"greedy", "casual", "video"}))->capture_default_str();
+  CLI::App &p = *app.add_subcommand("play", "a bot plays the real game headless; CSV and charts into --out");
+  p.add_option("--bot", play.bot, "greedy, casual or video")
+      ->check(CLI::IsMember({"greedy", "casual", "video"}))
+      ->capture_default_str();
   p.add_option("--hours", play.hours, "hours of play")->check(CLI::PositiveNumber)->capture_default_str();
   p.add_option("--seed", play.seed, "seed of the game's random generator")->capture_default_str();
   p.add_option("--out", play.out, "folder for <bot>.csv and the charts")->capture_default_str();
-  p.add_option("--sample", play.sample, "seconds of play between CSV lines")->check(CLI::PositiveNumber)->capture_default_str();
+  p.add_option("--sample", play.sample, "seconds of play between CSV lines")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   p.add_option("--assets", play.assets, "runtime assets folder (default: the one beside this program)");
   p.add_flag("--quiet", play.quiet, "no progress bar and no summary");
   p.callback([&] { exitCode = Play(play); });
 
   SweepArgs sweep;
-  CLI::App& s = *app.add_subcommand("sweep", "plays table variants side by side, one process per variant");
+  CLI::App &s = *app.add_subcommand("sweep", "plays table variants side by side, one process per variant");
   s.add_option("--variants", sweep.variants, "JSON file of table variants")->required();
-  s.add_option("--bot", sweep.bot, "greedy, casual or video")->check(CLI::IsMember({"greedy", "casual", "video"}))->capture_default_str();
+  s.add_option("--bot", sweep.bot, "greedy, casual or video")
+      ->check(CLI::IsMember({"greedy", "casual", "video"}))
+      ->capture_default_str();
   s.add_option("--hours", sweep.hours, "hours of play per variant")->check(CLI::PositiveNumber)->capture_default_str();
   s.add_option("--seed", sweep.seed, "seed of the game's random generator")->capture_default_str();
   s.add_option("--out", sweep.out, "folder for the variants' runs and the charts")->capture_default_str();
@@ -244,7 +268,6 @@ int main(int argc, char** argv) {
   s.add_option("--jobs", sweep.jobs, "variants played at once")->check(CLI::PositiveNumber)->capture_default_str();
   s.callback([&] { exitCode = Sweep(sweep); });
 
-  AddModelCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <mutex>
 #include <unordered_map>
@@ -59,6 +60,9 @@ class HttpSystem : public Singleton<HttpSystem> {
   }
   void Poll();
   void Wait(double maxSeconds);
+  void Settle(double maxSeconds);
+  // Advances the transfers and moves the finished ones to pending_, their callbacks not yet run.
+  void Collect();
   size_t Running() const { return running_.size(); }
   bool Idle() const { return running_.empty() && pending_.empty(); }
 
@@ -102,6 +106,10 @@ std::string_view LogUrl(std::string_view url) { return url.substr(0, url.find_fi
 
 void WaitForActivity(double maxSeconds) {
   if (HttpSystem::Exists()) HttpSystem::Instance().Wait(maxSeconds);
+}
+
+void Settle(double maxSeconds) {
+  if (HttpSystem::Exists()) HttpSystem::Instance().Settle(maxSeconds);
 }
 
 }  // namespace Http
@@ -218,33 +226,44 @@ void HttpSystem::Forget(HttpRequest* req) {
   }
 }
 
+void HttpSystem::Collect() {
+  int stillRunning = 0;
+  curl_multi_perform(multi_, &stillRunning);
+  // Drain every message first and copy what it says: the message memory belongs to the multi handle
+  // and is gone once its easy handle is removed.
+  struct Done {
+    CURL* easy;
+    CURLcode code;
+  };
+  std::vector<Done> done;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    if (msg->msg == CURLMSG_DONE) done.push_back({msg->easy_handle, msg->data.result});
+  }
+  for (const Done& d : done) {
+    HttpRequest* req = nullptr;
+    curl_easy_getinfo(d.easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
+    auto it = req ? running_.find(req) : running_.end();
+    if (it == running_.end()) continue;
+    Entry entry = it->second;
+    running_.erase(it);
+    req->Finish(d.code);
+    pending_.push_back(std::move(entry));
+  }
+}
+
+void HttpSystem::Settle(double maxSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::clamp(maxSeconds, 0.0, 60.0));
+  while (!running_.empty() && multi_) {
+    Collect();
+    if (running_.empty() || std::chrono::steady_clock::now() >= until) break;
+    curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+  }
+}
+
 void HttpSystem::Poll() {
   if (Idle()) return;
-  if (!running_.empty()) {
-    int stillRunning = 0;
-    curl_multi_perform(multi_, &stillRunning);
-    // Drain every message first and copy what it says: the message memory belongs to the multi handle
-    // and is gone once its easy handle is removed.
-    struct Done {
-      CURL* easy;
-      CURLcode code;
-    };
-    std::vector<Done> done;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-      if (msg->msg == CURLMSG_DONE) done.push_back({msg->easy_handle, msg->data.result});
-    }
-    for (const Done& d : done) {
-      HttpRequest* req = nullptr;
-      curl_easy_getinfo(d.easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&req));
-      auto it = req ? running_.find(req) : running_.end();
-      if (it == running_.end()) continue;
-      Entry entry = it->second;
-      running_.erase(it);
-      req->Finish(d.code);
-      pending_.push_back(std::move(entry));
-    }
-  }
+  if (!running_.empty()) Collect();
   // Callbacks may send, abort or drop requests; they see a consistent system because the list they
   // came from is already detached.
   auto pending = std::move(pending_);

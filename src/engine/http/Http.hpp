@@ -157,6 +157,10 @@ std::string_view LogUrl(std::string_view url);
 // For headless loops between frames, never inside one: sleeps until a running transfer has socket
 // activity or `maxSeconds` passed; returns at once when none runs.
 void WaitForActivity(double maxSeconds);
+// For headless runs on a virtual clock, between frames: blocks (at most `maxSeconds` of real time)
+// until every running transfer has finished, leaving their callbacks to the next Poll. An answer
+// then arrives at the frame after its request whatever the machine's speed, so seeded runs repeat.
+void Settle(double maxSeconds);
 
 }  // namespace Http
 
