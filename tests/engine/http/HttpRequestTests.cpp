@@ -14,6 +14,7 @@
 #include "engine/http/LoopbackServer.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/time/Clock.hpp"
+#include "engine/time/Time.hpp"
 
 namespace {
 
@@ -354,3 +355,27 @@ TEST_F(HttpRequestTest, DestroyedWhileRunningOrAtTeardown) {
 }
 
 }  // namespace
+
+// Settle finishes the transfers between frames and leaves their callbacks to the next frame's poll,
+// so on a virtual clock an answer lands at the frame after its request, however slow the peer is;
+// a peer that never answers holds it only as long as it was told.
+TEST_F(HttpRequestTest, SettleFinishesTransfersAndLeavesCallbacksToTheNextFrame) {
+  auto req = std::make_shared<HttpRequest>("GET", server.Url("/echo"));
+  int64_t answeredAt = -1;
+  req->SetOnComplete([&](HttpRequest&) { answeredAt = Engine::Time::frameCount(); });
+  ASSERT_TRUE(req->Send());
+  const int64_t sentBefore = Engine::Time::frameCount();
+  Engine::Http::Settle(10);
+  EXPECT_EQ(Engine::Http::RunningCount(), 0u);
+  EXPECT_EQ(answeredAt, -1) << "the callback runs in a frame, not in Settle";
+  runtime.Frame();
+  EXPECT_EQ(answeredAt, sentBefore + 1);
+  EXPECT_EQ(req->text(), "echo");
+
+  PastureTest::SilentListener silent;
+  auto stuck = std::make_shared<HttpRequest>("GET", silent.Url("/"));
+  ASSERT_TRUE(stuck->Send());
+  Engine::Http::Settle(0.05);
+  EXPECT_EQ(Engine::Http::RunningCount(), 1u) << "a silent peer is given up on after the limit, not finished";
+  stuck->Abort();
+}
