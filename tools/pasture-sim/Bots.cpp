@@ -41,22 +41,22 @@ struct Look {
   std::vector<std::string> dialogs;  // open views other than the main screen, in opening order
 };
 
-long double ParseAmount(const json &v) {
-  if (v.is_string()) return std::strtold(v.get_ref<const std::string &>().c_str(), nullptr);
+long double ParseAmount(const json& v) {
+  if (v.is_string()) return std::strtold(v.get_ref<const std::string&>().c_str(), nullptr);
   if (v.is_number()) return v.get<long double>();
   return 0;
 }
 
-Look Read(const json &s) {
+Look Read(const json& s) {
   Look l;
   l.level = s.value("passLevel", 1);
-  for (const json &g : s.value("grounds", json::array())) {
+  for (const json& g : s.value("grounds", json::array())) {
     l.grounds.push_back({static_cast<Kind>(g.value("type", 0)), g.value("level", 0)});
   }
   l.likes = ParseAmount(s.value("likes", json("0")));
   l.coins = s.value("coins", int64_t{0});
   l.diamonds = s.value("diamonds", 0.0);
-  for (const json &v : s.value("views", json::array())) {
+  for (const json& v : s.value("views", json::array())) {
     const std::string name = v.get<std::string>();
     // A toast informs and goes by itself; it holds up nothing.
     if (name != "MainUI" && name != "Toast") l.dialogs.push_back(name);
@@ -69,9 +69,9 @@ struct Button {
   std::string name;
 };
 
-void CollectButtons(const json &node, const std::string &path, std::vector<Button> &out) {
+void CollectButtons(const json& node, const std::string& path, std::vector<Button>& out) {
   if (!node.value("active", false)) return;
-  for (const json &child : node.value("children", json::array())) {
+  for (const json& child : node.value("children", json::array())) {
     const std::string name = child.value("name", "");
     const std::string childPath = path.empty() ? name : path + "/" + name;
     if (child.value("active", false) && name.size() >= 2 && name.ends_with("Bt")) out.push_back({childPath, name});
@@ -81,14 +81,12 @@ void CollectButtons(const json &node, const std::string &path, std::vector<Butto
 
 class Player {
  public:
-  Player(const BotOptions &options, LiveGame &game) : o_(options), game_(game) {
+  Player(const BotOptions& options, LiveGame& game) : o_(options), game_(game) {
     run_.kind = options.kind;
-    run_.levelReached.assign(kMaxLevel + 1, -1);
   }
 
   BotRun Play() {
-    // The desktop host plays every video and interstitial to its end, as a
-    // patient player would.
+    // The desktop host plays every video and interstitial to its end, as a patient player would.
     game_.Must("ads ok");
     const double end = o_.hours * 3600;
     double nextSample = 0;
@@ -120,18 +118,15 @@ class Player {
  private:
   bool Videos() const { return o_.kind == BotKind::Video; }
 
-  Look &See() {
+  Look& See() {
     if (!look_) {
       look_ = Read(game_.Must("state"));
-      for (int l = 1; l <= std::min(look_->level, kMaxLevel); ++l) {
-        if (run_.levelReached[l] < 0) run_.levelReached[l] = game_.played();
-      }
     }
     return *look_;
   }
 
   // Acting changes what the board shows: the next look reads it again.
-  json Act(const std::string &line) {
+  json Act(const std::string& line) {
     look_.reset();
     return game_.Do(line);
   }
@@ -142,11 +137,10 @@ class Player {
   }
 
   void Step() {
-    Look &l = See();
+    Look& l = See();
     if (!l.dialogs.empty()) {
-      // The host's ad and the network wait lie over everything and end by
-      // themselves.
-      for (const char *self : {"AdOverlay", "WaitingView"}) {
+      // The host's ad and the network wait lie over everything and end by themselves.
+      for (const char* self : {"AdOverlay", "WaitingView"}) {
         if (std::find(l.dialogs.begin(), l.dialogs.end(), self) != l.dialogs.end()) {
           Wait(kTick);
           return;
@@ -163,10 +157,9 @@ class Player {
     Wait(kTick);
   }
 
-  // Gift boxes and chips on the board open with a tap; a seat opens a ground
-  // for a video.
+  // Gift boxes and chips on the board open with a tap; a seat opens a ground for a video.
   bool TapItems() {
-    const Look &l = See();
+    const Look& l = See();
     for (size_t i = 0; i < l.grounds.size(); ++i) {
       const Kind k = l.grounds[i].kind;
       if (k == Kind::GiftPack || k == Kind::Chip || (k == Kind::Seat && Videos() && !HasFree(l))) {
@@ -177,13 +170,13 @@ class Player {
     return false;
   }
 
-  static bool HasFree(const Look &l) {
-    return std::any_of(l.grounds.begin(), l.grounds.end(), [](const Ground &g) { return g.kind == Kind::Empty; });
+  static bool HasFree(const Look& l) {
+    return std::any_of(l.grounds.begin(), l.grounds.end(), [](const Ground& g) { return g.kind == Kind::Empty; });
   }
 
   // The lowest pair first, as a tidy player keeps the board open.
   bool Merge() {
-    const Look &l = See();
+    const Look& l = See();
     std::map<int, int> first;
     for (size_t i = 0; i < l.grounds.size(); ++i) {
       if (l.grounds[i].kind != Kind::Animal) continue;
@@ -202,10 +195,9 @@ class Player {
     return true;
   }
 
-  // Boosts: bought whenever one has run out and the player can pay, or (video
-  // bot) through a video.
+  // Boosts: bought whenever one has run out and the player can pay, or (video bot) through a video.
   bool Boost() {
-    const Look &l = See();
+    const Look& l = See();
     const double now = game_.played();
     using Pasture::Cfg::SystemCfg;
     using Pasture::Cfg::SystemType;
@@ -240,7 +232,7 @@ class Player {
   }
 
   bool Buy() {
-    const Look &l = See();
+    const Look& l = See();
     if (!HasFree(l)) return false;
     if (l.likes >= QuickPrice()) {
       const long double before = l.likes;
@@ -248,18 +240,18 @@ class Player {
       if (See().likes < before) ++run_.purchases;
       return true;
     }
-    // Free production speeds up with every tap while there is room for what it
-    // brings; a quick player manages about a tap a second.
+    // Free production speeds up with every tap while there is room for what it brings; a quick player manages about a
+    // tap a second.
     if (game_.played() < nextOutputTap_) return false;
     nextOutputTap_ = game_.played() + 2;
     Act("tap MainUI:Panel/Bottom/OutputBt");
     return true;
   }
 
-  // A full board with no pair: the lowest animal goes for likes, when that pays
-  // for a purchase or the board has stood still for a while.
+  // A full board with no pair: the lowest animal goes for likes, when that pays for a purchase or the board has stood
+  // still for a while.
   bool Release() {
-    const Look &l = See();
+    const Look& l = See();
     int low = -1;
     for (size_t i = 0; i < l.grounds.size(); ++i) {
       if (l.grounds[i].kind == Kind::Animal && (low < 0 || l.grounds[i].level < l.grounds[low].level)) {
@@ -275,7 +267,7 @@ class Player {
     return true;
   }
 
-  void Dialog(const std::string &view) {
+  void Dialog(const std::string& view) {
     if (++dialogTaps_ > kDialogPatience) {
       ++run_.stuckDialogs[view];
       dialogTaps_ = 0;
@@ -286,8 +278,8 @@ class Player {
     const json dump = game_.Must("dump " + view);
     std::vector<Button> buttons;
     CollectButtons(dump.value("tree", json::object()), "", buttons);
-    auto find = [&](std::string_view name) -> const Button * {
-      for (const Button &b : buttons) {
+    auto find = [&](std::string_view name) -> const Button* {
+      for (const Button& b : buttons) {
         if (b.name == name) return &b;
       }
       return nullptr;
@@ -295,27 +287,26 @@ class Player {
     std::vector<std::string> order;
     if (!wanted_.empty()) order.push_back(wanted_);
     if (Videos()) order.push_back("AdBt");
-    for (const char *name : {"ClaimBt", "OkBt", "SubmitBt", "NoBt", "CloseBt", "retryBt"}) order.emplace_back(name);
-    for (const std::string &name : order) {
-      if (const Button *b = find(name)) {
+    for (const char* name : {"ClaimBt", "OkBt", "SubmitBt", "NoBt", "CloseBt", "retryBt"}) order.emplace_back(name);
+    for (const std::string& name : order) {
+      if (const Button* b = find(name)) {
         if (name == wanted_) wanted_.clear();
         Act(fmt::format("tap {}:{}", view, b->path));
         Wait(kTick);
         return;
       }
     }
-    // A dialog without buttons continues with a tap on it (or closes by
-    // itself).
+    // A dialog without buttons continues with a tap on it (or closes by itself).
     wanted_.clear();
     std::optional<json> rect;
     if (dump.contains("tree") && dump["tree"].contains("children")) {
-      for (const json &child : dump["tree"]["children"]) {
+      for (const json& child : dump["tree"]["children"]) {
         if (child.value("name", "") == "Panel" && child.contains("rect") && child["rect"].size() == 4)
           rect = child["rect"];
       }
     }
     if (rect) {
-      const json &r = *rect;
+      const json& r = *rect;
       Act(fmt::format("tapxy {:.0f} {:.0f}", r[0].get<double>() + r[2].get<double>() / 2,
                       r[1].get<double>() + r[3].get<double>() / 2));
     }
@@ -323,13 +314,13 @@ class Player {
   }
 
   void Sample() {
-    const Look &l = See();
+    const Look& l = See();
     Sim::Sample s;
     s.played = game_.played();
     s.wall = game_.wall();
     s.level = l.level;
     s.grounds = static_cast<int>(
-        std::count_if(l.grounds.begin(), l.grounds.end(), [](const Ground &g) { return g.kind != Kind::Seat; }));
+        std::count_if(l.grounds.begin(), l.grounds.end(), [](const Ground& g) { return g.kind != Kind::Seat; }));
     s.likes = l.likes;
     s.quickPrice = QuickPrice();
     s.coins = l.coins;
@@ -341,8 +332,8 @@ class Player {
     run_.samples.push_back(std::move(s));
   }
 
-  const BotOptions &o_;
-  LiveGame &game_;
+  const BotOptions& o_;
+  LiveGame& game_;
   BotRun run_;
   std::optional<Look> look_;
   std::map<int, std::pair<int, int>> pairs_;
@@ -358,7 +349,7 @@ class Player {
 
 }  // namespace
 
-bool ParseBotKind(const std::string &name, BotKind &kind) {
+bool ParseBotKind(const std::string& name, BotKind& kind) {
   if (name == "greedy")
     kind = BotKind::Greedy;
   else if (name == "casual")
@@ -382,7 +373,7 @@ std::string BotName(BotKind kind) {
   return "?";
 }
 
-BotRun PlayBot(const BotOptions &options) {
+BotRun PlayBot(const BotOptions& options) {
   LiveOptions live;
   live.seed = options.seed;
   live.assetsRoot = options.assetsRoot;
@@ -390,7 +381,7 @@ BotRun PlayBot(const BotOptions &options) {
   std::string error;
   if (!game.Start(error)) throw std::runtime_error(error);
   // A player who has been through the welcome gift and both tutorials.
-  for (const char *key : {"IsGetNoviceGiftPack", "Guide_GameGift", "Guide_PlayerGame"}) {
+  for (const char* key : {"IsGetNoviceGiftPack", "Guide_GameGift", "Guide_PlayerGame"}) {
     game.Must(fmt::format("prefs-set {} 1", key));
   }
   game.Leave(0);
@@ -398,11 +389,11 @@ BotRun PlayBot(const BotOptions &options) {
   return player.Play();
 }
 
-std::string ToCsv(const BotRun &run) {
+std::string ToCsv(const BotRun& run) {
   std::string out =
       "played_s,wall_s,level,grounds,likes,quick_price,coins,"
       "diamonds,purchases,videos,interstitials,dialog\n";
-  for (const Sample &s : run.samples) {
+  for (const Sample& s : run.samples) {
     out += fmt::format("{:.0f},{:.0f},{},{},{:.4g},{:.4g},{},{:.1f},{},{},{},{}\n", s.played, s.wall, s.level,
                        s.grounds, static_cast<double>(s.likes), static_cast<double>(s.quickPrice), s.coins, s.diamonds,
                        s.purchases, s.videos, s.interstitials, s.dialog);

@@ -1,9 +1,7 @@
 #pragma once
-// Bot players of the real game. They see what a player sees (the board, the
-// counters, the open dialog and its buttons, the prices on the buttons) and act
-// only as a player can: drag animals, tap grounds and buttons, buy by quick
-// purchase and in the shop, take or refuse rewards, watch the videos the
-// desktop host plays, leave and come back.
+// Bot players of the real game. They see what a player sees (the board, the counters, the open dialog and its buttons,
+// the prices on the buttons) and act only as a player can: drag animals, tap grounds and buttons, buy by quick purchase
+// and in the shop, take or refuse rewards, watch the videos the desktop host plays, leave and come back.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +19,7 @@ enum class BotKind {
   Video,   // plays without pause and takes every rewarded video
 };
 // "greedy", "casual", "video"; false for anything else.
-bool ParseBotKind(const std::string &name, BotKind &kind);
+bool ParseBotKind(const std::string& name, BotKind& kind);
 std::string BotName(BotKind kind);
 
 // One line of the run's CSV.
@@ -43,7 +41,6 @@ struct Sample {
 struct BotRun {
   BotKind kind = BotKind::Greedy;
   std::vector<Sample> samples;       // every sample interval of play, and the end
-  std::vector<double> levelReached;  // [L] = seconds of play when player level L was first seen
   int64_t merges = 0;
   int64_t purchases = 0;
   int64_t releases = 0;
@@ -60,12 +57,11 @@ struct BotOptions {
   std::function<void(double)> progress;
 };
 
-// Plays one bot's run; throws std::runtime_error when the game cannot be played
-// (it did not start, or a command that cannot fail did).
-BotRun PlayBot(const BotOptions &options);
+// Plays one bot's run; throws std::runtime_error when the game cannot be played (it did not start, or a command that
+// cannot fail did).
+BotRun PlayBot(const BotOptions& options);
 
-// The CSV of a run: a header line, then one line per sample; identical runs
-// give identical bytes.
-std::string ToCsv(const BotRun &run);
+// The CSV of a run: a header line, then one line per sample; identical runs give identical bytes.
+std::string ToCsv(const BotRun& run);
 
 }  // namespace Sim

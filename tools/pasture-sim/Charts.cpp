@@ -18,8 +18,7 @@ constexpr double kLeft = 90, kRight = 180, kTop = 56, kBottom = 64;
 struct Rgb {
   double r, g, b;
 };
-// Distinct in colour and in lightness, so the lines stay apart in grey print
-// too.
+// Distinct in colour and in lightness, so the lines stay apart in grey print too.
 constexpr Rgb kPalette[] = {{0.11, 0.45, 0.74}, {0.85, 0.37, 0.0},  {0.17, 0.63, 0.17}, {0.80, 0.15, 0.30},
                             {0.50, 0.30, 0.70}, {0.55, 0.34, 0.29}, {0.89, 0.47, 0.76}, {0.35, 0.35, 0.35},
                             {0.74, 0.74, 0.13}, {0.09, 0.75, 0.81}};
@@ -30,8 +29,7 @@ struct Axis {
   double Map(double v) const { return ((log ? std::log10(v) : v) - lo) / (hi - lo); }
 };
 
-// "Nice" steps: 1, 2 or 5 times a power of ten, about `want` of them over the
-// range.
+// "Nice" steps: 1, 2 or 5 times a power of ten, about `want` of them over the range.
 double Step(double range, int want) {
   const double raw = range / want;
   const double p = std::pow(10.0, std::floor(std::log10(raw)));
@@ -48,7 +46,7 @@ std::string Label(double v) {
   return fmt::format("{:.2g}", v);
 }
 
-void Text(cairo_t *cr, double x, double y, const std::string &s, double size, double alignX) {
+void Text(cairo_t* cr, double x, double y, const std::string& s, double size, double alignX) {
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, s.c_str(), &e);
@@ -56,11 +54,11 @@ void Text(cairo_t *cr, double x, double y, const std::string &s, double size, do
   cairo_show_text(cr, s.c_str());
 }
 
-void Draw(cairo_t *cr, const Chart &c) {
+void Draw(cairo_t* cr, const Chart& c) {
   Axis x, y;
   y.log = c.logY;
   double xmin = std::numeric_limits<double>::max(), xmax = -xmin, ymin = xmin, ymax = -xmin;
-  for (const Series &s : c.series) {
+  for (const Series& s : c.series) {
     for (auto [px, py] : s.points) {
       if (y.log && py <= 0) continue;
       const double vy = y.log ? std::log10(py) : py;
@@ -115,7 +113,7 @@ void Draw(cairo_t *cr, const Chart &c) {
 
   // Lines, clipped to the plot, and the legend beside it.
   for (size_t i = 0; i < c.series.size(); ++i) {
-    const Series &s = c.series[i];
+    const Series& s = c.series[i];
     const Rgb col = kPalette[i % std::size(kPalette)];
     cairo_save(cr);
     cairo_rectangle(cr, kLeft, kTop, pw, ph);
@@ -123,7 +121,9 @@ void Draw(cairo_t *cr, const Chart &c) {
     cairo_set_source_rgb(cr, col.r, col.g, col.b);
     cairo_set_line_width(cr, 2.2);
     const double dash[] = {7, 5};
-    cairo_set_dash(cr, dash, s.dashed ? 2 : 0, 0);
+    // Past the palette the colours come round again, dashed.
+    const bool dashed = s.dashed || i >= std::size(kPalette);
+    cairo_set_dash(cr, dash, dashed ? 2 : 0, 0);
     bool pen = false;
     for (auto [px, py] : s.points) {
       if (y.log && py <= 0) {
@@ -141,7 +141,7 @@ void Draw(cairo_t *cr, const Chart &c) {
     const double ly = kTop + 12 + 24 * static_cast<double>(i);
     cairo_set_source_rgb(cr, col.r, col.g, col.b);
     cairo_set_line_width(cr, 3);
-    cairo_set_dash(cr, dash, s.dashed ? 2 : 0, 0);
+    cairo_set_dash(cr, dash, dashed ? 2 : 0, 0);
     cairo_move_to(cr, kLeft + pw + 14, ly), cairo_line_to(cr, kLeft + pw + 40, ly), cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
@@ -151,10 +151,10 @@ void Draw(cairo_t *cr, const Chart &c) {
 
 }  // namespace
 
-bool DrawChart(const Chart &chart, const std::string &base, std::string &error) {
-  cairo_surface_t *png =
+bool DrawChart(const Chart& chart, const std::string& base, std::string& error) {
+  cairo_surface_t* png =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth), static_cast<int>(kHeight));
-  cairo_t *cr = cairo_create(png);
+  cairo_t* cr = cairo_create(png);
   Draw(cr, chart);
   cairo_destroy(cr);
   const cairo_status_t wrote = cairo_surface_write_to_png(png, (base + ".png").c_str());
@@ -163,7 +163,7 @@ bool DrawChart(const Chart &chart, const std::string &base, std::string &error) 
     error = base + ".png: " + cairo_status_to_string(wrote);
     return false;
   }
-  cairo_surface_t *svg = cairo_svg_surface_create((base + ".svg").c_str(), kWidth, kHeight);
+  cairo_surface_t* svg = cairo_svg_surface_create((base + ".svg").c_str(), kWidth, kHeight);
   cr = cairo_create(svg);
   Draw(cr, chart);
   cairo_destroy(cr);

@@ -1,6 +1,5 @@
 #pragma once
-// Line charts for the balance runs, drawn with cairo to PNG and SVG side by
-// side.
+// Line charts for the balance runs, drawn with cairo to PNG and SVG side by side.
 
 #include <string>
 #include <vector>
@@ -22,6 +21,6 @@ struct Chart {
 };
 
 // Writes `<base>.png` and `<base>.svg`; false with the reason in `error`.
-bool DrawChart(const Chart &chart, const std::string &base, std::string &error);
+bool DrawChart(const Chart& chart, const std::string& base, std::string& error);
 
 }  // namespace Sim

@@ -19,8 +19,7 @@ namespace Sim {
 
 namespace {
 
-// Hands the bot's one store to each launch; the launch's teardown drops this,
-// not the store.
+// Hands the bot's one store to each launch; the launch's teardown drops this, not the store.
 class SharedStore : public Engine::KeyValueStore {
  public:
   explicit SharedStore(std::shared_ptr<Engine::MemoryStore> store) : store_(std::move(store)) {}
@@ -37,7 +36,7 @@ class SharedStore : public Engine::KeyValueStore {
   std::shared_ptr<Engine::MemoryStore> store_;
 };
 
-const char *const kCountedCalls[] = {"WatchVideoBridge", "PlayAdsBridge"};
+const char* const kCountedCalls[] = {"WatchVideoBridge", "PlayAdsBridge"};
 
 }  // namespace
 
@@ -51,10 +50,9 @@ LiveGame::~LiveGame() {
   if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
 }
 
-bool LiveGame::Start(std::string &error) {
+bool LiveGame::Start(std::string& error) {
   if (!options_.assetsRoot.empty()) Engine::Assets::SetRoot(options_.assetsRoot);
-  // The clock's start is pinned: the fly box and the day's limits follow the
-  // time of day.
+  // The clock's start is pinned: the fly box and the day's limits follow the time of day.
   setenv("PASTURE_START_UTC", std::to_string(options_.startUtc).c_str(), 1);
   std::string pattern = (std::filesystem::temp_directory_path() / "pasture-sim-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
@@ -88,11 +86,10 @@ bool LiveGame::Start(std::string &error) {
 }
 
 void LiveGame::SettleEachFrame() {
-  // Headless frames take microseconds, so a loopback answer would otherwise
-  // land some hundreds of frames after its request, as many as the machine's
-  // speed makes it: every frame ends with the transfers finished, and each
-  // answer comes at the frame after its request.
-  Engine::Runtime &rt = app_->runtime();
+  // Headless frames take microseconds, so a loopback answer would otherwise land some hundreds of frames after its
+  // request, as many as the machine's speed makes it: every frame ends with the transfers finished, and each answer
+  // comes at the frame after its request.
+  Engine::Runtime& rt = app_->runtime();
   auto previous = rt.onFrameEnd;
   rt.onFrameEnd = [previous] {
     if (previous) previous();
@@ -100,16 +97,15 @@ void LiveGame::SettleEachFrame() {
   };
 }
 
-nlohmann::json LiveGame::Do(const std::string &line) {
+nlohmann::json LiveGame::Do(const std::string& line) {
   nlohmann::json answer = driver_->Execute(line);
-  // PASTURE_SIM_TRACE=FILE: every command and its answer, to find where two
-  // runs part.
-  static FILE *trace = std::getenv("PASTURE_SIM_TRACE") ? std::fopen(std::getenv("PASTURE_SIM_TRACE"), "w") : nullptr;
+  // PASTURE_SIM_TRACE=FILE: every command and its answer, to find where two runs part.
+  static FILE* trace = std::getenv("PASTURE_SIM_TRACE") ? std::fopen(std::getenv("PASTURE_SIM_TRACE"), "w") : nullptr;
   if (trace) std::fprintf(trace, "%s => %s\n", line.c_str(), answer.dump().c_str());
   return answer;
 }
 
-nlohmann::json LiveGame::Must(const std::string &line) {
+nlohmann::json LiveGame::Must(const std::string& line) {
   nlohmann::json answer = Do(line);
   if (!answer.value("ok", false)) throw std::runtime_error(fmt::format("'{}' failed: {}", line, answer.dump()));
   return answer;
@@ -131,11 +127,11 @@ void LiveGame::Leave(double seconds) {
 }
 
 void LiveGame::CountCalls() {
-  for (const char *method : kCountedCalls)
+  for (const char* method : kCountedCalls)
     earlierCalls_[method] += Pasture::Host::DesktopHost::Instance().Calls(method);
 }
 
-int LiveGame::HostCalls(const std::string &method) const {
+int LiveGame::HostCalls(const std::string& method) const {
   auto it = earlierCalls_.find(method);
   return (it == earlierCalls_.end() ? 0 : it->second) + Pasture::Host::DesktopHost::Instance().Calls(method);
 }

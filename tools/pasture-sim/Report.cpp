@@ -11,7 +11,7 @@ namespace Sim {
 
 namespace {
 
-std::vector<std::string> Fields(const std::string &line) {
+std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> out;
   std::string field;
   std::istringstream in(line);
@@ -21,9 +21,9 @@ std::vector<std::string> Fields(const std::string &line) {
 }
 
 template <class T>
-bool Number(const std::string &s, T &out) {
+bool Number(const std::string& s, T& out) {
   if constexpr (std::is_floating_point_v<T>) {
-    char *end = nullptr;
+    char* end = nullptr;
     out = static_cast<T>(std::strtod(s.c_str(), &end));
     return !s.empty() && end == s.c_str() + s.size();
   } else {
@@ -40,7 +40,7 @@ std::string Hours(double seconds) {
 
 }  // namespace
 
-std::optional<std::vector<Sample>> ParseCsv(const std::string &text, std::string &error) {
+std::optional<std::vector<Sample>> ParseCsv(const std::string& text, std::string& error) {
   std::istringstream in(text);
   std::string line;
   std::vector<Sample> out;
@@ -71,9 +71,9 @@ std::optional<std::vector<Sample>> ParseCsv(const std::string &text, std::string
   return out;
 }
 
-std::vector<double> LevelTimes(const std::vector<Sample> &samples) {
+std::vector<double> LevelTimes(const std::vector<Sample>& samples) {
   std::vector<double> at(51, -1);
-  for (const Sample &s : samples) {
+  for (const Sample& s : samples) {
     for (int l = 1; l <= std::min(s.level, 50); ++l) {
       if (at[l] < 0) at[l] = s.played;
     }
@@ -81,15 +81,15 @@ std::vector<double> LevelTimes(const std::vector<Sample> &samples) {
   return at;
 }
 
-bool WriteCharts(const std::vector<NamedRun> &runs, const std::string &dir, const std::string &prefix,
-                 std::string &error) {
+bool WriteCharts(const std::vector<NamedRun>& runs, const std::string& dir, const std::string& prefix,
+                 std::string& error) {
   Chart level{"Player level over play time", "hours of play", "player level", false, {}};
   Chart likes{"Likes and the quick-purchase price", "hours of play", "likes (log scale)", true, {}};
   Chart times{"Time to reach each level", "player level", "hours of play (log scale)", true, {}};
   Chart grounds{"Grounds over play time", "hours of play", "open grounds", false, {}};
-  for (const NamedRun &r : runs) {
+  for (const NamedRun& r : runs) {
     Series lv{r.name, {}}, lk{r.name + " likes", {}}, pr{r.name + " price", {}, true}, gr{r.name, {}};
-    for (const Sample &s : r.samples) {
+    for (const Sample& s : r.samples) {
       const double h = s.played / 3600;
       lv.points.emplace_back(h, s.level);
       lk.points.emplace_back(h, static_cast<double>(s.likes));
@@ -112,14 +112,14 @@ bool WriteCharts(const std::vector<NamedRun> &runs, const std::string &dir, cons
          DrawChart(times, base + "level_times", error) && DrawChart(grounds, base + "grounds", error);
 }
 
-std::string SummaryTable(const std::vector<NamedRun> &runs) {
+std::string SummaryTable(const std::vector<NamedRun>& runs) {
   std::string out = fmt::format(
       "{:<16} {:>7} {:>5} {:>7} {:>7} {:>7} {:>7} {:>7} {:>7} "
       "{:>9} {:>6} {:>6}\n",
       "run", "played", "level", "grounds", "lv10", "lv20", "lv30", "lv40", "lv50", "purchases", "videos", "ads");
-  for (const NamedRun &r : runs) {
+  for (const NamedRun& r : runs) {
     if (r.samples.empty()) continue;
-    const Sample &e = r.samples.back();
+    const Sample& e = r.samples.back();
     const std::vector<double> at = LevelTimes(r.samples);
     out += fmt::format(
         "{:<16} {:>7} {:>5} {:>7} {:>7} {:>7} {:>7} {:>7} {:>7} "

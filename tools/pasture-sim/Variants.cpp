@@ -16,7 +16,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-bool ValidName(const std::string &name) {
+bool ValidName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name[0] == '.') return false;
   for (char c : name) {
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
@@ -24,7 +24,7 @@ bool ValidName(const std::string &name) {
   return true;
 }
 
-std::optional<std::string> ReadText(const fs::path &file) {
+std::optional<std::string> ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream s;
@@ -32,25 +32,23 @@ std::optional<std::string> ReadText(const fs::path &file) {
   return s.str();
 }
 
-std::string KeyText(const ordered_json &v) {
+std::string KeyText(const ordered_json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
   return v.dump();
 }
 
-// The member a row is keyed by, as the table packer reads it: "key", else
-// "nameId" or "id".
-const ordered_json *RowKey(const ordered_json &row) {
+// The member a row is keyed by, as the table packer reads it: "key", else "nameId" or "id".
+const ordered_json* RowKey(const ordered_json& row) {
   if (!row.is_object()) return nullptr;
-  for (const char *name : {"key", "nameId", "id"}) {
+  for (const char* name : {"key", "nameId", "id"}) {
     if (row.contains(name)) return &row[name];
   }
   return nullptr;
 }
 
-// "*F" applied to a number or to a decimal string of digits (big numbers stay
-// whole decimals).
-bool Scale(ordered_json &value, double factor, std::string &error) {
+// "*F" applied to a number or to a decimal string of digits (big numbers stay whole decimals).
+bool Scale(ordered_json& value, double factor, std::string& error) {
   if (value.is_number_integer()) {
     value = static_cast<int64_t>(std::llround(static_cast<double>(value.get<int64_t>()) * factor));
     return true;
@@ -60,7 +58,7 @@ bool Scale(ordered_json &value, double factor, std::string &error) {
     return true;
   }
   if (value.is_string()) {
-    const std::string &s = value.get_ref<const std::string &>();
+    const std::string& s = value.get_ref<const std::string&>();
     if (!s.empty() && s.find_first_not_of("0123456789") == std::string::npos) {
       const long double scaled = std::roundl(std::strtold(s.c_str(), nullptr) * factor);
       value = fmt::format("{:.0f}", static_cast<double>(scaled));
@@ -71,15 +69,15 @@ bool Scale(ordered_json &value, double factor, std::string &error) {
   return false;
 }
 
-bool Override(ordered_json &row, const std::string &member, const nlohmann::json &change, std::string &error) {
+bool Override(ordered_json& row, const std::string& member, const nlohmann::json& change, std::string& error) {
   if (!row.contains(member)) {
     error = "no member " + member;
     return false;
   }
   if (change.is_string()) {
-    const std::string &text = change.get_ref<const std::string &>();
+    const std::string& text = change.get_ref<const std::string&>();
     if (!text.empty() && text[0] == '*') {
-      char *end = nullptr;
+      char* end = nullptr;
       const double factor = std::strtod(text.c_str() + 1, &end);
       if (end == text.c_str() + 1 || *end != '\0' || !std::isfinite(factor) || factor < 0) {
         error = "bad factor " + text;
@@ -94,7 +92,7 @@ bool Override(ordered_json &row, const std::string &member, const nlohmann::json
 
 }  // namespace
 
-std::optional<std::vector<Variant>> ParseVariants(const std::string &text, std::string &error) {
+std::optional<std::vector<Variant>> ParseVariants(const std::string& text, std::string& error) {
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_array()) {
     error = "the variants file must be a JSON array";
@@ -102,7 +100,7 @@ std::optional<std::vector<Variant>> ParseVariants(const std::string &text, std::
   }
   std::vector<Variant> out;
   std::set<std::string> names;
-  for (const nlohmann::json &item : doc) {
+  for (const nlohmann::json& item : doc) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) {
       error = "every variant needs a \"name\"";
       return std::nullopt;
@@ -123,12 +121,12 @@ std::optional<std::vector<Variant>> ParseVariants(const std::string &text, std::
         error = v.name + ": \"tables\" must be an object of tables";
         return std::nullopt;
       }
-      for (const auto &[table, rows] : v.tables.items()) {
+      for (const auto& [table, rows] : v.tables.items()) {
         if (!ValidName(table) || !rows.is_object()) {
           error = v.name + ": " + table + " must name a table and hold an object of rows";
           return std::nullopt;
         }
-        for (const auto &[key, members] : rows.items()) {
+        for (const auto& [key, members] : rows.items()) {
           if (!members.is_object()) {
             error = v.name + ": " + table + " row " + key + " must be an object of members";
             return std::nullopt;
@@ -145,7 +143,7 @@ std::optional<std::vector<Variant>> ParseVariants(const std::string &text, std::
   return out;
 }
 
-bool ApplyVariant(const Variant &variant, const fs::path &inDir, const fs::path &outDir, std::string &error) {
+bool ApplyVariant(const Variant& variant, const fs::path& inDir, const fs::path& outDir, std::string& error) {
   std::error_code ec;
   fs::create_directories(outDir, ec);
   if (ec) {
@@ -153,7 +151,7 @@ bool ApplyVariant(const Variant &variant, const fs::path &inDir, const fs::path 
     return false;
   }
   std::set<std::string> seen;
-  for (const fs::directory_entry &entry : fs::directory_iterator(inDir, ec)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(inDir, ec)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     const std::string table = entry.path().stem().string();
     std::optional<std::string> text = ReadText(entry.path());
@@ -169,16 +167,16 @@ bool ApplyVariant(const Variant &variant, const fs::path &inDir, const fs::path 
         error = table + ": not a JSON array";
         return false;
       }
-      for (const auto &[key, members] : variant.tables[table].items()) {
-        ordered_json *row = nullptr;
-        for (ordered_json &r : rows) {
-          if (const ordered_json *k = RowKey(r); k && KeyText(*k) == key) row = &r;
+      for (const auto& [key, members] : variant.tables[table].items()) {
+        ordered_json* row = nullptr;
+        for (ordered_json& r : rows) {
+          if (const ordered_json* k = RowKey(r); k && KeyText(*k) == key) row = &r;
         }
         if (!row) {
           error = fmt::format("{}: {} has no row {}", variant.name, table, key);
           return false;
         }
-        for (const auto &[member, change] : members.items()) {
+        for (const auto& [member, change] : members.items()) {
           std::string why;
           if (!Override(*row, member, change, why)) {
             error = fmt::format("{}: {} row {}: {}", variant.name, table, key, why);
@@ -199,7 +197,7 @@ bool ApplyVariant(const Variant &variant, const fs::path &inDir, const fs::path 
     error = inDir.string() + ": cannot list the folder";
     return false;
   }
-  for (const auto &[table, rows] : variant.tables.items()) {
+  for (const auto& [table, rows] : variant.tables.items()) {
     if (!seen.count(table)) {
       error = variant.name + ": there is no table " + table;
       return false;
@@ -208,15 +206,15 @@ bool ApplyVariant(const Variant &variant, const fs::path &inDir, const fs::path 
   return true;
 }
 
-bool MakeAssets(const fs::path &baseAssets, const fs::path &plainTables, const fs::path &outAssets,
-                std::string &error) {
+bool MakeAssets(const fs::path& baseAssets, const fs::path& plainTables, const fs::path& outAssets,
+                std::string& error) {
   std::error_code ec;
   fs::create_directories(outAssets / "Data", ec);
   if (ec) {
     error = outAssets.string() + ": " + ec.message();
     return false;
   }
-  for (const fs::directory_entry &entry : fs::directory_iterator(baseAssets, ec)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(baseAssets, ec)) {
     if (entry.path().filename() == "Data") continue;
     const fs::path link = outAssets / entry.path().filename();
     fs::remove(link, ec);

@@ -1,8 +1,8 @@
-// pasture-sim: balance runs on the real game. `play` lets a bot play it
-// headless and writes a CSV and charts; `sweep` plays table variants side by
-// side on every core.
+// pasture-sim: balance runs on the real game. `play` lets a bot play it headless and writes a CSV and charts; `sweep`
+// plays table variants side by side on every core.
 
 #include <fmt/format.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> ReadText(const fs::path &file) {
+std::optional<std::string> ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream s;
@@ -32,15 +33,14 @@ std::optional<std::string> ReadText(const fs::path &file) {
   return s.str();
 }
 
-bool WriteText(const fs::path &file, const std::string &text) {
+bool WriteText(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
 }
 
-// Every `<bot>.csv` of a folder, in the bots' order: runs of several bots into
-// one folder share charts.
-std::vector<Sim::NamedRun> RunsIn(const fs::path &dir) {
+// Every `<bot>.csv` of a folder, in the bots' order: runs of several bots into one folder share charts.
+std::vector<Sim::NamedRun> RunsIn(const fs::path& dir) {
   std::vector<Sim::NamedRun> runs;
   for (Sim::BotKind kind : {Sim::BotKind::Greedy, Sim::BotKind::Casual, Sim::BotKind::Video}) {
     const std::string name = Sim::BotName(kind);
@@ -74,7 +74,7 @@ void Bar(double fraction) {
   std::fflush(stderr);
 }
 
-int Play(const PlayArgs &a) {
+int Play(const PlayArgs& a) {
   Sim::BotOptions o;
   if (!Sim::ParseBotKind(a.bot, o.kind)) {
     std::cerr << "pasture-sim: --bot is greedy, casual or video\n";
@@ -91,14 +91,13 @@ int Play(const PlayArgs &a) {
     std::cerr << "pasture-sim: " << a.out << ": " << ec.message() << '\n';
     return 1;
   }
-  // The game's own log is for its developers; a balance run shows its warnings
-  // only.
+  // The game's own log is for its developers; a balance run shows its warnings only.
   if (!std::getenv("PASTURE_LOG")) Engine::Log::SetLevel(Engine::LogLevel::Warn);
   const auto started = std::chrono::steady_clock::now();
   Sim::BotRun run;
   try {
     run = Sim::PlayBot(o);
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::cerr << "pasture-sim: " << e.what() << '\n';
     return 1;
   }
@@ -118,7 +117,7 @@ int Play(const PlayArgs &a) {
     std::cout << Sim::SummaryTable(runs);
     std::cout << fmt::format("{}: {:.1f} h of play in {:.1f} s, {} merges, {} releases\n", a.bot, a.hours, seconds,
                              run.merges, run.releases);
-    for (const auto &[view, count] : run.stuckDialogs) {
+    for (const auto& [view, count] : run.stuckDialogs) {
       std::cout << fmt::format("  {} stayed open under the bot's taps {} times (closed with Back)\n", view, count);
     }
   }
@@ -140,7 +139,7 @@ fs::path SelfAssets() {
   return fs::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
 }
 
-int Sweep(const SweepArgs &a) {
+int Sweep(const SweepArgs& a) {
   std::string error;
   auto text = ReadText(a.variants);
   if (!text) {
@@ -157,9 +156,8 @@ int Sweep(const SweepArgs &a) {
     std::cerr << "pasture-sim: --bot is greedy, casual or video\n";
     return 2;
   }
-  // Every variant's assets first: a bad override stops the sweep before
-  // anything is played.
-  for (const Sim::Variant &v : *variants) {
+  // Every variant's assets first: a bad override stops the sweep before anything is played.
+  for (const Sim::Variant& v : *variants) {
     const fs::path dir = fs::path(a.out) / v.name;
     std::error_code ec;
     fs::remove_all(dir / "assets", ec);
@@ -174,6 +172,7 @@ int Sweep(const SweepArgs &a) {
   const auto started = std::chrono::steady_clock::now();
   // One process a variant (the game is one per process), `jobs` at a time.
   size_t next = 0, running = 0, failed = 0;
+  std::map<pid_t, std::string> names;
   while (next < variants->size() || running > 0) {
     while (running < a.jobs && next < variants->size()) {
       const fs::path dir = fs::path(a.out) / (*variants)[next].name;
@@ -192,8 +191,11 @@ int Sweep(const SweepArgs &a) {
                                           (dir / "assets").string()};
       const pid_t pid = fork();
       if (pid == 0) {
-        std::vector<char *> args;
-        for (const std::string &s : argv) args.push_back(const_cast<char *>(s.c_str()));
+        // A variant's own log beside its results.
+        const int log = open((dir / "run.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) dup2(log, STDERR_FILENO);
+        std::vector<char*> args;
+        for (const std::string& s : argv) args.push_back(const_cast<char*>(s.c_str()));
         args.push_back(nullptr);
         execv(self.c_str(), args.data());
         _exit(127);
@@ -202,18 +204,23 @@ int Sweep(const SweepArgs &a) {
         std::cerr << "pasture-sim: cannot start a run\n";
         return 1;
       }
+      names[pid] = (*variants)[next].name;
       ++running, ++next;
     }
     int status = 0;
-    if (wait(&status) > 0) {
+    if (const pid_t done = wait(&status); done > 0) {
       --running;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ++failed;
+        std::cerr << "pasture-sim: variant " << names[done] << " failed (see "
+                  << (fs::path(a.out) / names[done] / "run.log").string() << ")\n";
+      }
       if (isatty(STDERR_FILENO)) Bar(static_cast<double>(next - running) / static_cast<double>(variants->size()));
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::vector<Sim::NamedRun> runs;
-  for (const Sim::Variant &v : *variants) {
+  for (const Sim::Variant& v : *variants) {
     const fs::path csv = fs::path(a.out) / v.name / (a.bot + ".csv");
     auto body = ReadText(csv);
     auto samples = body ? Sim::ParseCsv(*body, error) : std::nullopt;
@@ -235,13 +242,13 @@ int Sweep(const SweepArgs &a) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   CLI::App app{"Pasture balance runs"};
   app.require_subcommand(1);
   int exitCode = 0;
 
   PlayArgs play;
-  CLI::App &p = *app.add_subcommand("play", "a bot plays the real game headless; CSV and charts into --out");
+  CLI::App& p = *app.add_subcommand("play", "a bot plays the real game headless; CSV and charts into --out");
   p.add_option("--bot", play.bot, "greedy, casual or video")
       ->check(CLI::IsMember({"greedy", "casual", "video"}))
       ->capture_default_str();
@@ -256,7 +263,7 @@ int main(int argc, char **argv) {
   p.callback([&] { exitCode = Play(play); });
 
   SweepArgs sweep;
-  CLI::App &s = *app.add_subcommand("sweep", "plays table variants side by side, one process per variant");
+  CLI::App& s = *app.add_subcommand("sweep", "plays table variants side by side, one process per variant");
   s.add_option("--variants", sweep.variants, "JSON file of table variants")->required();
   s.add_option("--bot", sweep.bot, "greedy, casual or video")
       ->check(CLI::IsMember({"greedy", "casual", "video"}))

@@ -1,6 +1,5 @@
-// The balance bots on the real game: runs repeat byte for byte, a table edit
-// moves what they reach, their CSV reads back, and no progress is written to a
-// data folder.
+// The balance bots on the real game: runs repeat byte for byte, a table edit moves what they reach, their CSV reads
+// back, and no progress is written to a data folder.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@
 
 namespace {
 
-Sim::BotRun Short(Sim::BotKind kind, uint64_t seed, const std::string &assets = {}) {
+Sim::BotRun Short(Sim::BotKind kind, uint64_t seed, const std::string& assets = {}) {
   Sim::BotOptions o;
   o.kind = kind;
   o.hours = 0.1;
@@ -32,8 +31,7 @@ TEST(BalanceBots, TheSameSeedGivesTheSameCsv) {
     const std::string first = Sim::ToCsv(Short(kind, 7));
     const std::string second = Sim::ToCsv(Short(kind, 7));
     EXPECT_EQ(first, second) << Sim::BotName(kind);
-    // Six minutes of play sampled every 30 s from the start, and the end: the
-    // bot did play.
+    // Six minutes of play sampled every 30 s from the start, and the end: the bot did play.
     std::string error;
     auto samples = Sim::ParseCsv(first, error);
     ASSERT_TRUE(samples) << error;
@@ -49,8 +47,7 @@ TEST(BalanceBots, EachBotPlaysItsOwnWay) {
   const Sim::BotRun casual = Short(Sim::BotKind::Casual, 3);
   EXPECT_EQ(greedy.samples.back().videos, 0);
   EXPECT_GT(video.samples.back().videos, 0);
-  // Six minutes of play are a visit and a minute of the next, a quarter of a
-  // day later.
+  // Six minutes of play are a visit and a minute of the next, a quarter of a day later.
   EXPECT_NEAR(greedy.samples.back().wall, greedy.samples.back().played, 1);
   EXPECT_GT(casual.samples.back().wall, 86400.0 / 4);
   EXPECT_GT(greedy.merges, 10);
@@ -86,7 +83,7 @@ TEST(BalanceBots, NoStoreReachesTheDataFolder) {
   // The value survived the relaunch in the bot's store, and no file holds it.
   EXPECT_EQ(game.Must("prefs CoinCount").value("value", nlohmann::json()), "123");
   ASSERT_TRUE(std::filesystem::is_directory(game.dataDir()));
-  for (const auto &entry : std::filesystem::recursive_directory_iterator(game.dataDir())) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.dataDir())) {
     EXPECT_EQ(entry.path().filename().string().find("prefs.db"), std::string::npos) << entry.path();
   }
 }
@@ -106,7 +103,7 @@ TEST(BalanceReport, CsvReadsBackAndRejectsDamage) {
   EXPECT_EQ((*back)[1].dialog, "NewAnimalUI");
   EXPECT_EQ(Sim::LevelTimes(*back)[7], 60);
   EXPECT_EQ(Sim::LevelTimes(*back)[8], -1);
-  for (const char *bad : {"h\n1,2,3\n", "h\n60,120,x,9,1,1,1,1,1,1,1,\n", ""}) {
+  for (const char* bad : {"h\n1,2,3\n", "h\n60,120,x,9,1,1,1,1,1,1,1,\n", ""}) {
     EXPECT_FALSE(Sim::ParseCsv(bad, error)) << bad;
   }
 }

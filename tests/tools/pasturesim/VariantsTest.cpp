@@ -1,5 +1,5 @@
-// Table variants of the balance sweeps: parsing the variants file and applying
-// overrides to plain tables, on a small folder of tables written by the test.
+// Table variants of the balance sweeps: parsing the variants file and applying overrides to plain tables, on a small
+// folder of tables written by the test.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Read(const std::filesystem::path &p) {
+std::string Read(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::ostringstream s;
   s << in.rdbuf();
@@ -20,8 +20,8 @@ std::string Read(const std::filesystem::path &p) {
 }
 
 struct BadFile {
-  const char *text;
-  const char *says;
+  const char* text;
+  const char* says;
 };
 
 }  // namespace
@@ -39,7 +39,7 @@ TEST(SweepVariants, MalformedFilesAreRefusedWithTheReason) {
       {R"([{"name": "a", "tables": []}])", "object of tables"},
       {R"([{"name": "a", "tables": {"SeatCfg": {"5": 3}}}])", "object of members"},
   };
-  for (const BadFile &c : cases) {
+  for (const BadFile& c : cases) {
     std::string error;
     EXPECT_FALSE(Sim::ParseVariants(c.text, error)) << c.text;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
@@ -61,8 +61,8 @@ class ApplyVariant : public ::testing::Test {
     PastureTest::WriteFile(in_.Path() / "SeatCfg.json",
                            R"([{"id": 5, "mergeCount": 10}, {"id": 6, "mergeCount": 15}])");
   }
-  nlohmann::json Table(const std::string &name) { return nlohmann::json::parse(Read(out_.Path() / (name + ".json"))); }
-  bool Apply(const std::string &file, std::string &error) {
+  nlohmann::json Table(const std::string& name) { return nlohmann::json::parse(Read(out_.Path() / (name + ".json"))); }
+  bool Apply(const std::string& file, std::string& error) {
     auto variants = Sim::ParseVariants(file, error);
     if (!variants) return false;
     return Sim::ApplyVariant(variants->front(), in_.Path(), out_.Path(), error);
@@ -99,7 +99,7 @@ TEST_F(ApplyVariant, OverridesThatNameNothingFailTheVariant) {
       {R"([{"name": "v", "tables": {"SeatCfg": {"5": {"mergeCount": "*-2"}}}}])", "bad factor"},
       {R"([{"name": "v", "tables": {"AnimalTypeCfg": {"1": {"name": "*2"}}}}])", "only to numbers"},
   };
-  for (const BadFile &c : cases) {
+  for (const BadFile& c : cases) {
     std::string error;
     EXPECT_FALSE(Apply(c.text, error)) << c.text;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
