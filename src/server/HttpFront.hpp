@@ -12,7 +12,12 @@
 // connection limits are reached a new connection takes the place of the oldest one that has not
 // finished sending its request: a client that sends its request at once is never the oldest.
 //
-// One request per connection; the answer carries "Connection: close".
+// Connections are kept alive (HTTP/1.1 unless the client says "Connection: close", HTTP/1.0 when it
+// asks for keep-alive), for at most maxRequestsPerConnection requests, and idle between requests at
+// most keepAliveIdleMs. Requests of one connection are answered one at a time and in order: bytes a
+// client sends ahead (pipelining) wait until the answer before them is written. An idle kept
+// connection is the first to make room when the connection limits are reached. Answers the front
+// writes itself (refusals) close the connection.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +39,8 @@ struct FrontLimits {
   size_t maxWaiting = 64;               // complete requests waiting for a worker
   size_t maxPendingAnswerBytes = size_t{64} << 20;  // answers not yet written, all connections together
   size_t workers = 4;
+  size_t maxRequestsPerConnection = 1000;
+  int keepAliveIdleMs = 5000;           // between the answer and the next request's first byte
 };
 
 // One complete request as read from the wire.
@@ -44,6 +51,9 @@ struct FrontRequest {
   int peerPort = 0;
   std::string localAddress;
   int localPort = 0;
+  // The connection stays open after this answer: the answer must say "Connection: keep-alive" when
+  // true and "Connection: close" when false.
+  bool keepAlive = false;
 };
 
 // What the front makes of a complete header block (request line and headers, up to and including the
@@ -54,6 +64,7 @@ struct HeadFacts {
   std::string reason;
   size_t contentLength = 0;
   bool expectContinue = false;
+  bool keepAlive = false;  // what the request allows (its version and "Connection" header)
 };
 HeadFacts InspectHead(std::string_view head, const FrontLimits& limits);
 

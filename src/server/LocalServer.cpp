@@ -41,6 +41,12 @@ bool IsEndpoint(const std::string& path) {
          (path.size() > kStaticPrefix.size() && path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0);
 }
 
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 bool IsLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
 }
@@ -160,59 +166,99 @@ ReadResult ReadWholeFile(const fs::path& root, const fs::path& requested, size_t
   return in.gcount() == static_cast<std::streamsize>(size) ? ReadResult::Ok : ReadResult::Failed;
 }
 
-// One complete request in memory, and the answer written next to it: the HTTP library parses and
-// routes from here while the front does the socket work.
-class MemoryStream : public httplib::Stream {
- public:
-  MemoryStream(const FrontRequest& r, std::string_view input) : request_(r), input_(input) {}
+constexpr size_t kMaxTargetBytes = 8 * 1024;
 
-  bool is_readable() const override { return pos_ < input_.size(); }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override {
-    size_t n = std::min(size, input_.size() - pos_);
-    std::memcpy(ptr, input_.data() + pos_, n);
-    pos_ += n;
-    return static_cast<ssize_t>(n);
+// %XX escapes of a path decoded; a malformed escape stays as it is ('+' is no space in a path).
+std::string DecodePath(std::string_view raw) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size()) {
+      const int hi = hex(raw[i + 1]);
+      const int lo = hex(raw[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(raw[i]);
   }
-  ssize_t write(const char* ptr, size_t size) override {
-    output_.append(ptr, size);
-    return static_cast<ssize_t>(size);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = request_.peerAddress;
-    port = request_.peerPort;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = request_.localAddress;
-    port = request_.localPort;
-  }
-  // No descriptor: the library must not wait on one (and must not compare it with FD_SETSIZE).
-  socket_t socket() const override { return INVALID_SOCKET; }
+  return out;
+}
 
-  std::string TakeOutput() { return std::move(output_); }
-
- private:
-  const FrontRequest& request_;
-  std::string_view input_;
-  size_t pos_ = 0;
-  std::string output_;
-};
-
-// The HTTP library's request parsing, routing and answer writing, fed from memory.
-class Router : public httplib::Server {
- public:
-  std::string Answer(const FrontRequest& r) {
-    MemoryStream stream(r, r.head);
-    bool closed = false;
-    process_request(stream, /*close_connection=*/true, closed, [&r](httplib::Request& req) {
-      // The library reads bodies of some methods only; the front has read every body already.
-      req.body = r.body;
-      // The front has answered "100 Continue" where it was asked for.
-      req.headers.erase("Expect");
-    });
-    return stream.TakeOutput();
+// The request line and header lines of a head the front has already checked, into the library's
+// plain request type (its data only: parsing, routing and writing are ours). False: the request
+// line is not "METHOD TARGET HTTP/1.x".
+bool ReadHead(const FrontRequest& r, httplib::Request& req) {
+  std::string_view head = r.head;
+  const size_t lineEnd = head.find("\r\n");
+  const std::string_view line = head.substr(0, lineEnd);
+  const size_t sp1 = line.find(' ');
+  const size_t sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
+  if (sp1 == 0 || sp2 == std::string_view::npos || line.find(' ', sp2 + 1) != std::string_view::npos) return false;
+  const std::string_view version = line.substr(sp2 + 1);
+  if (version != "HTTP/1.1" && version != "HTTP/1.0") return false;
+  req.method = std::string(line.substr(0, sp1));
+  req.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+  req.version = std::string(version);
+  if (req.target.empty() || req.target.front() != '/') return false;
+  req.path = DecodePath(std::string_view(req.target).substr(0, req.target.find('?')));
+  std::string_view rest = head.substr(lineEnd + 2);
+  while (!rest.empty()) {
+    const size_t end = rest.find("\r\n");
+    const std::string_view h = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+    if (h.empty()) break;
+    const size_t colon = h.find(':');
+    if (colon == std::string_view::npos || colon == 0) continue;
+    std::string_view value = h.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    req.headers.emplace(std::string(h.substr(0, colon)), std::string(value));
   }
-};
+  // The front has read every body already and answered "100 Continue" where it was asked for.
+  req.body = r.body;
+  req.headers.erase("Expect");
+  req.remote_addr = r.peerAddress;
+  req.remote_port = r.peerPort;
+  return true;
+}
+
+const char* ReasonOf(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+// The answer on the wire. A HEAD answer has the headers of the GET answer and no body.
+std::string WriteAnswer(const httplib::Request& req, const httplib::Response& res, bool keepAlive) {
+  std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + ReasonOf(res.status) + "\r\n";
+  for (const auto& [name, value] : res.headers) {
+    if (SameText(name, "Content-Length") || SameText(name, "Connection")) continue;
+    out.append(name).append(": ").append(value).append("\r\n");
+  }
+  if (res.status != 304) out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (req.method != "HEAD" && res.status != 304) out += res.body;
+  return out;
+}
 
 }  // namespace
 
@@ -252,7 +298,7 @@ struct LocalServer::Impl {
       : options(std::move(o)),
         clock(options.clockMs),
         replay(options.maxRememberedSignatures, options.timestampWindowMs),
-        front(Limits(options), [this](const FrontRequest& r) { return http.Answer(r); },
+        front(Limits(options), [this](const FrontRequest& r) { return Respond(r); },
               [this](const std::string& line) { Log(line); }) {}
 
   static FrontLimits Limits(const ServerOptions& o) {
@@ -262,7 +308,6 @@ struct LocalServer::Impl {
   }
 
   ServerOptions options;
-  Router http;
   std::atomic<int> port{0};
   std::atomic<bool> started{false};
 
@@ -479,8 +524,7 @@ struct LocalServer::Impl {
     }
   }
 
-  void HandleStatic(const httplib::Request& req, httplib::Response& res) {
-    std::string name = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+  void HandleStatic(const std::string& name, httplib::Response& res) {
     if (!ValidName(name)) {
       Refuse(res, 404, "not found");
       return;
@@ -518,42 +562,52 @@ struct LocalServer::Impl {
   }
 
   // A known path asked with another method than GET (or HEAD) answers 405; any other path with
-  // such a method answers 404. The library then never has to read a body itself.
-  httplib::Server::HandlerResponse CheckMethod(const httplib::Request& req, httplib::Response& res) {
-    if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
-    if (IsEndpoint(req.path)) {
-      res.set_header("Allow", "GET, HEAD");
-      Refuse(res, 405, "method not allowed");
-    } else {
-      Refuse(res, 404, "not found");
+  // such a method answers 404.
+  void Route(const httplib::Request& req, httplib::Response& res) {
+    if (req.method != "GET" && req.method != "HEAD") {
+      if (IsEndpoint(req.path)) {
+        res.set_header("Allow", "GET, HEAD");
+        Refuse(res, 405, "method not allowed");
+      } else {
+        Refuse(res, 404, "not found");
+      }
+      return;
     }
-    return httplib::Server::HandlerResponse::Handled;
+    if (req.path == kTimePath) return HandleTime(req, res);
+    if (req.path == kV4Path) return HandleV4(req, res);
+    if (req.path == kV5Path) return HandleV5(req, res);
+    if (req.path.size() > kStaticPrefix.size() && req.path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0 &&
+        req.path.find('/', kStaticPrefix.size()) == std::string::npos) {
+      return HandleStatic(req.path.substr(kStaticPrefix.size()), res);
+    }
+    Refuse(res, 404, "not found");
   }
 
-  void Configure() {
-    // Sockets, limits and time-outs are the front's; the library only sees complete requests.
-    http.set_payload_max_length(options.maxRequestBytes);
-    http.set_pre_routing_handler([this](const auto& req, auto& res) { return CheckMethod(req, res); });
-    http.Get(kTimePath, [this](const auto& req, auto& res) { HandleTime(req, res); });
-    http.Get(kV4Path, [this](const auto& req, auto& res) { HandleV4(req, res); });
-    http.Get(kV5Path, [this](const auto& req, auto& res) { HandleV5(req, res); });
-    http.Get(R"(/static/([^/]+))", [this](const auto& req, auto& res) { HandleStatic(req, res); });
-    http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
-          if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-          res.set_content(ErrorBody(StatusText(res.status)), "application/json");
-          return httplib::Server::HandlerResponse::Handled;
-        }));
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-      Refuse(res, 500, "internal error");
-    });
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) { AccessLog(req, res); });
+  // One complete request from the front into its answer bytes.
+  std::string Respond(const FrontRequest& r) {
+    httplib::Request req;
+    httplib::Response res;
+    if (!ReadHead(r, req)) {
+      req.method = "GET";
+      Refuse(res, 400, "bad request line");
+    } else if (req.target.size() > kMaxTargetBytes) {
+      Refuse(res, 414, "request target too long");
+    } else {
+      try {
+        Route(req, res);
+      } catch (const std::exception&) {
+        res = httplib::Response();
+        Refuse(res, 500, "internal error");
+      }
+    }
+    if (res.status == -1) res.status = 500;
+    if (res.body.empty() && res.status >= 400) res.set_content(ErrorBody(StatusText(res.status)), "application/json");
+    AccessLog(req, res);
+    return WriteAnswer(req, res, r.keepAlive);
   }
 };
 
-LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  impl_->Configure();
-}
+LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 LocalServer::~LocalServer() { Stop(); }
 
@@ -605,7 +659,7 @@ std::string LocalServer::AnswerRaw(std::string_view request) {
   r.head = std::string(request.substr(0, headEnd));
   r.body = std::string(request.substr(headEnd, facts.contentLength));
   r.peerAddress = r.localAddress = "127.0.0.1";
-  return s.http.Answer(r);
+  return s.Respond(r);
 }
 
 int LocalServer::Port() const { return impl_->port; }

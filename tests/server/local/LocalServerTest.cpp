@@ -273,9 +273,10 @@ TEST_F(Server, LogsOneLinePerRequestWithoutSecrets) {
 
 // ---- what one peer can make the server hold or write
 
-// A GET with the given header lines after the request line, as a raw request.
+// A GET with the given header lines after the request line, as a raw request that closes its
+// connection after the answer (the tests read up to the close).
 std::string RawGet(const std::string& target, const std::string& headerLines, const std::string& body = {}) {
-  std::string r = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headerLines;
+  std::string r = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headerLines;
   if (!body.empty()) r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   return r + "\r\n" + body;
 }
@@ -399,7 +400,8 @@ TEST_F(Server, GetBodiesAreReadAndCheckedAndOtherMethodsOfKnownPathsAnswer405) {
   };
   for (const Case& c : cases) {
     PastureTest::RawConnection conn(server_->Port());
-    conn.Send(std::string(c.method) + " " + c.path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}");
+    conn.Send(std::string(c.method) + " " + c.path +
+              " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
     std::string answer = conn.ReadAll();
     EXPECT_EQ(PastureTest::StatusOf(answer), c.status) << c.method << " " << c.path << ": " << answer;
     if (c.status == 405) EXPECT_NE(answer.find("Allow: GET, HEAD"), std::string::npos) << answer;
@@ -568,3 +570,80 @@ TEST(ServerQueuedLog, EveryBatchIsWrittenOnceByTheNextFlush) {
 }
 
 }  // namespace
+
+// ---- kept connections
+
+TEST_F(Server, ConnectionsStayOpenAndAnswerPipelinedRequestsInOrder) {
+  const std::string time = "GET /adv_time/time/getCurrentTime HTTP/1.1\r\nHost: x\r\n\r\n";
+  {
+    PastureTest::RawConnection conn(server_->Port());
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(conn.Send(time));
+      const std::string answer = conn.ReadAnswer();
+      EXPECT_EQ(PastureTest::StatusOf(answer), 200) << i << ": " << answer;
+      EXPECT_NE(answer.find("Connection: keep-alive"), std::string::npos) << answer;
+    }
+  }
+  {
+    // Three requests in one write, the second refused, the last closing: three answers in order.
+    PastureTest::RawConnection conn(server_->Port());
+    ASSERT_TRUE(conn.Send(time + "GET /no/such/path HTTP/1.1\r\nHost: x\r\n\r\n" +
+                          "HEAD /adv_time/time/getCurrentTime HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string all = conn.ReadAll();
+    std::vector<int> statuses;
+    for (size_t at = all.find("HTTP/1.1 "); at != std::string::npos; at = all.find("HTTP/1.1 ", at + 1)) {
+      statuses.push_back(std::atoi(all.c_str() + at + 9));
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 404, 200})) << all;
+    EXPECT_NE(all.rfind("Connection: close"), std::string::npos) << all;
+    EXPECT_EQ(all.substr(all.size() - 4), "\r\n\r\n") << "a HEAD answer has no body";
+  }
+  struct Case {
+    const char* request;
+    bool kept;
+  } cases[] = {
+      {"GET /adv_time/time/getCurrentTime HTTP/1.0\r\n\r\n", false},
+      {"GET /adv_time/time/getCurrentTime HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true},
+      {"GET /adv_time/time/getCurrentTime HTTP/1.1\r\nConnection: keep-alive, close\r\n\r\n", false},
+      {"GET /adv_time/time/getCurrentTime HTTP/1.1\r\nConnection: Upgrade\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    PastureTest::RawConnection conn(server_->Port());
+    ASSERT_TRUE(conn.Send(c.request));
+    const std::string answer = conn.ReadAnswer();
+    EXPECT_EQ(PastureTest::StatusOf(answer), 200) << c.request;
+    EXPECT_EQ(answer.find("Connection: keep-alive") != std::string::npos, c.kept) << c.request << answer;
+    // A closed connection reads its end at once; a kept one answers again.
+    ASSERT_EQ(conn.Send(time) && !conn.ReadAnswer().empty(), c.kept) << c.request;
+  }
+}
+
+class ServerWithShortKeepAlive : public Server {
+ protected:
+  void Customize(ServerOptions& o) override {
+    o.limits.keepAliveIdleMs = 200;
+    o.limits.maxRequestsPerConnection = 3;
+  }
+};
+
+TEST_F(ServerWithShortKeepAlive, KeptConnectionsEndAfterTheirIdleTimeAndTheirLastRequest) {
+  const std::string time = "GET /adv_time/time/getCurrentTime HTTP/1.1\r\nHost: x\r\n\r\n";
+  {
+    PastureTest::RawConnection conn(server_->Port());
+    std::vector<std::string> answers;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(conn.Send(time));
+      answers.push_back(conn.ReadAnswer());
+    }
+    EXPECT_NE(answers[1].find("Connection: keep-alive"), std::string::npos) << answers[1];
+    EXPECT_NE(answers[2].find("Connection: close"), std::string::npos) << "the third of three: " << answers[2];
+    EXPECT_EQ(conn.ReadAll(), "");
+  }
+  PastureTest::RawConnection idle(server_->Port());
+  ASSERT_TRUE(idle.Send(time));
+  ASSERT_EQ(PastureTest::StatusOf(idle.ReadAnswer()), 200);
+  // Nothing more is sent: the server closes the connection after its idle time. Had the read only
+  // given up on its own time-out, the server would still hold the connection.
+  EXPECT_EQ(idle.ReadAll(), "");
+  EXPECT_EQ(server_->OpenConnections(), 0u);
+}
