@@ -190,10 +190,12 @@ struct HttpFront::Impl {
     FrontRequest request;
   };
 
-  Impl(FrontLimits l, Answerer a, Logger g) : limits(l), answer(std::move(a)), log(std::move(g)) {}
+  Impl(FrontLimits l, Answerer a, Logger g, QuickAnswerer q)
+      : limits(l), answer(std::move(a)), quick(std::move(q)), log(std::move(g)) {}
 
   FrontLimits limits;
   Answerer answer;
+  QuickAnswerer quick;
   Logger log;
 
   int listenFd = -1;
@@ -211,6 +213,7 @@ struct HttpFront::Impl {
   size_t working = 0;  // connections whose request is with the workers (waiting or running)
   size_t pendingAnswerBytes = 0;  // of answers being written
   Clock::time_point acceptPausedUntil{};
+  std::vector<uint64_t> sentAhead;  // kept connections whose next request is already in `in`
 
   // Shared with the workers.
   std::mutex jobsMutex;
@@ -290,12 +293,27 @@ struct HttpFront::Impl {
     c.headEnd = c.needed = c.scanned = c.lineEnds = 0;
     c.keep = c.keepAllowed = false;
     c.deadline = Clock::now() + std::chrono::milliseconds(std::min(limits.keepAliveIdleMs, limits.requestDeadlineMs));
-    if (c.in.empty()) return;
-    if (!ScanHead(c)) {
-      Write(id, c);
-      return;
+    // A request sent ahead is taken up by the polling loop, not from here: a client pipelining many
+    // cheap requests must not deepen the stack with each answer.
+    if (!c.in.empty()) sentAhead.push_back(id);
+  }
+
+  // The requests of kept connections that were already read while the answer before them went out.
+  void TakeUpSentAhead() {
+    while (!sentAhead.empty()) {
+      std::vector<uint64_t> ids;
+      ids.swap(sentAhead);
+      for (uint64_t id : ids) {
+        auto it = connections.find(id);
+        if (it == connections.end() || it->second.state != State::Reading) continue;
+        Connection& c = it->second;
+        if (!ScanHead(c)) {
+          Write(id, c);
+          continue;
+        }
+        if (c.headEnd && c.in.size() >= c.needed) Dispatch(id, c);
+      }
     }
-    if (c.headEnd && c.in.size() >= c.needed) Dispatch(id, c);
   }
 
   void Accept() {
@@ -342,10 +360,6 @@ struct HttpFront::Impl {
   }
 
   void Dispatch(uint64_t id, Connection& c) {
-    if (working >= limits.maxWaiting + limits.workers || pendingAnswerBytes >= limits.maxPendingAnswerBytes) {
-      Answer(c, 503, "server busy", true);
-      return;
-    }
     Job job{id, {}};
     job.request.head = c.in.substr(0, c.headEnd);
     job.request.body = c.in.substr(c.headEnd, c.needed - c.headEnd);
@@ -358,6 +372,23 @@ struct HttpFront::Impl {
     // Bytes past this request are the next one, sent ahead: they wait for this answer.
     c.in.erase(0, c.needed);
     if (c.in.empty()) c.in.shrink_to_fit();
+    if (quick) {
+      std::optional<std::string> now;
+      try {
+        now = quick(job.request);
+      } catch (const std::exception& e) {
+        Say("pasture-server: quick answer failed: " + EscapeForLog(e.what()));
+      }
+      if (now) {
+        StartWriting(c, std::move(*now), c.keep);
+        Write(id, c);
+        return;
+      }
+    }
+    if (working >= limits.maxWaiting + limits.workers || pendingAnswerBytes >= limits.maxPendingAnswerBytes) {
+      Answer(c, 503, "server busy", true);
+      return;
+    }
     c.state = State::Working;
     ++working;
     {
@@ -547,6 +578,7 @@ struct HttpFront::Impl {
           case State::Working: break;
         }
       }
+      TakeUpSentAhead();
       if (fds[1].revents & POLLIN) Accept();
       ExpireDeadlines(Clock::now());
     }
@@ -581,8 +613,8 @@ struct HttpFront::Impl {
   }
 };
 
-HttpFront::HttpFront(FrontLimits limits, Answerer answer, Logger log)
-    : impl_(std::make_unique<Impl>(limits, std::move(answer), std::move(log))) {}
+HttpFront::HttpFront(FrontLimits limits, Answerer answer, Logger log, QuickAnswerer quick)
+    : impl_(std::make_unique<Impl>(limits, std::move(answer), std::move(log), std::move(quick))) {}
 
 HttpFront::~HttpFront() {
   Stop();

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,10 +73,14 @@ class HttpFront {
  public:
   // Runs on a worker thread; returns the raw answer bytes (status line, headers, body).
   using Answerer = std::function<std::string(const FrontRequest&)>;
+  // Runs on the polling thread before a request goes to the workers: the answer when it can be made
+  // at once from memory (no disk, no waiting), else nullopt. A cheap answer then costs no thread
+  // switch at all, which is most of what a worker's answer costs.
+  using QuickAnswerer = std::function<std::optional<std::string>(const FrontRequest&)>;
   // One line per request the front answers itself, and its own notices; called from its thread.
   using Logger = std::function<void(const std::string&)>;
 
-  HttpFront(FrontLimits limits, Answerer answer, Logger log);
+  HttpFront(FrontLimits limits, Answerer answer, Logger log, QuickAnswerer quick = {});
   ~HttpFront();
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <unordered_map>
 
 #include "engine/crypto/Crypto.hpp"
 #include "engine/log/Log.hpp"
@@ -247,6 +250,46 @@ const char* ReasonOf(int status) {
   }
 }
 
+// A strong validator of an answer's bytes.
+std::string EtagOf(std::string_view bytes) { return "\"" + Engine::Crypto::Md5Hex(bytes) + "\""; }
+
+// True when the request's If-None-Match names `etag` (or "*"): the client's copy is current.
+bool ClientHas(const httplib::Request& req, const std::string& etag) {
+  const std::string given = req.get_header_value("If-None-Match");
+  if (given.empty()) return false;
+  std::string_view rest = given;
+  while (!rest.empty()) {
+    size_t comma = rest.find(',');
+    std::string_view tag = rest.substr(0, comma);
+    while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
+    while (!tag.empty() && tag.back() == ' ') tag.remove_suffix(1);
+    if (tag.starts_with("W/")) tag.remove_prefix(2);
+    if (tag == "*" || tag == etag) return true;
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+  return false;
+}
+
+// A 200 answer with its validator and caching rule, or 304 when the client already holds it.
+void Cacheable(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& type,
+               const char* cacheControl) {
+  const std::string etag = EtagOf(body);
+  res.set_header("ETag", etag);
+  res.set_header("Cache-Control", cacheControl);
+  if (ClientHas(req, etag)) {
+    res.status = 304;
+    return;
+  }
+  res.status = 200;
+  res.set_content(std::move(body), type);
+}
+
+// Public pictures change rarely: shared caches may keep them for five minutes. Signed answers are
+// for one client and may be kept only to be revalidated.
+constexpr const char* kStaticCaching = "public, max-age=300";
+constexpr const char* kSignedCaching = "private, no-cache";
+
 // The answer on the wire. A HEAD answer has the headers of the GET answer and no body.
 std::string WriteAnswer(const httplib::Request& req, const httplib::Response& res, bool keepAlive) {
   std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + ReasonOf(res.status) + "\r\n";
@@ -259,6 +302,48 @@ std::string WriteAnswer(const httplib::Request& req, const httplib::Response& re
   if (req.method != "HEAD" && res.status != 304) out += res.body;
   return out;
 }
+
+// Copies of the public files answered lately, so the polling thread can answer them from memory.
+// A copy is used for a second at most: after that a worker reads the file again (it may have
+// changed or gone). Small files only, and a bounded total.
+class StaticFiles {
+ public:
+  struct Copy {
+    std::string bytes;
+    std::string type;
+  };
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+  static constexpr size_t kMaxTotalBytes = 32 << 20;
+  static constexpr auto kFresh = std::chrono::seconds(1);
+
+  std::optional<Copy> Find(const std::string& name) const {
+    std::shared_lock lock(mutex_);
+    auto it = files_.find(name);
+    if (it == files_.end() || std::chrono::steady_clock::now() - it->second.kept > kFresh) return std::nullopt;
+    return it->second.copy;
+  }
+  void Keep(const std::string& name, const std::string& bytes, const std::string& type) {
+    if (bytes.size() > kMaxFileBytes) return;
+    std::unique_lock lock(mutex_);
+    auto it = files_.find(name);
+    if (it != files_.end()) total_ -= it->second.copy.bytes.size();
+    if (total_ + bytes.size() > kMaxTotalBytes) {
+      files_.clear();
+      total_ = 0;
+    }
+    files_[name] = Held{{bytes, type}, std::chrono::steady_clock::now()};
+    total_ += bytes.size();
+  }
+
+ private:
+  struct Held {
+    Copy copy;
+    std::chrono::steady_clock::time_point kept;
+  };
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<std::string, Held> files_;
+  size_t total_ = 0;
+};
 
 }  // namespace
 
@@ -299,7 +384,8 @@ struct LocalServer::Impl {
         clock(options.clockMs),
         replay(options.maxRememberedSignatures, options.timestampWindowMs),
         front(Limits(options), [this](const FrontRequest& r) { return Respond(r); },
-              [this](const std::string& line) { Log(line); }) {}
+              [this](const std::string& line) { Log(line); },
+              [this](const FrontRequest& r) { return QuickRespond(r); }) {}
 
   static FrontLimits Limits(const ServerOptions& o) {
     FrontLimits l = o.limits;
@@ -323,6 +409,8 @@ struct LocalServer::Impl {
 
   mutable std::mutex countMutex;
   std::map<std::string, int> counts;
+
+  StaticFiles staticFiles;
 
   // Last: it stops (and its workers finish) before anything they use goes.
   HttpFront front;
@@ -424,12 +512,10 @@ struct LocalServer::Impl {
         Refuse(res, 500, "answer too large");
         return;
       }
-      res.status = 200;
-      res.set_content(body, "application/octet-stream");
+      Cacheable(req, res, std::move(body), "application/octet-stream", kSignedCaching);
       return;
     }
-    res.status = 200;
-    res.set_content(body, contentType);
+    Cacheable(req, res, std::move(body), contentType, kSignedCaching);
   }
 
   void HandleTime(const httplib::Request&, httplib::Response& res) {
@@ -524,7 +610,7 @@ struct LocalServer::Impl {
     }
   }
 
-  void HandleStatic(const std::string& name, httplib::Response& res) {
+  void HandleStatic(const httplib::Request& req, const std::string& name, httplib::Response& res) {
     if (!ValidName(name)) {
       Refuse(res, 404, "not found");
       return;
@@ -533,8 +619,8 @@ struct LocalServer::Impl {
     std::string bytes;
     switch (ReadWholeFile(options.contentDir, file, options.maxAnswerBytes, bytes)) {
       case ReadResult::Ok:
-        res.status = 200;
-        res.set_content(bytes, ContentTypeOf(file).c_str());
+        staticFiles.Keep(name, bytes, ContentTypeOf(file));
+        Cacheable(req, res, std::move(bytes), ContentTypeOf(file), kStaticCaching);
         return;
       case ReadResult::Missing: Refuse(res, 404, "not found"); return;
       case ReadResult::TooLarge: Refuse(res, 500, "answer too large"); return;
@@ -578,21 +664,16 @@ struct LocalServer::Impl {
     if (req.path == kV5Path) return HandleV5(req, res);
     if (req.path.size() > kStaticPrefix.size() && req.path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0 &&
         req.path.find('/', kStaticPrefix.size()) == std::string::npos) {
-      return HandleStatic(req.path.substr(kStaticPrefix.size()), res);
+      return HandleStatic(req, req.path.substr(kStaticPrefix.size()), res);
     }
     Refuse(res, 404, "not found");
   }
 
-  // One complete request from the front into its answer bytes.
+  // One complete request from the front into its answer bytes (a worker's answer).
   std::string Respond(const FrontRequest& r) {
     httplib::Request req;
     httplib::Response res;
-    if (!ReadHead(r, req)) {
-      req.method = "GET";
-      Refuse(res, 400, "bad request line");
-    } else if (req.target.size() > kMaxTargetBytes) {
-      Refuse(res, 414, "request target too long");
-    } else {
+    if (Readable(r, req, res)) {
       try {
         Route(req, res);
       } catch (const std::exception&) {
@@ -600,6 +681,54 @@ struct LocalServer::Impl {
         Refuse(res, 500, "internal error");
       }
     }
+    return Finish(r, req, res);
+  }
+
+  // The answers that need neither the disk nor the keys, made on the polling thread: the time, public
+  // files held in memory, refusals of what cannot be a request or an endpoint.
+  std::optional<std::string> QuickRespond(const FrontRequest& r) {
+    httplib::Request req;
+    httplib::Response res;
+    if (!Readable(r, req, res)) return Finish(r, req, res);
+    const bool get = req.method == "GET" || req.method == "HEAD";
+    if (!get) {
+      Route(req, res);
+      return Finish(r, req, res);
+    }
+    if (req.path == kTimePath) {
+      HandleTime(req, res);
+      return Finish(r, req, res);
+    }
+    if (req.path.size() > kStaticPrefix.size() && req.path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0) {
+      const std::string name = req.path.substr(kStaticPrefix.size());
+      if (std::optional<StaticFiles::Copy> held = staticFiles.Find(name)) {
+        Cacheable(req, res, std::move(held->bytes), held->type, kStaticCaching);
+        return Finish(r, req, res);
+      }
+      return std::nullopt;  // read by a worker, which keeps a copy
+    }
+    if (!IsEndpoint(req.path)) {
+      Refuse(res, 404, "not found");
+      return Finish(r, req, res);
+    }
+    return std::nullopt;
+  }
+
+  // False with the refusal set when the head cannot be a request of ours.
+  static bool Readable(const FrontRequest& r, httplib::Request& req, httplib::Response& res) {
+    if (!ReadHead(r, req)) {
+      req.method = "GET";
+      Refuse(res, 400, "bad request line");
+      return false;
+    }
+    if (req.target.size() > kMaxTargetBytes) {
+      Refuse(res, 414, "request target too long");
+      return false;
+    }
+    return true;
+  }
+
+  std::string Finish(const FrontRequest& r, const httplib::Request& req, httplib::Response& res) {
     if (res.status == -1) res.status = 500;
     if (res.body.empty() && res.status >= 400) res.set_content(ErrorBody(StatusText(res.status)), "application/json");
     AccessLog(req, res);
