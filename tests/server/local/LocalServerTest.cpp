@@ -647,3 +647,53 @@ TEST_F(ServerWithShortKeepAlive, KeptConnectionsEndAfterTheirIdleTimeAndTheirLas
   EXPECT_EQ(idle.ReadAll(), "");
   EXPECT_EQ(server_->OpenConnections(), 0u);
 }
+
+// ---- caching
+
+TEST_F(Server, AnswersCarryValidatorsAndAMatchingOneAnswers304) {
+  auto first = client_->Get("/static/logo.png");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 200);
+  const std::string etag = first->get_header_value("ETag");
+  ASSERT_FALSE(etag.empty());
+  EXPECT_EQ(first->get_header_value("Cache-Control"), "public, max-age=300");
+  struct Case {
+    std::string ifNoneMatch;
+    int status;
+  } cases[] = {
+      {etag, 304}, {"W/" + etag, 304}, {"\"other\", " + etag, 304}, {"*", 304}, {"\"other\"", 200}, {"", 200},
+  };
+  for (const Case& c : cases) {
+    httplib::Headers h;
+    if (!c.ifNoneMatch.empty()) h.emplace("If-None-Match", c.ifNoneMatch);
+    auto r = client_->Get("/static/logo.png", h);
+    ASSERT_TRUE(r) << c.ifNoneMatch;
+    EXPECT_EQ(r->status, c.status) << c.ifNoneMatch;
+    EXPECT_EQ(r->get_header_value("ETag"), etag) << c.ifNoneMatch;
+    EXPECT_EQ(r->body, c.status == 304 ? "" : "png-bytes") << c.ifNoneMatch;
+  }
+  // A signed answer is for one client: cacheable only to be revalidated, and every request is signed
+  // anew (a replay is refused before any validator is looked at).
+  auto v4 = SignedGet("/api/v4/configurations", "config_names=game_version");
+  ASSERT_TRUE(v4);
+  EXPECT_EQ(v4->get_header_value("Cache-Control"), "private, no-cache");
+  const std::string signedTag = v4->get_header_value("ETag");
+  ++now_;
+  const std::string q = Query("config_names=game_version", now_);
+  httplib::Headers h{{"X-Auth-Token", Sign("/api/v4/configurations", q)}, {"If-None-Match", signedTag}};
+  auto again = client_->Get(("/api/v4/configurations?" + q).c_str(), h);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 304);
+  EXPECT_EQ(again->body, "");
+}
+
+TEST_F(Server, APublicFileHeldInMemoryFollowsItsFileWithinASecond) {
+  ASSERT_EQ(client_->Get("/static/logo.png")->body, "png-bytes");
+  ASSERT_EQ(client_->Get("/static/logo.png")->body, "png-bytes");  // from the copy
+  PastureTest::WriteFile(content_.Path() / "static" / "logo.png", "new-bytes");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(client_->Get("/static/logo.png")->body, "new-bytes");
+  std::filesystem::remove(content_.Path() / "static" / "logo.png");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(client_->Get("/static/logo.png")->status, 404);
+}
