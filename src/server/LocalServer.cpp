@@ -382,7 +382,8 @@ struct LocalServer::Impl {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
         clock(options.clockMs),
-        replay(options.maxRememberedSignatures, options.timestampWindowMs),
+        replay(MakeReplayStore(options.replayStore, options.maxRememberedSignatures, options.timestampWindowMs,
+                               replayError)),
         front(Limits(options), [this](const FrontRequest& r) { return Respond(r); },
               [this](const std::string& line) { Log(line); },
               [this](const FrontRequest& r) { return QuickRespond(r); }) {}
@@ -400,7 +401,10 @@ struct LocalServer::Impl {
   mutable std::mutex clockMutex;
   std::function<int64_t()> clock;
 
-  ReplayStore replay;
+  // Where the accepted signatures are kept; a store that cannot be made leaves every signed request
+  // refused (fail closed) rather than unchecked.
+  std::string replayError;
+  std::unique_ptr<ReplayStore> replay;
 
   std::mutex logMutex;
   std::deque<std::string> queuedLog;
@@ -480,8 +484,13 @@ struct LocalServer::Impl {
       Refuse(res, 401, "stale time stamp");
       return nullptr;
     }
-    switch (replay.Remember(signature, *stamp, now)) {
+    switch (replay ? replay->Remember(signature, *stamp, now) : ReplayStore::Verdict::Unavailable) {
       case ReplayStore::Verdict::New: break;
+      case ReplayStore::Verdict::Unavailable:
+        // Without the store a replay cannot be told from a new request: none is accepted.
+        res.set_header("Retry-After", "1");
+        Refuse(res, 503, "replay store unavailable");
+        return nullptr;
       case ReplayStore::Verdict::Replayed: Refuse(res, 401, "replayed request"); return nullptr;
       case ReplayStore::Verdict::Full:
         // Forgetting a live signature would let its request be replayed: new ones wait instead.
@@ -644,7 +653,7 @@ struct LocalServer::Impl {
       std::lock_guard lock(countMutex);
       ++counts[counted ? req.path : std::string(kOtherPaths)];
     }
-    Log(std::move(line));
+    if (options.accessLog) Log(std::move(line));
   }
 
   // A known path asked with another method than GET (or HEAD) answers 405; any other path with
@@ -757,6 +766,7 @@ bool LocalServer::Start() {
   s.front.Start();
   s.started = true;
   s.Log("pasture-server: serving " + s.options.contentDir + " on " + BaseUrl());
+  if (!s.replay) s.Log("pasture-server: " + s.replayError + "; every signed request will be refused");
   std::error_code ec;
   if (!fs::is_directory(s.options.contentDir, ec)) {
     s.Log("pasture-server: the content folder " + s.options.contentDir + " does not exist; every configuration answers 404");

@@ -16,6 +16,8 @@
 #include "server/EmbeddedServer.hpp"
 #include "server/LocalServer.hpp"
 #include "RawClient.hpp"
+#include "RedisProcess.hpp"
+#include "server/ReplayStore.hpp"
 #include "support/TempDir.hpp"
 
 using Pasture::Server::LocalServer;
@@ -696,4 +698,70 @@ TEST_F(Server, APublicFileHeldInMemoryFollowsItsFileWithinASecond) {
   std::filesystem::remove(content_.Path() / "static" / "logo.png");
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(client_->Get("/static/logo.png")->status, 404);
+}
+
+// ---- a replay store shared through Redis
+
+class ServersOnOneRedis : public Server {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(redis_.Ok()) << "redis-server must be installed (scripts/install-deps.sh)";
+    Server::SetUp();
+  }
+  void Customize(ServerOptions& o) override { o.replayStore = redis_.Url(); }
+
+  PastureTest::RedisProcess redis_;
+};
+
+TEST_F(ServersOnOneRedis, ARequestAcceptedByOneInstanceIsAReplayForTheOtherAndNothingPassesWithoutRedis) {
+  ServerOptions other;
+  other.contentDir = content_.Path().string();
+  other.keys = keys_;
+  other.clockMs = [this] { return now_.load(); };
+  other.onLog = [](const std::string&) {};
+  other.replayStore = redis_.Url();
+  LocalServer second(std::move(other));
+  ASSERT_TRUE(second.Start());
+  httplib::Client secondClient("127.0.0.1", second.Port());
+  secondClient.set_url_encode(false);
+
+  const std::string path = "/api/v4/configurations";
+  const std::string q = Query("config_names=game_version", now_);
+  const httplib::Headers h{{"X-Auth-Token", Sign(path, q)}};
+  auto accepted = client_->Get((path + "?" + q).c_str(), h);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->status, 200);
+  for (httplib::Client* c : {client_.get(), &secondClient}) {
+    auto replay = c->Get((path + "?" + q).c_str(), h);
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->status, 401);
+    EXPECT_EQ(Error(replay), "replayed request");
+  }
+  // A fresh request is new to both.
+  ++now_;
+  EXPECT_EQ(SignedGet(path, "config_names=game_version")->status, 200);
+
+  redis_.Stop();
+  for (int i = 0; i < 2; ++i) {
+    ++now_;
+    auto refused = SignedGet(path, "config_names=game_version");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503) << "fails closed";
+    EXPECT_EQ(Error(refused), "replay store unavailable");
+  }
+  EXPECT_EQ(client_->Get("/adv_time/time/getCurrentTime")->status, 200) << "unsigned answers go on";
+}
+
+TEST(ReplayStoreSetting, OnlyMemoryAndRedisAddressesAreStores) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {{"", true},          {"memory", true},           {"redis://127.0.0.1:6379", true},
+               {"redis://h:0", false}, {"redis://:6379", false}, {"redis://h:99999", false},
+               {"redis://h", false}, {"http://h:1", false},     {"memcached", false}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(Pasture::Server::MakeReplayStore(c.url, 10, 1000, error) != nullptr, c.ok) << c.url;
+    EXPECT_EQ(error.empty(), c.ok) << c.url;
+  }
 }

@@ -74,6 +74,22 @@ class RawConnection {
     }
     return {};
   }
+  // One line without its CR LF ("" on a close or time-out first).
+  std::string ReadLine() {
+    char buf[512];
+    while (fd_ >= 0) {
+      const size_t end = pending_.find("\r\n");
+      if (end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 2);
+        return line;
+      }
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      pending_.append(buf, static_cast<size_t>(n));
+    }
+    return {};
+  }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
