@@ -7,7 +7,8 @@
 #       (default build/cluster): pid files, logs, haproxy.cfg. Prints the front's address.
 #   scripts/cluster.sh stop [--dir DIR]
 #
-# PASTURE_SERVER names the server binary (default build/release/bin/pasture-server). Every address is
+# PASTURE_SERVER names the server binary (default build/release/bin/pasture-server), HAPROXY_THREADS
+# haproxy's threads (default 4). Every address is
 # a loopback one. Starting fails, and stops what it started, when a port is taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,7 +72,7 @@ case "$cmd" in
     cat >"$dir/haproxy.cfg" <<CFG
 global
   maxconn 4096
-  nbthread 2
+  nbthread ${HAPROXY_THREADS:-4}
 defaults
   mode http
   timeout connect 1s
