@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -250,8 +251,25 @@ const char* ReasonOf(int status) {
   }
 }
 
-// A strong validator of an answer's bytes.
-std::string EtagOf(std::string_view bytes) { return "\"" + Engine::Crypto::Md5Hex(bytes) + "\""; }
+// A strong validator of an answer's bytes: a 64-bit hash of them and their length, the same in every
+// instance. Not a digest (nothing trusts it); fast, since every answer of up to megabytes gets one.
+std::string EtagOf(std::string_view bytes) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 32;
+  char text[40];
+  std::snprintf(text, sizeof text, "\"%016llx-%zx\"", static_cast<unsigned long long>(h), bytes.size());
+  return text;
+}
 
 // True when the request's If-None-Match names `etag` (or "*"): the client's copy is current.
 bool ClientHas(const httplib::Request& req, const std::string& etag) {
