@@ -37,7 +37,7 @@ struct FrontLimits {
   int answerDeadlineMs = 10000;         // to write the answer
   size_t maxConnections = 512;          // held at once, in every state
   size_t maxConnectionsPerPeer = 256;   // of one peer address
-  size_t maxWaiting = 64;               // complete requests waiting for a worker
+  size_t maxWaiting = 512;              // complete requests waiting for a worker (at most 40 MB of heads and bodies)
   size_t maxPendingAnswerBytes = size_t{64} << 20;  // answers not yet written, all connections together
   size_t workers = 4;
   size_t maxRequestsPerConnection = 1000;
