@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <optional>
-
 #include "engine/render/DevicePixels.hpp"
 
 namespace Engine {
@@ -11,14 +9,13 @@ namespace {
 using DevicePixels::SdlRect;
 }  // namespace
 
-void HeldDraws::Hold(SDL_Renderer* renderer, const PixelBox& touched, const PixelBox& opaque, bool splittable, const PixelBox* clip,
-                     std::function<void()> paint) {
-  const std::optional<SDL_Rect> rendererClip = clip ? std::optional<SDL_Rect>(SdlRect(*clip)) : std::nullopt;
-  queue_.Add({touched, opaque, splittable}, [renderer, rendererClip, splittable, paint = std::move(paint)](const PixelBox& within) {
-    const SDL_Rect piece = SdlRect(within);
-    SDL_RenderSetClipRect(renderer, splittable ? &piece : rendererClip ? &*rendererClip : nullptr);
-    paint();
-  });
+void HeldDraws::SetClip(SDL_Renderer* renderer, const PixelBox* clip) {
+  if (!clip) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    return;
+  }
+  const SDL_Rect r = SdlRect(*clip);
+  SDL_RenderSetClipRect(renderer, &r);
 }
 
 void HeldDraws::HoldClear(SDL_Renderer* renderer, int width, int height, const SDL_Color& colour) {

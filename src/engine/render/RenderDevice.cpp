@@ -19,6 +19,11 @@ namespace Engine {
 
 using namespace DevicePixels;
 
+// The steps of the drawing calls are small functions for the reader, and every draw of a frame runs
+// through them: they are inlined into their one caller, not called (measured with callgrind on the
+// shop-frame benchmark).
+#define PASTURE_DRAW_STEP __attribute__((always_inline)) inline
+
 void RenderDevice::BeginFrame(Color clear) {
   FlushDraws();
   if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
@@ -78,7 +83,7 @@ std::optional<Rect> RenderDevice::currentClip() const {
   return clips_.back();
 }
 
-PixelBox RenderDevice::ClipBox() const {
+PASTURE_DRAW_STEP PixelBox RenderDevice::ClipBox() const {
   return clips_.empty() ? PixelBox{0, 0, width_, height_} : Box(DeviceRect(clips_.back(), height_));
 }
 
@@ -163,11 +168,12 @@ void RenderDevice::PaintWithin(SDL_Texture* drawn, const SDL_Rect& dst, const Pi
   SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
-void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint) {
+template <typename F>
+void RenderDevice::Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, F&& paint) {
   const PixelBox clip = ClipBox();
   const PixelBox area = clip.Intersect({0, 0, width_, height_});
   held_.Hold(renderer_, Box(bounds).Intersect(area), opaque.Intersect(area), splittable, clips_.empty() ? nullptr : &clip,
-             std::move(paint));
+             std::forward<F>(paint));
 }
 
 void RenderDevice::FlushDraws() {
@@ -219,9 +225,80 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
 
 // ---------------------------------------------------------------- pictures
 
-TexturePtr RenderDevice::ColouredInSoftware(const Texture& texture, Color tint) const {
+PASTURE_DRAW_STEP TexturePtr RenderDevice::ColouredInSoftware(const Texture& texture, Color tint) const {
   if (backend_ != Backend::Headless && !keepsFrame_) return nullptr;
-  return ColouredCopy(texture, ToSdl(tint));
+  const SDL_Color c = ToSdl(tint);
+  if ((c.r & c.g & c.b) == 255) return nullptr;  // nearly every draw: no call for them
+  return ColouredCopy(texture, c);
+}
+
+// The offscreen target draws every frame whole. A stretched sprite there cannot be painted in the
+// pieces an opaque panel leaves of it (a clipped stretch samples differently), and the software
+// renderer blends a stretch several times slower than a blit at one to one; a copy at its screen
+// size, made once, has neither cost. A stretch costs SDL a fixed setup besides its pixels, so even
+// an icon's frame or a button's corner pays back its copy within a few frames (the copies of a
+// scrolling shop's rows took a fifth off its frame); only a handful of pixels is not worth one.
+// Under a clip that cuts into it (a row half out of a scrolling list), the copy shows through the
+// clip what the whole stretch shows there, as in a window; SDL's own clipped stretch would sample
+// from where the clip cuts, and shift as the row moves.
+PASTURE_DRAW_STEP bool RenderDevice::CopiesStretch(const SDL_Rect& dst) const {
+  if (backend_ != Backend::Headless || !culling_) return false;
+  constexpr int64_t kLeastPixels = 64;
+  return static_cast<int64_t>(dst.w) * dst.h >= kLeastPixels;
+}
+
+PASTURE_DRAW_STEP size_t RenderDevice::ScaledBudget() const {
+  const size_t screens = backend_ == Backend::Headless ? kHeadlessScaledScreens : kScaledScreens;
+  return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * screens;
+}
+
+PASTURE_DRAW_STEP RenderDevice::Blit RenderDevice::PlaceBlit(const Texture& texture, const Rect& source, const Quad& q) const {
+  Blit b;
+  b.dst = DeviceRect(q.Bounds(), height_);
+  const int sx0 = Round(source.x), sx1 = Round(source.x + source.width);
+  const int sy0 = Round(source.y), sy1 = Round(source.y + source.height);
+  b.src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+  if (q.br.x < q.bl.x) b.flip |= SDL_FLIP_HORIZONTAL;
+  if (q.tl.y < q.bl.y) b.flip |= SDL_FLIP_VERTICAL;
+  b.stretched = b.src.w != b.dst.w || b.src.h != b.dst.h || b.flip != SDL_FLIP_NONE;
+  if (b.stretched && (keepsFrame_ || CopiesStretch(b.dst))) {
+    b.key = kFnvBasis;
+    FnvMix(b.key, texture.id()), FnvMix(b.key, b.src), FnvMix(b.key, b.dst.w), FnvMix(b.key, b.dst.h), FnvMix(b.key, b.flip);
+  }
+  return b;
+}
+
+PASTURE_DRAW_STEP void RenderDevice::PlanBlit(const Texture& texture, SDL_Texture* native, Blit& b) {
+  const ScaledCopies::Copy* scaled = b.key ? scaled_.Find(renderer_, b.key, native, b.src, b.dst.w, b.dst.h, b.flip, ScaledBudget()) : nullptr;
+  b.ready = scaled ? scaled->texture : nullptr;
+  b.readyOpaque = scaled && scaled->opaque;
+  const SDL_Color c = b.colour;
+  const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+  // Only a draw at full alpha from a source inside its texture hides what lies beneath.
+  const bool deferring = Deferring();
+  const PixelBox from = Box(b.src);
+  PixelBox interior;
+  if (deferring && c.a == 255 && PixelBox{0, 0, texture.width(), texture.height()}.Contains(from)) {
+    interior = texture.OpaqueInterior(from);
+  }
+  // An untinted opaque source over an opaque frame comes out the same copied as blended, and a
+  // copy costs the software renderer far less.
+  b.asCopy = deferring && clearOpaque_ && interior == from && white;
+  b.opaque = !deferring || interior.empty() ? PixelBox{}
+                                            : PaintedInterior(from, interior, Box(b.dst), (b.flip & SDL_FLIP_HORIZONTAL) != 0,
+                                                              (b.flip & SDL_FLIP_VERTICAL) != 0);
+  // What a blend at one to one leaves exactly as the source (its opaque pixels, untinted) is copied
+  // instead, and only the rim around it is blended (PaintWithin): the software renderer copies
+  // rows many times faster than it blends them. A small core is not worth the extra calls.
+  constexpr int64_t kLeastCopiedCore = 1024;
+  b.oneToOne = b.ready != nullptr || !b.stretched;
+  const bool copiesCore = b.oneToOne && !b.asCopy && !(b.ready && b.readyOpaque) && c.a == 255 && white;
+  b.core = copiesCore && b.opaque.area() >= kLeastCopiedCore ? b.opaque : PixelBox{};
+  // The device pixels of a scaled copy that have colour.
+  b.inked = !scaled ? Box(b.dst)
+            : scaled->ink.empty()
+                ? PixelBox{}
+                : PixelBox{b.dst.x + scaled->ink.x0, b.dst.y + scaled->ink.y0, b.dst.x + scaled->ink.x1, b.dst.y + scaled->ink.y1};
 }
 
 void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad& q, Color tint) {
@@ -256,55 +333,6 @@ void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad
     PaintBlit(native, blit);
   }
   ++stats_.drawCalls;
-}
-
-RenderDevice::Blit RenderDevice::PlaceBlit(const Texture& texture, const Rect& source, const Quad& q) const {
-  Blit b;
-  b.dst = DeviceRect(q.Bounds(), height_);
-  const int sx0 = Round(source.x), sx1 = Round(source.x + source.width);
-  const int sy0 = Round(source.y), sy1 = Round(source.y + source.height);
-  b.src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
-  if (q.br.x < q.bl.x) b.flip |= SDL_FLIP_HORIZONTAL;
-  if (q.tl.y < q.bl.y) b.flip |= SDL_FLIP_VERTICAL;
-  b.stretched = b.src.w != b.dst.w || b.src.h != b.dst.h || b.flip != SDL_FLIP_NONE;
-  if (b.stretched && (keepsFrame_ || CopiesStretch(b.dst))) {
-    b.key = kFnvBasis;
-    FnvMix(b.key, texture.id()), FnvMix(b.key, b.src), FnvMix(b.key, b.dst.w), FnvMix(b.key, b.dst.h), FnvMix(b.key, b.flip);
-  }
-  return b;
-}
-
-void RenderDevice::PlanBlit(const Texture& texture, SDL_Texture* native, Blit& b) {
-  const ScaledCopies::Copy* scaled = b.key ? scaled_.Find(renderer_, b.key, native, b.src, b.dst.w, b.dst.h, b.flip, ScaledBudget()) : nullptr;
-  b.ready = scaled ? scaled->texture : nullptr;
-  b.readyOpaque = scaled && scaled->opaque;
-  const SDL_Color c = b.colour;
-  const bool white = c.r == 255 && c.g == 255 && c.b == 255;
-  // Only a draw at full alpha from a source inside its texture hides what lies beneath.
-  const bool deferring = Deferring();
-  const PixelBox from = Box(b.src);
-  PixelBox interior;
-  if (deferring && c.a == 255 && PixelBox{0, 0, texture.width(), texture.height()}.Contains(from)) {
-    interior = texture.OpaqueInterior(from);
-  }
-  // An untinted opaque source over an opaque frame comes out the same copied as blended, and a
-  // copy costs the software renderer far less.
-  b.asCopy = deferring && clearOpaque_ && interior == from && white;
-  b.opaque = !deferring || interior.empty() ? PixelBox{}
-                                            : PaintedInterior(from, interior, Box(b.dst), (b.flip & SDL_FLIP_HORIZONTAL) != 0,
-                                                              (b.flip & SDL_FLIP_VERTICAL) != 0);
-  // What a blend at one to one leaves exactly as the source (its opaque pixels, untinted) is copied
-  // instead, and only the rim around it is blended (PaintWithin): the software renderer copies
-  // rows many times faster than it blends them. A small core is not worth the extra calls.
-  constexpr int64_t kLeastCopiedCore = 1024;
-  b.oneToOne = b.ready != nullptr || !b.stretched;
-  const bool copiesCore = b.oneToOne && !b.asCopy && !(b.ready && b.readyOpaque) && c.a == 255 && white;
-  b.core = copiesCore && b.opaque.area() >= kLeastCopiedCore ? b.opaque : PixelBox{};
-  // The device pixels of a scaled copy that have colour.
-  b.inked = !scaled ? Box(b.dst)
-            : scaled->ink.empty()
-                ? PixelBox{}
-                : PixelBox{b.dst.x + scaled->ink.x0, b.dst.y + scaled->ink.y0, b.dst.x + scaled->ink.x1, b.dst.y + scaled->ink.y1};
 }
 
 void RenderDevice::PaintBlit(SDL_Texture* tex, const Blit& b) {
@@ -446,5 +474,7 @@ void RenderDevice::DrawSpriteQuad(const Sprite& sprite, const Quad& corners, Col
   if (flipY) q = {q.tl, q.tr, q.br, q.bl};
   DrawQuad(*sprite.texture, sprite.rect, q, tint);
 }
+
+#undef PASTURE_DRAW_STEP
 
 }  // namespace Engine

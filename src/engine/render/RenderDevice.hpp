@@ -148,7 +148,8 @@ class RenderDevice {
   // Holds a draw that may touch `bounds` and certainly paints `opaque` opaquely (device pixels,
   // before the clip); `paint` runs later under the clip current now, or for a `splittable` draw
   // (see DrawFootprint) within each piece of it left to paint.
-  void Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint);
+  template <typename F>
+  void Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, F&& paint);
   void FlushDraws();
 
   // DrawQuad's parts: where an axis-aligned picture lands; what it hides and how it is best painted

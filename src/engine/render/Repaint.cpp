@@ -52,24 +52,4 @@ void RenderDevice::Repaint(const std::function<void()>& draw, bool whole) {
   stats_.paintedPixels = damaged;
 }
 
-// The offscreen target draws every frame whole. A stretched sprite there cannot be painted in the
-// pieces an opaque panel leaves of it (a clipped stretch samples differently), and the software
-// renderer blends a stretch several times slower than a blit at one to one; a copy at its screen
-// size, made once, has neither cost. A stretch costs SDL a fixed setup besides its pixels, so even
-// an icon's frame or a button's corner pays back its copy within a few frames (the copies of a
-// scrolling shop's rows took a fifth off its frame); only a handful of pixels is not worth one.
-// Under a clip that cuts into it (a row half out of a scrolling list), the copy shows through the
-// clip what the whole stretch shows there, as in a window; SDL's own clipped stretch would sample
-// from where the clip cuts, and shift as the row moves.
-bool RenderDevice::CopiesStretch(const SDL_Rect& dst) const {
-  if (backend_ != Backend::Headless || !culling_) return false;
-  constexpr int64_t kLeastPixels = 64;
-  return static_cast<int64_t>(dst.w) * dst.h >= kLeastPixels;
-}
-
-size_t RenderDevice::ScaledBudget() const {
-  const size_t screens = backend_ == Backend::Headless ? kHeadlessScaledScreens : kScaledScreens;
-  return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * screens;
-}
-
 }  // namespace Engine
