@@ -4,6 +4,9 @@
 // (headless runs, tests, screenshots; needs no display and no video subsystem).
 //
 // All coordinates are screen space (engine/render/Geometry.hpp): pixels, origin bottom-left, y up.
+//
+// The device's parts (fingerprints, changed regions, held draws, scaled copies, tinting) are classes
+// of their own beside this one; docs/render.md follows a frame through them.
 
 #include <cstdint>
 #include <functional>
