@@ -78,6 +78,19 @@ PASTURE_DRAW_STEP size_t RenderDevice::ScaledBudget() const {
   return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * screens;
 }
 
+// In a window that keeps its pixels, SDL paints a stretch that a clip or a rectangle being
+// repainted cuts into sampled from where the cut lies, unlike the same stretch painted whole: the
+// picture would change where nothing changed, from one frame to the next and between a repaint in
+// part and a whole one. Drawn from a copy made at once, it shows through the cut what the whole
+// stretch shows, every time.
+PASTURE_DRAW_STEP bool RenderDevice::PaintedCut(const SDL_Rect& dst) const {
+  const PixelBox box = Box(dst);
+  if (!clips_.empty() && !ClipBox().Contains(box)) return true;
+  for (const SDL_Rect& r : damage_)
+    if (SDL_HasIntersection(&dst, &r) && !Box(r).Contains(box)) return true;
+  return false;
+}
+
 PASTURE_DRAW_STEP RenderDevice::Blit RenderDevice::PlaceBlit(const Texture& texture, const Rect& source, const Quad& q) const {
   Blit b;
   b.dst = DeviceRect(q.Bounds(), height_);
@@ -95,7 +108,9 @@ PASTURE_DRAW_STEP RenderDevice::Blit RenderDevice::PlaceBlit(const Texture& text
 }
 
 PASTURE_DRAW_STEP void RenderDevice::PlanBlit(const Texture& texture, SDL_Texture* native, Blit& b) {
-  const ScaledCopies::Copy* scaled = b.key ? scaled_.Find(renderer_, b.key, native, b.src, b.dst.w, b.dst.h, b.flip, ScaledBudget()) : nullptr;
+  const ScaledCopies::Copy* scaled =
+      b.key ? scaled_.Find(renderer_, b.key, native, b.src, b.dst.w, b.dst.h, b.flip, ScaledBudget(), keepsFrame_ && PaintedCut(b.dst))
+            : nullptr;
   b.ready = scaled ? scaled->texture : nullptr;
   b.readyOpaque = scaled && scaled->opaque;
   const SDL_Color c = b.colour;

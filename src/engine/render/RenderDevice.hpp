@@ -169,6 +169,8 @@ class RenderDevice {
   std::shared_ptr<Texture> ColouredInSoftware(const Texture& texture, Color tint) const;
   // Whether a stretched draw offscreen gets a scaled copy; how many bytes copies may hold.
   bool CopiesStretch(const SDL_Rect& dst) const;
+  // Whether SDL would paint a blit to `dst` cut: by the clip or by a rectangle being repainted.
+  bool PaintedCut(const SDL_Rect& dst) const;
   size_t ScaledBudget() const;
 
   Backend backend_;

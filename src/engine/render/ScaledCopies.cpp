@@ -25,12 +25,12 @@ void ScaledCopies::BeginOffscreenFrame() {
 }
 
 const ScaledCopies::Copy* ScaledCopies::Find(SDL_Renderer* renderer, uint64_t key, SDL_Texture* tex, const SDL_Rect& src, int w,
-                                             int h, int flip, size_t budget) {
+                                             int h, int flip, size_t budget, bool atOnce) {
   if (auto it = copies_.find(key); it != copies_.end()) {
     it->second.lastUsed = paints_;
     return &it->second;
   }
-  if (std::find(stable_.begin(), stable_.end(), key) == stable_.end()) return nullptr;
+  if (!atOnce && std::find(stable_.begin(), stable_.end(), key) == stable_.end()) return nullptr;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   if (bytes_ + bytes > budget) return nullptr;
   SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);

@@ -41,10 +41,10 @@ class ScaledCopies {
   void Saw(uint64_t key) { seen_.push_back(key); }
 
   // The copy of the draw `key` (`source` of `texture` stretched to `width` x `height`, flipped by
-  // `flip`), made now when that draw was seen in two frames in a row and `budget` bytes allow it;
-  // nullptr otherwise.
+  // `flip`), made now when that draw was seen in two frames in a row (or `atOnce`) and `budget`
+  // bytes allow it; nullptr otherwise.
   const Copy* Find(SDL_Renderer* renderer, uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                   int flip, size_t budget);
+                   int flip, size_t budget, bool atOnce = false);
   // A frame was painted: copies not drawn for more than `unused` of them go.
   void NextPaint(uint64_t unused);
   // Every copy goes, with what was seen (the renderer is about to change).

@@ -223,6 +223,54 @@ TEST_F(DummyWindow, ScaledCopiesClearAroundTheirMiddleRepaintInPart) {
   }
 }
 
+TEST_F(DummyWindow, StretchesPaintedCutLookAsWholeOnesFromTheirFirstFrame) {
+  // SDL samples a stretch that a clip or a repainted rectangle cuts into from where the cut lies. A stretch that comes into a frame, repainted in part, must show what a whole
+  // repaint of the frame shows, and the same again in the next frames.
+  std::vector<uint8_t> px(8 * 8 * 4);
+  for (size_t i = 0; i < 64; ++i) px[i * 4] = static_cast<uint8_t>(i * 4), px[i * 4 + 1] = static_cast<uint8_t>(255 - i * 3), px[i * 4 + 3] = 255;
+  TexturePtr t = Texture::FromPixels(8, 8, px.data());
+  struct Case {
+    const char* what;
+    Rect target;
+    std::optional<Rect> clip;
+    bool crossed;  // another change crosses it, so the repainted region cuts it into bands
+  };
+  const Case cases[] = {
+      {"under a clip that cuts into it", {0, 1, 5, 10}, Rect{1, 0, 4, 4}, false},
+      {"crossed by another change", {10, 10, 3, 21}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool shown = false;
+    int step = 0;
+    auto frame = [&] {
+      dev->BeginFrame(kBlack);
+      dev->FillRect({60, 60, 4, 4}, step % 2 ? kRed : kBlue);  // a change elsewhere: repaints stay partial
+      if (c.crossed) dev->FillRect({0, 18, 40, 3}, step % 2 ? kGreen : kBlue);
+      if (!shown) return;
+      if (c.clip) dev->PushClip(*c.clip);
+      dev->DrawQuad(*t, {0, 0, 8, 8}, Quad::FromRect(c.target), Color::White());
+      if (c.clip) dev->PopClip();
+    };
+    auto pixels = [&] { return dev->Capture()->ReadRGBA(); };
+    Show(frame, true);
+    shown = true;
+    ++step;
+    Show(frame, false);
+    ASSERT_LT(dev->stats().paintedPixels, static_cast<int64_t>(dev->width()) * dev->height());
+    const std::vector<uint8_t> first = pixels();
+    Show(frame, true);
+    EXPECT_TRUE(first == pixels()) << "its first frame, repainted in part, against the whole frame";
+    for (int i = 0; i < 3; ++i) {
+      ++step;
+      Show(frame, false);
+      ++step;
+      Show(frame, false);
+      EXPECT_TRUE(first == pixels()) << "frame " << i;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- partial against whole, generated
 
 // One thing a generated frame draws: a fill, a picture at its own size (maybe mirrored), a picture
@@ -368,6 +416,10 @@ TEST_F(GeneratedScenes, APartialRepaintShowsWhatAWholeOneShows) {
   // checks the same scenes.
   int repaints = 0, partial = 0;
   auto property = [&] {
+    // A new device for each scene: nothing of an earlier one (scaled copies, the frame shown) decides.
+    dev.reset();
+    dev = RenderDevice::CreateForWindow(window->native(), false);
+    RC_ASSERT(dev != nullptr);
     Scene scene;
     scene.blanket = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
     const int count = *rc::gen::inRange(1, 14);
@@ -396,8 +448,10 @@ TEST_F(GeneratedScenes, APartialRepaintShowsWhatAWholeOneShows) {
       partial += wasPartial;
     }
   };
+  // A fixed seed unless RC_PARAMS names another (to look further by hand): RapidCheck reads it once.
+  setenv("RC_PARAMS", "seed=20270105", 0);
   rc::detail::TestParams params;
-  params.seed = 20270105;
+  params.seed = rc::detail::configuration().testParams.seed;
   params.maxSuccess = 60;
   rc::detail::TestMetadata metadata;
   metadata.id = "partial repaint";
