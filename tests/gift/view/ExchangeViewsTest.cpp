@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -462,6 +463,55 @@ TEST_F(ExchangeViews, DeveloperKeysActOnlyBehindTheDeveloperSwitch) {
         EXPECT_GT(k.read(), before) << k.key << " with the switch (route " << static_cast<int>(route) << ")";
       }
     }
+  }
+}
+
+// Level goods pay once each: with one, two and three of them activated in turn (every activation
+// with videos to spare, so a row that came back would be activatable at once), none returns, neither
+// at once, nor after the rows refresh, nor when the screen opens again.
+TEST_F(ExchangeViews, EveryActivatedLevelGoodsStaysGone) {
+  // Keys differ between the cases, as the store and its memory copy carry over from one to the next.
+  const std::vector<std::vector<int>> cases = {{5}, {15, 16}, {25, 26, 27}};
+  for (const std::vector<int>& levels : cases) {
+    SCOPED_TRACE(::testing::PrintToString(levels));
+    std::string goods = R"([{"id":1,"index":1,"resourceCoefficient":1,"costType":1,"costNum":20})";
+    for (int key : levels) {
+      goods += ",{\"id\":" + std::to_string(key) + ",\"index\":" + std::to_string(key) +
+               ",\"resourceCoefficient\":2,\"costType\":3,\"costNum\":" + std::to_string(key) + "}";
+    }
+    ASSERT_TRUE(Common::GameCore::ConfigMgr::Instance().InitCoinfig<Config::GameGoodsCfg>(goods + "]"));
+    Choose(1, 2, 3);
+    wallet.level = 50;
+    GameExchangeFullView* v = OpenScreen(true);
+    std::vector<int> taken;
+    for (int key : levels) {
+      ASSERT_NE(v->ItemOf(key), nullptr) << key << " before its activation";
+      Redeem(key, true, "L" + std::to_string(key));
+      Prefs().Set_GameExchangItemADCount(100);
+      v->RefreshAllItemData();
+      ASSERT_EQ(v->ItemOf(key)->Display(), ItemType::_2);
+      v->ItemOf(key)->ActivateClick();
+      Run(0.4);
+      UIMgr::GetView<ExchangeSuccessDialog>()->OnClickClose();  // refreshes every row
+      Run(0.4);
+      taken.push_back(key);
+      for (int gone : taken) EXPECT_EQ(v->ItemOf(gone), nullptr) << gone << " after activating " << key;
+      v->Close();
+      Run(0.4);
+      v = OpenScreen(true);
+      for (int tab = 0; tab < GameExchangeFullView::kTabs; ++tab) {
+        v->GameTypeClick(tab);
+        for (int gone : taken) {
+          EXPECT_EQ(v->ItemOf(gone), nullptr) << gone << " on reopening, tab " << tab;
+          const std::vector<int>& keys = v->Keys(tab);
+          EXPECT_EQ(std::count(keys.begin(), keys.end(), gone), 0) << gone << " listed in tab " << tab;
+        }
+      }
+      v->GameTypeClick(0);
+    }
+    EXPECT_NE(v->ItemOf(1), nullptr) << "the other goods stay";
+    v->Close();
+    Run(0.4);
   }
 }
 
