@@ -142,7 +142,7 @@ void GameExchangeItem::RefreshData() {
 
   const GameSkinCfg* s = ConfigMgr::Instance().GetConfig<GameSkinCfg>(key);
   if (!s) return;
-  if (GetQueuedOrderNum() == 0) {
+  if (Rules::DrawsNewQueue(GetGameExchangItemStage(0, false), GetQueuedOrderNum())) {
     const auto tiers = Tiers();
     const int first = tiers.empty() ? 0 : tiers.front()->stage;
     const int range = Config::GameSystemCfg::getInt(static_cast<int>(Config::GiftSystemKey::QueueDrawRange));

@@ -515,4 +515,45 @@ TEST_F(ExchangeViews, EveryActivatedLevelGoodsStaysGone) {
   }
 }
 
+// An order whose queue number reaches exactly 0 by waiting is delivered and stays delivered: it is
+// not sent to the end of a freshly drawn queue on the next refresh or opening. Each case's number is
+// one delivery of its (shipped) tier away from 0.
+TEST_F(ExchangeViews, AnOrderThatWaitsDownToZeroIsDelivered) {
+  struct Case {
+    int skin;
+    int queue;
+    int tier;
+  } cases[] = {{401, 5, 3}, {402, 10, 2}, {403, 20, 1}};
+  Choose(4, 5, 6);
+  auto& cfg = Common::GameCore::ConfigMgr::Instance();
+  for (const Case& c : cases) {
+    const auto* tier = cfg.GetConfig<Config::GameChipOrderCfg>(c.tier);
+    ASSERT_NE(tier, nullptr);
+    ASSERT_EQ(tier->deliveryNum, c.queue) << "the shipped tiers changed; pick numbers that land on 0";
+    Prefs().GetGameExchangItemStage(c.skin, false, 0, true, true);  // redeemed: queued
+    Prefs().GameExchangeItemOrdersAheadNum(c.skin, true, c.queue);
+    Prefs().GameChipOrderKey(c.skin, true, c.tier);
+    Prefs().GameItemSkinOrdersWillBeDeliveriedTime(c.skin, true, NowMs() + 1000);
+  }
+  GameExchangeFullView* v = OpenScreen(false);
+  for (const Case& c : cases) {
+    ASSERT_NE(v->ItemOf(c.skin), nullptr);
+    EXPECT_EQ(v->ItemOf(c.skin)->Display(), ItemType::_6) << c.skin << " waits in its queue";
+  }
+  Run(2.5);  // one delivery each
+  for (int opening = 0; opening < 2; ++opening) {
+    v->RefreshAllItemData();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.skin) + " opening " + std::to_string(opening));
+      EXPECT_EQ(Prefs().GameExchangeItemOrdersAheadNum(c.skin, false, 0), 0);
+      EXPECT_EQ(v->ItemOf(c.skin)->Display(), ItemType::_8);
+      EXPECT_EQ(Prefs().GameChipOrderKey(c.skin, false, 0), c.tier) << "no new queue drawn";
+    }
+    v->Close();
+    Run(0.4);
+    v = OpenScreen(false);
+  }
+  EXPECT_GE(Count("redeem_skin_finish"), 3);
+}
+
 }  // namespace
