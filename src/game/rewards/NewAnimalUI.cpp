@@ -75,6 +75,12 @@ WheelChoice NewAnimalWheelFor(int count, bool tutorialRuns) {
 void NewAnimalUI::Open(int level, Game::UnitObj* unitObj) {
   auto* view = Common::GameCore::UIMgr::GetView<NewAnimalUI>();
   if (!view) return;
+  // Still showing an earlier new animal: that showing is paid in full (its reward, multiplier and
+  // statistics) before this one replaces its level and reward.
+  if (view->IsShown()) {
+    view->PayOnce();
+    view->isBusying = false;
+  }
   view->level = level;
   view->unitObj = unitObj ? Engine::Handle<Game::UnitObj>(unitObj) : Engine::Handle<Game::UnitObj>();
   GameDataPrefs& prefs = GameDataPrefs::Instance();

@@ -449,6 +449,29 @@ TEST_F(Rewards, NewAnimalCarriesTheMergeTutorialFromItsClaimToTheNextStep) {
   }
 }
 
+// A second opening while the dialog still shows pays the earlier showing in full first (its x1
+// reward, its statistics), then shows the new animal, which pays once when it closes.
+TEST_F(Rewards, NewAnimalOpenedAgainWhileShowingPaysTheEarlierShowingFirst) {
+  Start([] { StoreAnimals({1}); }, {1, 2, 3}, {0, 0, 1}, {0, 1});
+  NewAnimalUI::Open(2, nullptr);
+  auto* view = UIMgr::GetView<NewAnimalUI>();
+  ASSERT_TRUE(view->IsShown());
+  Run(0.5);
+  NewAnimalUI::Open(3, nullptr);
+  ASSERT_TRUE(view->IsShown());
+  EXPECT_EQ(view->level, 3);
+  ASSERT_EQ(Events("merge_first_reward").size(), 1u) << "the earlier showing was paid when the next one came";
+  EXPECT_EQ(Events("merge_first_reward")[0][1], "2");
+  EXPECT_EQ(Prefs().CoinCountBig(), 8) << "level 2 in full, level 3's x1 stored at its showing";
+  Press(view, NewAnimalUI::kClaimBt);
+  Run(1.5);
+  EXPECT_FALSE(view->IsShown());
+  EXPECT_EQ(Prefs().CoinCountBig(), 8) << "each showing paid once";
+  ASSERT_EQ(Events("merge_first_reward").size(), 2u);
+  EXPECT_EQ(Events("merge_first_reward")[1][1], "3");
+  EXPECT_EQ(Events("get_gold").size(), 2u);
+}
+
 // The opening count and the x1 reward are stored in the same frame, so a quit while the dialog is
 // open keeps both; a relaunch does not pay the showing again.
 TEST_F(Rewards, AQuitWhileTheNewAnimalDialogIsOpenKeepsItsCountAndTheFirstMultiplier) {
