@@ -255,7 +255,7 @@ TEST_F(GiftRemote, LoadsOfTheChosenGamesResolveEvenWhenPacksAreMissing) {
 }
 
 TEST_F(GiftRemote, NamesThatAreNotPlainFileNamesAreNotLoaded) {
-  for (const char* name : {"../escape", "a/b", "..", "", "a\\b"}) {
+  for (const std::string& name : std::vector<std::string>{"../escape", "a/b", "..", "", "a\\b", ".hidden", ".upk-new-x", std::string(201, 'n')}) {
     EXPECT_FALSE(Await(Remote().LoadPackge(name)).value_or(true)) << name;
     EXPECT_EQ(Await(Remote().LoadSprite(name)).value_or(Engine::SpritePtr{}), nullptr) << name;
   }
@@ -389,19 +389,31 @@ TEST_F(GiftRemote, EarlierDownloadsMoveIntoTheGiftFolderAtStart) {
   EXPECT_EQ(DataTree(), settled);
 }
 
-// When the module's folder cannot be made (a file of that name is in the way), nothing moves, nothing
-// is lost, and downloads fail cleanly instead of writing elsewhere.
+// When the module's folder cannot be used (a file in its place, or a link that would lead the writes
+// elsewhere), nothing moves, nothing is lost, and downloads fail cleanly instead of writing elsewhere.
 TEST_F(GiftRemote, AFailedMoveLosesNothing) {
+  PastureTest::TempDir elsewhere;
   const fs::path data = data_.Path();
-  PastureTest::WriteFile(data / "gift", "in the way");
-  PastureTest::WriteFile(data / "pack_3/banner_3.png", png_);
-  PastureTest::WriteFile(data / "icon_3", png_);
-  const std::set<std::string> before = DataTree();
-  ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
-  EXPECT_EQ(DataTree(), before);
-  Content("files/icon_4", png_);
-  EXPECT_EQ(Await(Remote().LoadSprite("icon_4")).value_or(nullptr), nullptr);
-  EXPECT_EQ(DataTree(), before);
+  enum class InTheWay { File, Link };
+  for (InTheWay way : {InTheWay::File, InTheWay::Link}) {
+    SCOPED_TRACE(way == InTheWay::File ? "a file named gift" : "a link named gift");
+    NewRun(server_->BaseUrl());
+    fs::remove_all(data / "gift");
+    if (way == InTheWay::File) {
+      PastureTest::WriteFile(data / "gift", "in the way");
+    } else {
+      fs::create_directory_symlink(elsewhere.Path(), data / "gift");
+    }
+    PastureTest::WriteFile(data / "pack_3/banner_3.png", png_);
+    PastureTest::WriteFile(data / "icon_3", png_);
+    const std::set<std::string> before = DataTree();
+    ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
+    EXPECT_EQ(DataTree(), before);
+    Content("files/icon_4", png_);
+    EXPECT_EQ(Await(Remote().LoadSprite("icon_4")).value_or(nullptr), nullptr);
+    EXPECT_EQ(DataTree(), before);
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path())) << "nothing written through the link";
+  }
 }
 
 }  // namespace
