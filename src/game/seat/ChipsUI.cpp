@@ -12,6 +12,7 @@
 #include "engine/ui/Particles.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "framework/text/NetFormat.hpp"
 #include "framework/audio/AudioMgr.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
@@ -48,7 +49,9 @@ Engine::Handle<T> Part(Engine::GameObject* card, const char* path) {
   return Engine::Handle<T>(Common::GameCore::MVC::BaseView::Find<T>(card, path, false));
 }
 
-std::string DefaultText(float value) { return DefaultNumber(static_cast<double>(value)); }
+// A fragment amount is a float: 7 significant digits, so 0.1 from a table reads 0.1, not the
+// 0.10000000149011612 its widening to double holds.
+std::string DefaultText(float value) { return Common::Text::FormatValue(value, {}, Common::Text::Culture::Invariant()); }
 
 }  // namespace
 
