@@ -5,7 +5,7 @@
 
 #include "engine/log/Log.hpp"
 #include "engine/render/Atlas.hpp"
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 #include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
