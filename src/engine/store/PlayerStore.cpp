@@ -13,15 +13,33 @@ std::unique_ptr<KeyValueStore>& Current() {
 
 }  // namespace
 
+std::string Path() { return Device::DataPath() + "/prefs.db"; }
+
 KeyValueStore& Instance() {
   auto& store = Current();
-  if (!store) store = std::make_unique<SqliteStore>(Device::DataPath() + "/prefs.db");
+  if (!store) store = std::make_unique<SqliteStore>(Path());
   return *store;
 }
 
 std::string MovedAsideAtOpen() {
   if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) return sqlite->MovedAsideTo();
   return {};
+}
+
+OpenReport Report() {
+  OpenReport report;
+  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) {
+    report.movedAsideTo = sqlite->MovedAsideTo();
+    report.restoredFrom = sqlite->RestoredFrom();
+    report.copyLacksSeconds = sqlite->RestoredCopyLacksSeconds();
+    report.readOnly = sqlite->ReadOnly();
+  }
+  return report;
+}
+
+bool KeepCopy() {
+  if (auto* sqlite = dynamic_cast<SqliteStore*>(&Instance())) return sqlite->KeepCopy();
+  return false;
 }
 
 void Close() { Current().reset(); }

@@ -2,6 +2,7 @@
 // The process-wide store the game keeps its progress in: "<data folder>/prefs.db" (Device::DataPath),
 // opened on first use. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,22 @@ void Close();
 // Where the file found at this opening was moved aside because it could not be read (a damaged
 // database, a folder in its place, ...); empty when nothing was. Opens the store when it is not open.
 std::string MovedAsideAtOpen();
+
+// What the opening found, for the player to be told: a damaged file moved aside (MovedAsideAtOpen),
+// the last good copy put in its place and how much older it is, a file that can only be read.
+struct OpenReport {
+  std::string movedAsideTo;
+  std::string restoredFrom;
+  int64_t copyLacksSeconds = 0;
+  bool readOnly = false;
+};
+OpenReport Report();
+// The file of the process-wide store ("<data folder>/prefs.db").
+std::string Path();
+
+// Takes the last good copy of the store beside it ("prefs.db.bak"). False when the store has no
+// copies (not the file store, not open, read-only) or the copy failed (logged).
+bool KeepCopy();
 
 // Makes `store` the process-wide store until Close (nullptr: back to the file on next use).
 void UseForTests(std::unique_ptr<KeyValueStore> store);

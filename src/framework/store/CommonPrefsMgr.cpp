@@ -2,7 +2,9 @@
 
 #include "engine/ui/Utf8.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <vector>
 
@@ -77,13 +79,42 @@ CommonPrefsMgr::~CommonPrefsMgr() {
   if (!pending_.empty()) Commit();
 }
 
-void CommonPrefsMgr::OnCommitPoint(Engine::CommitPoints::Point point) {
-  if (pending_.empty()) return;
-  if (point == Engine::CommitPoints::Point::FrameEnd && !pendingAction_ &&
-      Engine::Time::unscaledTime() - lastCommitTime_ < kBoundedCommitSeconds) {
-    return;
+namespace {
+
+CommonPrefsMgr::TroubleHook& TroubleHookSlot() {
+  static CommonPrefsMgr::TroubleHook hook;
+  return hook;
+}
+
+void TellTrouble(CommonPrefsMgr::Trouble trouble) {
+  if (auto& hook = TroubleHookSlot()) {
+    try {
+      hook(trouble);
+    } catch (const std::exception& e) {
+      Engine::Log::Error("prefs: the trouble hook threw: {}", e.what());
+    }
   }
-  Commit();
+}
+
+}  // namespace
+
+void CommonPrefsMgr::SetTroubleHook(TroubleHook hook) { TroubleHookSlot() = std::move(hook); }
+
+void CommonPrefsMgr::OnCommitPoint(Engine::CommitPoints::Point point) {
+  using Engine::CommitPoints::Point;
+  const double now = Engine::Time::unscaledTime();
+  if (!pending_.empty()) {
+    const bool due = point != Point::FrameEnd ||
+                     (commitFailing_ ? now - lastCommitTime_ >= retryDelay_
+                                     : pendingAction_ || now - lastCommitTime_ >= kBoundedCommitSeconds);
+    if (due) Commit();
+  }
+  if (commitsSinceCopy_ > 0 && !commitFailing_ && (point != Point::FrameEnd || now - lastCopyTime_ >= kCopySeconds)) {
+    // Counted as taken even when it failed (logged): the next try waits its turn like a good one.
+    lastCopyTime_ = now;
+    commitsSinceCopy_ = 0;
+    if (Engine::PlayerStore::KeepCopy()) ++copyCount_;
+  }
 }
 
 bool CommonPrefsMgr::Commit() {
@@ -107,17 +138,35 @@ bool CommonPrefsMgr::Commit() {
     changes.push_back({GetHash(key), std::move(stored)});
   }
   if (!Store().Commit(changes)) {
-    // Kept whole: the next commit point tries the same changes (and whatever joined them) again.
+    // Kept whole: a later commit point tries the same changes (and whatever joined them) again.
+    ++refusedCommits_;
+    const double now = Engine::Time::unscaledTime();
     if (!commitFailing_) {
       commitFailing_ = true;
-      Engine::Log::Error("prefs: the store did not commit {} changes; they are kept and tried again", changes.size());
+      retryDelay_ = 1.0;
+      lastReminderTime_ = now;
+      Engine::Log::Warn("prefs: the store did not commit {} changes (is the disk full?); they are kept and tried "
+                        "again",
+                        changes.size());
+      TellTrouble(Trouble::CommitsFailing);
+    } else {
+      retryDelay_ = std::min(retryDelay_ * 2, kLongestRetrySeconds);
+      if (now - lastReminderTime_ >= kReminderSeconds) {
+        lastReminderTime_ = now;
+        Engine::Log::Warn("prefs: the store still does not commit; {} changes are waiting ({} tries so far)",
+                          changes.size(), refusedCommits_);
+      }
     }
     return false;
   }
   if (commitFailing_) {
     commitFailing_ = false;
-    Engine::Log::Info("prefs: the store commits again ({} changes)", changes.size());
+    Engine::Log::Info("prefs: the store commits again ({} changes, after {} refused tries)", changes.size(),
+                      refusedCommits_);
+    refusedCommits_ = 0;
+    TellTrouble(Trouble::CommitsAgain);
   }
+  ++commitsSinceCopy_;
   pending_.clear();
   pendingAction_ = false;
   ++commitCount_;

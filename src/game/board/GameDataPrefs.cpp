@@ -62,6 +62,8 @@ constexpr std::string_view kWatchVideoFailTimes = "Watch_Video_Fail_Times";
 constexpr std::string_view kPlayAdsSucceedTimes = "Play_Ads_Succeed_Times";
 constexpr std::string_view kPlayAdsFailedTimes = "Play_Ads_Failed_Times";
 constexpr std::string_view kStoreMovedAside = "Store_MovedAside";
+constexpr std::string_view kStoreRestoredFrom = "Store_RestoredFrom";
+constexpr std::string_view kStoreRestoredLack = "Store_RestoredLack";
 
 // Counters stop at the int32 limit; time stamps stay within what the calendar can show; durations
 // within its whole span.
@@ -99,10 +101,20 @@ GameDataPrefs::GameDataPrefs() {
 void GameDataPrefs::NoteStoreMovedAside() {
   // The store outlives this instance within one opening (a scene loaded again): note each move once.
   static std::string noted;
-  const std::string where = Engine::PlayerStore::MovedAsideAtOpen();
+  const Engine::PlayerStore::OpenReport report = Engine::PlayerStore::Report();
+  const std::string& where = report.movedAsideTo;
   if (where.empty() || where == noted) return;
   noted = where;
   Prefs().SetString(kStoreMovedAside, where);
+  Prefs().SetString(kStoreRestoredFrom, report.restoredFrom);
+  Prefs().SetLong(kStoreRestoredLack, report.copyLacksSeconds);
+}
+
+std::optional<GameDataPrefs::StoreRestore> GameDataPrefs::TakeStore_Restored() {
+  std::string copy = Prefs().GetString(kStoreRestoredFrom, "");
+  if (copy.empty()) return std::nullopt;
+  Prefs().SetString(kStoreRestoredFrom, "");
+  return StoreRestore{std::move(copy), std::max<int64_t>(0, Prefs().GetLong(kStoreRestoredLack, 0))};
 }
 
 std::string GameDataPrefs::TakeStore_MovedAside() {
