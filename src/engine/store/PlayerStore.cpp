@@ -11,13 +11,21 @@ std::unique_ptr<KeyValueStore>& Current() {
   return store;
 }
 
+uint64_t& Openings() {
+  static uint64_t openings = 0;
+  return openings;
+}
+
 }  // namespace
 
 std::string Path() { return Device::DataPath() + "/prefs.db"; }
 
 KeyValueStore& Instance() {
   auto& store = Current();
-  if (!store) store = std::make_unique<SqliteStore>(Path());
+  if (!store) {
+    store = std::make_unique<SqliteStore>(Path());
+    ++Openings();
+  }
   return *store;
 }
 
@@ -34,6 +42,7 @@ OpenReport Report() {
     report.copyLacksSeconds = sqlite->RestoredCopyLacksSeconds();
     report.readOnly = sqlite->ReadOnly();
   }
+  report.opening = Openings();
   return report;
 }
 
@@ -44,6 +53,9 @@ bool KeepCopy() {
 
 void Close() { Current().reset(); }
 
-void UseForTests(std::unique_ptr<KeyValueStore> store) { Current() = std::move(store); }
+void UseForTests(std::unique_ptr<KeyValueStore> store) {
+  Current() = std::move(store);
+  ++Openings();
+}
 
 }  // namespace Engine::PlayerStore

@@ -30,6 +30,8 @@ struct OpenReport {
   std::string restoredFrom;
   int64_t copyLacksSeconds = 0;
   bool readOnly = false;
+  // Counts the openings of the process-wide store (1 for the first): tells one opening from the next.
+  uint64_t opening = 0;
 };
 OpenReport Report();
 // The file of the process-wide store ("<data folder>/prefs.db").

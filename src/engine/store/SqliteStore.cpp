@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include "engine/log/Log.hpp"
 
 namespace Engine {
@@ -125,7 +127,7 @@ int64_t LastChangeSeconds(const std::string& path) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path)), forceReadOnly_(readOnly) {
   std::string reason;
   OpenResult result = TryOpen(reason);
   // The last good copy is tried once: should it fail the full open too, it is moved aside in turn.
@@ -169,7 +171,7 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   }
   // A write-protected file is opened for reading only: the progress it holds is shown, and nothing
   // of the WAL set-up below (which writes) is tried.
-  readOnly_ = existed && ::access(path_.c_str(), W_OK) != 0;
+  readOnly_ = existed && (forceReadOnly_ || ::access(path_.c_str(), W_OK) != 0);
   int rc = sqlite3_open_v2(path_.c_str(), &db_,
                            (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                                SQLITE_OPEN_NOMUTEX,
@@ -190,7 +192,11 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   // lock and unlock calls of every transaction (most of a write's cost), keeps the WAL index in
   // private memory instead of a -shm file, and makes a second process on the same folder fail to
   // open (logged) instead of interleaving its writes with ours. Must precede the first access.
-  if (rc = Exec(db_, "PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) return fail(rc);
+  // A reader writes nothing to keep out of (and SQLite cannot read a WAL database in exclusive mode
+  // through a read-only connection).
+  if (!readOnly_) {
+    if (rc = Exec(db_, "PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) return fail(rc);
+  }
 
   // For a new file only (ignored once the database exists): a write dirties one page, and every page
   // goes to the WAL and, at each checkpoint, through an fsync; preferences rows are small, so small
@@ -384,6 +390,11 @@ bool SqliteStore::KeepCopy() {
     return false;
   }
   return true;
+}
+
+bool SqliteStore::LimitPages(int64_t pages) {
+  if (!Usable("limiting the size")) return false;
+  return Exec(db_, fmt::format("PRAGMA max_page_count={}", pages).c_str()) == SQLITE_OK;
 }
 
 void SqliteStore::CloseDatabase() {

@@ -34,7 +34,8 @@ namespace Engine {
 
 class SqliteStore : public KeyValueStore {
  public:
-  explicit SqliteStore(std::string path);
+  // With `readOnly`, the file is opened for reading only even when it could be written.
+  explicit SqliteStore(std::string path, bool readOnly = false);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -67,6 +68,10 @@ class SqliteStore : public KeyValueStore {
   // is not open, is read-only, or the copy cannot be written; the old copy then stays.
   bool KeepCopy();
 
+  // Lets the database grow to at most `pages` pages (never below its size): writes past it fail as
+  // on a full disk (SQLITE_FULL). A fault to test with.
+  bool LimitPages(int64_t pages);
+
  private:
   enum class OpenResult { Ok, Damaged, Failed };
   OpenResult TryOpen(std::string& reason);
@@ -86,6 +91,7 @@ class SqliteStore : public KeyValueStore {
   std::string movedAsideTo_;
   std::string restoredFrom_;
   int64_t restoredLacks_ = 0;
+  bool forceReadOnly_ = false;
   bool readOnly_ = false;
   int64_t failingWrites_ = 0;
   sqlite3* db_ = nullptr;

@@ -100,11 +100,11 @@ GameDataPrefs::GameDataPrefs() {
 
 void GameDataPrefs::NoteStoreMovedAside() {
   // The store outlives this instance within one opening (a scene loaded again): note each move once.
-  static std::string noted;
+  static uint64_t noted = 0;
   const Engine::PlayerStore::OpenReport report = Engine::PlayerStore::Report();
   const std::string& where = report.movedAsideTo;
-  if (where.empty() || where == noted) return;
-  noted = where;
+  if (where.empty() || report.opening == noted) return;
+  noted = report.opening;
   Prefs().SetString(kStoreMovedAside, where);
   Prefs().SetString(kStoreRestoredFrom, report.restoredFrom);
   Prefs().SetLong(kStoreRestoredLack, report.copyLacksSeconds);
