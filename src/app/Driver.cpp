@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "engine/device/QuitSignals.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
@@ -111,7 +112,7 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
   if (name == "frames") {
     long n = 0;
     if (args.size() != 1 || !ParseLong(args[0], n) || n < 0 || n > 10'000'000) return Fail("usage: frames N");
-    for (long i = 0; i < n; ++i) rt.Frame();
+    for (long i = 0; i < n && !Engine::QuitSignals::Requested(); ++i) rt.Frame();
     return Ok({{"frame", Engine::Time::frameCount()}});
   }
   if (name == "wait") {
@@ -192,7 +193,8 @@ nlohmann::json Driver::Execute(const std::string& line) {
 int Driver::Run(std::istream& in, std::ostream& out) {
   int failures = 0;
   std::string line;
-  while (std::getline(in, line)) {
+  // A quit signal ends the commands (a blocking read returns on it); the caller quits normally.
+  while (!Engine::QuitSignals::Requested() && std::getline(in, line)) {
     auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
     if (line.substr(first) == "quit") break;
