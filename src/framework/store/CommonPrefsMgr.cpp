@@ -145,7 +145,7 @@ bool CommonPrefsMgr::Commit() {
       commitFailing_ = true;
       retryDelay_ = 1.0;
       lastReminderTime_ = now;
-      Engine::Log::Warn("prefs: the store did not commit {} changes (is the disk full?); they are kept and tried "
+      Engine::Log::Error("prefs: the store did not commit {} changes (is the disk full?); they are kept and tried "
                         "again",
                         changes.size());
       TellTrouble(Trouble::CommitsFailing);

@@ -17,6 +17,7 @@
 #include "framework/core/AppFace.hpp"
 #include "framework/core/TimeMgr.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
+#include "game/board/RewardClock.hpp"
 #include "game/board/Tables.hpp"
 #include "game/board/Utils.hpp"
 
@@ -157,7 +158,7 @@ void GameDataPrefs::OpenStartGrounds() {
 }
 
 void GameDataPrefs::StampOnline() {
-  SetTime_RecordOnline(Utils::ToSecond(Common::GameCore::TimeMgr::Instance().NowTime()));
+  SetTime_RecordOnline(Mgr::RewardClock::Instance().NowSeconds());
   // A run that ended without a pause or quit (a crash, a kill) left only its last sign of life: the
   // time away starts there, so the time it was played is neither charged to the boosts nor paid as
   // offline time.
@@ -323,7 +324,8 @@ void GameDataPrefs::SetTime_LikeOutputSpeed(int64_t value) {
 int64_t GameDataPrefs::GetOffline() { return Time_RecordOnline() - Time_RecordOffline(); }
 
 std::string GameDataPrefs::GetNowDateTimeString() {
-  const Engine::DateTime local = Common::GameCore::TimeMgr::Instance().NowTime();
+  // The day of the latest time seen: a clock wound back does not bring back a day already played.
+  const Engine::DateTime local = Mgr::RewardClock::Instance().Now();
   const Engine::DateTime utc =
       local.AddTicks(-Engine::Time::LocalOffsetSeconds() * Engine::DateTime::TicksPerSecond);
   return fmt::format("{:04}-{:02}-{:02}", utc.Year(), utc.Month(), utc.Day());
