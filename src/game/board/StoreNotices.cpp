@@ -1,6 +1,8 @@
 #include "game/board/StoreNotices.hpp"
 
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/store/PlayerStore.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
@@ -13,10 +15,17 @@ namespace {
 
 // "Your saved game could not be read. It was kept as {0} and a new game has started."
 constexpr int kTextSaveUnreadable = 40008;
-// "... restored from its last good copy ({0}); the last {1} of play are not in it. ... kept as {2}."
+// "... restored from its last good copy, {2}. The last {1} of play are not in it. ... kept as {3}.
+// Folder: {0}"
 constexpr int kTextSaveRestored = 40021;
-// "Your saved game ({0}) can only be read ..."
+// "Your saved game, {1}, can only be read ... Folder: {0}"
 constexpr int kTextSaveReadOnly = 40022;
+
+// The files are named in their folder, given once: a path is one long word the toast cannot break.
+std::pair<std::string, std::string> FolderAndName(const std::string& path) {
+  const std::filesystem::path p(path);
+  return {p.parent_path().string(), p.filename().string()};
+}
 // "Your progress cannot be saved right now ..."
 constexpr int kTextSaveFailing = 40023;
 // "Your progress is being saved again."
@@ -31,9 +40,12 @@ void ShowAtStart() {
   const std::optional<Manage::GameDataPrefs::StoreRestore> restored = prefs.TakeStore_Restored();
   const std::string kept = prefs.TakeStore_MovedAside();
   if (report.readOnly) {
-    UI::ShowToast(kTextSaveReadOnly, {Engine::PlayerStore::Path()});
+    const auto [folder, name] = FolderAndName(Engine::PlayerStore::Path());
+    UI::ShowToast(kTextSaveReadOnly, {folder, name});
   } else if (restored && !kept.empty()) {
-    UI::ShowToast(kTextSaveRestored, {restored->copy, Utils::GetTimeText(static_cast<double>(restored->lacksSeconds)), kept});
+    const auto [folder, copy] = FolderAndName(restored->copy);
+    UI::ShowToast(kTextSaveRestored, {folder, Utils::GetTimeText(static_cast<double>(restored->lacksSeconds)), copy,
+                                      FolderAndName(kept).second});
   } else if (!kept.empty()) {
     UI::ShowToast(kTextSaveUnreadable, {kept});
   }

@@ -35,8 +35,8 @@ std::string ToastText() {
 void StoreToastRows() {
   nlohmann::json rows = nlohmann::json::array();
   rows.push_back({{"id", 40008}, {"module", "Toast"}, {"en", "new game, kept {0}"}});
-  rows.push_back({{"id", 40021}, {"module", "Toast"}, {"en", "restored {0}, lacks {1}, kept {2}"}});
-  rows.push_back({{"id", 40022}, {"module", "Toast"}, {"en", "read-only {0}"}});
+  rows.push_back({{"id", 40021}, {"module", "Toast"}, {"en", "restored {2}, lacks {1}, kept {3}, in {0}"}});
+  rows.push_back({{"id", 40022}, {"module", "Toast"}, {"en", "read-only {1} in {0}"}});
   rows.push_back({{"id", 40023}, {"module", "Toast"}, {"en", "cannot save"}});
   rows.push_back({{"id", 40024}, {"module", "Toast"}, {"en", "saving again"}});
   ASSERT_TRUE(Common::GameCore::ConfigMgr::Instance().InitCoinfig<Pasture::Cfg::LanguageCfg>(rows.dump()));
@@ -108,7 +108,8 @@ TEST_F(StoreTrouble, ADamagedStoreComesBackFromItsLastGoodCopyWithBoardAndCurren
       if (entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) kept = entry.path().string();
     }
     ASSERT_FALSE(kept.empty());
-    EXPECT_EQ(ToastText(), "restored " + (data_.Path() / "prefs.db.bak").string() + ", lacks 02:05, kept " + kept);
+    EXPECT_EQ(ToastText(), "restored prefs.db.bak, lacks 02:05, kept " + fs::path(kept).filename().string() + ", in " +
+                               data_.Path().string());
 
     // Told once; the restored store is the store from now on.
     Restart(0, StoreToastRows);
@@ -136,7 +137,7 @@ TEST_F(StoreTrouble, AStoreThatCanOnlyBeReadShowsTheRealProgressAndWarns) {
   Run(5);
   EXPECT_EQ(LiveBoard(), board);
   EXPECT_EQ(Prefs().CoinCount(), 250);
-  EXPECT_EQ(ToastText(), "read-only " + file);
+  EXPECT_EQ(ToastText(), "read-only prefs.db in " + data_.Path().string());
   EXPECT_TRUE(log.Contains("read-only", LogLevel::Warn));
   // The refusals of a store known to be read-only are not news to the player.
   EXPECT_FALSE(log.Contains("ent=cannot save"));
