@@ -18,6 +18,7 @@
 #include "engine/device/OpenUrl.hpp"
 #include "engine/device/QuitSignals.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/store/PlayerStore.hpp"
 #include "engine/window/FrontEnd.hpp"
 #include "engine/window/Window.hpp"
 #include "game/startup/SplashMgr.hpp"
@@ -43,6 +44,20 @@ bool DataFolderUsable(const std::string& path, bool window) {
                               "folder with --data DIR, or make this one usable.";
   std::cerr << "pasture: " << message << "\n";
   if (window) Engine::Window::ShowErrorDialog("Pasture", message);
+  return false;
+}
+
+// The store itself must open too: without it the game would run and keep nothing (another Pasture
+// holding the folder is the usual cause). A damaged store is no problem here: it is replaced.
+bool StoreUsable(bool window) {
+  const std::optional<std::string> problem = Engine::PlayerStore::OpenProblem();
+  if (!problem) return true;
+  const std::string message = "Pasture cannot start: the saved game " + Engine::PlayerStore::Path() +
+                              " cannot be opened (" + *problem +
+                              "; is another Pasture running on this folder?). Nothing was changed.";
+  std::cerr << "pasture: " << message << "\n";
+  if (window) Engine::Window::ShowErrorDialog("Pasture", message);
+  Engine::PlayerStore::Close();
   return false;
 }
 
@@ -99,6 +114,8 @@ int main(int argc, char** argv) {
   }
   // `--data ""` is a mistake to report, not a wish for the default folder.
   if (!DataFolderUsable(dataGiven ? opt.dataDir : Engine::Device::DataPath(), !opt.headless)) return kUnusableDataFolder;
+  if (dataGiven) Engine::Device::SetDataPath(opt.dataDir);
+  if (!StoreUsable(!opt.headless)) return kUnusableDataFolder;
   Pasture::App::RegisterGame();
   Pasture::Mgr::SplashMgr::KeepSeed(opt.seed.has_value());
   // A player's click on a web link opens the system browser; automation only records it.

@@ -46,6 +46,13 @@ OpenReport Report() {
   return report;
 }
 
+std::optional<std::string> OpenProblem() {
+  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance()); sqlite && !sqlite->IsOpen()) {
+    return sqlite->OpenError();
+  }
+  return std::nullopt;
+}
+
 bool KeepCopy() {
   if (auto* sqlite = dynamic_cast<SqliteStore*>(&Instance())) return sqlite->KeepCopy();
   return false;

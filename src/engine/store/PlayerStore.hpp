@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/store/KeyValueStore.hpp"
@@ -36,6 +37,10 @@ struct OpenReport {
 OpenReport Report();
 // The file of the process-wide store ("<data folder>/prefs.db").
 std::string Path();
+
+// Opens the store and says why it could not be opened ("database is locked": another process has
+// it); nullopt when it is open (or is not the file store).
+std::optional<std::string> OpenProblem();
 
 // Takes the last good copy of the store beside it ("prefs.db.bak"). False when the store has no
 // copies (not the file store, not open, read-only) or the copy failed (logged).

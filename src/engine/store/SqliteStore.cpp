@@ -152,6 +152,7 @@ SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path
   }
   if (result != OpenResult::Ok) {
     CloseDatabase();
+    openError_ = reason.empty() ? "unknown reason" : reason;
     Log::Error("store: cannot open {} ({}); nothing will be stored in this run", path_, reason);
   }
 }

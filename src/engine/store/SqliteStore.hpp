@@ -50,6 +50,8 @@ class SqliteStore : public KeyValueStore {
   std::vector<std::string> Keys() override;
 
   bool IsOpen() const { return db_ != nullptr; }
+  // Why the file could not be opened (empty while it is open).
+  const std::string& OpenError() const { return openError_; }
   const std::string& Path() const { return path_; }
   // Where a damaged database found at open was moved to (empty when none was).
   const std::string& MovedAsideTo() const { return movedAsideTo_; }
@@ -89,6 +91,7 @@ class SqliteStore : public KeyValueStore {
 
   std::string path_;
   std::string movedAsideTo_;
+  std::string openError_;
   std::string restoredFrom_;
   int64_t restoredLacks_ = 0;
   bool forceReadOnly_ = false;

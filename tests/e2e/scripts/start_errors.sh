@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-ups that cannot go on end at once with a clear message and a non-zero status, before
-# anything is shown: a data folder that cannot be used (status 4, the folder and the reason on
-# stderr, whatever is in its place left alone) and a window without a display (status 2, how to run
-# headless). Usage: start_errors.sh PASTURE_BINARY
+# anything is shown: a data folder that cannot be used or whose store another game holds (status 4,
+# the folder and the reason on stderr, whatever is in its place left alone) and a window without a
+# display (status 2, how to run headless). Usage: start_errors.sh PASTURE_BINARY
 set -uo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -32,6 +32,22 @@ for c in "${cases[@]}"; do
 done
 [ "$(cat "$work/plain-file")" = kept ] || fail "the plain file in the data folder's place was changed"
 [ -z "$(ls -A "$work/locked")" ] || fail "something was left in the unwritable folder"
+
+# A folder another Pasture is playing on: its store is locked, and a second game would keep nothing.
+mkdir -p "$work/in-use"
+mkfifo "$work/first-in"
+"$bin" --headless --drive --scene Game --data "$work/in-use" <"$work/first-in" >"$work/first.out" 2>"$work/first.err" &
+first=$!
+exec 3>"$work/first-in"
+echo "frames 1" >&3
+for _ in $(seq 600); do grep -q '"ok":true' "$work/first.out" 2>/dev/null && break; sleep 0.1; done
+timeout 60 "$bin" --headless --script /dev/null --data "$work/in-use" >"$work/out" 2>"$work/err"
+status=$?
+exec 3>&-
+wait "$first" || fail "the first game on the folder failed: $(tail -5 "$work/first.err")"
+[ "$status" -eq 4 ] || fail "folder in use: exited with $status, not 4; stderr: $(cat "$work/err")"
+grep -qF "the saved game $work/in-use/prefs.db cannot be opened" "$work/err" || fail "folder in use: no reason given: $(cat "$work/err")"
+grep -q "Pasture started" "$work/err" && fail "folder in use: the game started anyway"
 
 # No display: no window on a driver that draws nowhere, but the way to run headless.
 timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --data "$work/window-data" >"$work/out" 2>"$work/err"
