@@ -53,6 +53,11 @@ std::optional<std::string> OpenProblem() {
   return std::nullopt;
 }
 
+std::optional<std::string> CopyValue(std::string_view key) {
+  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) return sqlite->CopyValue(key);
+  return std::nullopt;
+}
+
 bool KeepCopy() {
   if (auto* sqlite = dynamic_cast<SqliteStore*>(&Instance())) return sqlite->KeepCopy();
   return false;

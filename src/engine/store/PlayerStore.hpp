@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/store/KeyValueStore.hpp"
 
@@ -45,6 +46,10 @@ std::optional<std::string> OpenProblem();
 // Takes the last good copy of the store beside it ("prefs.db.bak"). False when the store has no
 // copies (not the file store, not open, read-only) or the copy failed (logged).
 bool KeepCopy();
+
+// The entry under `key` in the store's last good copy (nullopt: no copy, no entry, not the file
+// store): for a value the store holds but that cannot be read.
+std::optional<std::string> CopyValue(std::string_view key);
 
 // Makes `store` the process-wide store until Close (nullptr: back to the file on next use).
 void UseForTests(std::unique_ptr<KeyValueStore> store);

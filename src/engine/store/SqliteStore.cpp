@@ -393,6 +393,23 @@ bool SqliteStore::KeepCopy() {
   return true;
 }
 
+std::optional<std::string> SqliteStore::CopyValue(std::string_view key) const {
+  const std::string copy = CopyPath();
+  std::error_code ec;
+  if (!fs::is_regular_file(copy, ec)) return std::nullopt;
+  sqlite3* db = nullptr;
+  std::optional<std::string> value;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK &&
+      BindText(statement, 1, key) && sqlite3_step(statement) == SQLITE_ROW) {
+    value = ColumnText(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+
 bool SqliteStore::LimitPages(int64_t pages) {
   if (!Usable("limiting the size")) return false;
   return Exec(db_, fmt::format("PRAGMA max_page_count={}", pages).c_str()) == SQLITE_OK;

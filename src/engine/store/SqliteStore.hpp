@@ -69,6 +69,9 @@ class SqliteStore : public KeyValueStore {
   // into place, so a copy is either the old one or the new one, whole. False (logged) when the store
   // is not open, is read-only, or the copy cannot be written; the old copy then stays.
   bool KeepCopy();
+  // The value under `key` in the last good copy (read-only; the copy is never changed here), or
+  // nullopt when there is no usable copy or no such entry in it.
+  std::optional<std::string> CopyValue(std::string_view key) const;
 
   // Lets the database grow to at most `pages` pages (never below its size): writes past it fail as
   // on a full disk (SQLITE_FULL). A fault to test with.

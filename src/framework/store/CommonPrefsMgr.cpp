@@ -283,16 +283,27 @@ std::optional<std::string> CommonPrefsMgr::ReadStored(std::string_view key) {
     plain.resize(end == std::string::npos ? 0 : end + 1);
     return plain;
   }
-  std::optional<std::string> stored = Store().Get(GetHash(key));
+  const std::string hash = GetHash(key);
+  std::optional<std::string> stored = Store().Get(hash);
   if (!stored) return std::nullopt;
   auto plain = Decrypt(*stored);
-  if (!plain) {
-    // The entry stays as it is: a later write replaces it, and nothing is lost by waiting.
-    Engine::Log::Error(
-        "prefs: the stored value of \"{}\" cannot be read (not Base64, not decryptable or "
-        "not UTF-8); it reads as absent",
-        key);
+  if (plain) return plain;
+  // A damaged entry in a store that is otherwise whole (SQLite cannot tell a changed byte inside a
+  // value): the last good copy may still hold it readable. It is written back at once, so the
+  // next copy does not take over the damage.
+  if (std::optional<std::string> copy = Engine::PlayerStore::CopyValue(hash); copy && *copy != *stored) {
+    if (auto kept = Decrypt(*copy)) {
+      Engine::Log::Error("prefs: the stored value of \"{}\" cannot be read; the last good copy's is used and stored again",
+                         key);
+      Stage(key, *kept, WriteRate::Action);
+      return kept;
+    }
   }
+  // The entry stays as it is: a later write replaces it, and nothing is lost by waiting.
+  Engine::Log::Error(
+      "prefs: the stored value of \"{}\" cannot be read (not Base64, not decryptable or "
+      "not UTF-8); it reads as absent",
+      key);
   return plain;
 }
 
