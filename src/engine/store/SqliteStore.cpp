@@ -357,6 +357,7 @@ bool SqliteStore::KeepCopy() {
   std::error_code ec;
   for (const char* suffix : {"", "-journal", "-wal"}) fs::remove(building + suffix, ec);
   sqlite3* copy = nullptr;
+  std::string why;
   int rc = sqlite3_open_v2(building.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc == SQLITE_OK) {
@@ -373,7 +374,17 @@ bool SqliteStore::KeepCopy() {
   // The copy takes its source's WAL mode along; as a rollback-journal database it is one
   // self-contained file, which opening to check it (read-only) leaves without a -wal or -shm beside.
   if (rc == SQLITE_OK) rc = Exec(copy, "PRAGMA journal_mode=DELETE");
-  std::string why = rc == SQLITE_OK ? std::string() : copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+  // Damage the store took during the run (a bad sector under a page) would be copied page for page:
+  // such a copy never replaces a good one.
+  if (rc == SQLITE_OK) {
+    std::vector<std::string> check;
+    rc = Exec(copy, "PRAGMA quick_check", &check);
+    if (rc == SQLITE_OK && check != std::vector<std::string>{"ok"}) {
+      rc = SQLITE_CORRUPT;
+      why = "the store copied fails its check: " + (check.empty() ? std::string("no answer") : check.front());
+    }
+  }
+  if (why.empty()) why = rc == SQLITE_OK ? std::string() : copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
   if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
     rc = SQLITE_ERROR;
     why = "closing the copy failed";

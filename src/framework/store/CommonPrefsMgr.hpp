@@ -61,7 +61,7 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   static constexpr double kLongestRetrySeconds = 60.0;
   static constexpr double kReminderSeconds = 60.0;
   // The last good copy is at most this old while the game runs (a copy of a 300-key store is
-  // about 24 KB and takes about 2.4 ms, 12 copies add about 0.14 MB per game hour; see the README).
+  // about 24 KB and takes about 2 ms, 12 copies add about 0.14 MB per game hour; see the README).
   static constexpr double kCopySeconds = 300.0;
 
   // What the player should be told about the store: commits began to fail, or succeed again.
