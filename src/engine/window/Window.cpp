@@ -37,8 +37,13 @@ std::optional<std::string> Window::NoDisplayReason() {
 }
 
 bool Window::ShowErrorDialog(const std::string& title, const std::string& message) {
-  if (!Sdl::EnsureCore()) return false;
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+  // With the video subsystem up, SDL shows the box through the display's own toolkit; without
+  // it, only through helper programs that may be missing.
+  const bool video = Sdl::AcquireVideo();
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+  if (!shown) Log::Warn("the error dialog could not be shown: {}", SDL_GetError());
+  if (video) Sdl::ReleaseVideo();
+  return shown;
 }
 
 std::unique_ptr<Window> Window::Create(const Options& o) {
