@@ -10,7 +10,7 @@
 #include "framework/ui/UIMgr.hpp"
 #include "game/flow/ENotice.hpp"
 #include "game/flow/PlatformToGame.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "host/HostBridge.hpp"
 
 namespace Pasture {
@@ -55,7 +55,7 @@ std::string ArgText(const Host::BridgeArg& a) {
 void Trace(const char* name, const BridgeArgs& args) {
   std::vector<std::string> text;
   for (const auto& a : args) text.push_back(ArgText(a));
-  Hooks::HookLog::Record(std::string("GameToPlatform.") + name, std::move(text));
+  CallTrace::Record(std::string("GameToPlatform.") + name, std::move(text));
 }
 
 void CallVoid(const char* method, BridgeArgs args = {}) {

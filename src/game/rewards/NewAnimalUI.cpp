@@ -22,8 +22,8 @@
 #include "game/board/UnitObj.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GameGiftControl.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/flow/GiftControl.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 #include "gift/config/GiftTables.hpp"
 
@@ -62,7 +62,7 @@ std::string Plain(double v) { return fmt::format("{}", v); }
 }  // namespace
 
 WheelThresholds NewAnimalWheelThresholds() {
-  if (!Hooks::GiftControl::Switch()) return {};
+  if (!GiftControl::Switch()) return {};
   return {GameGift::Config::GameSystemCfg::getInt(kGiftWheelKey), GameGift::Config::GameSystemCfg::getInt(kGiftVideoKey)};
 }
 

@@ -10,7 +10,7 @@
 
 #include "engine/resources/Assets.hpp"
 #include "framework/config/ConfigMgr.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
 #include "game/rewards/NewAnimalUI.hpp"
@@ -90,7 +90,7 @@ TEST_F(RewardTemplates, TextsExistInEveryLanguageAndCodePathsResolve) {
 TEST_F(RewardTemplates, ShippedGiftSettingsOpenTheWheelFromTheSecondAndTheVideoFromTheThird) {
   using Pasture::UI::NewAnimalWheelFor;
   using Pasture::UI::WheelChoice;
-  Pasture::Hooks::GiftControl::SetSwitch(true);
+  Pasture::GiftControl::SetSwitch(true);
   struct Case {
     int count;
     bool tutorial;
@@ -105,7 +105,7 @@ TEST_F(RewardTemplates, ShippedGiftSettingsOpenTheWheelFromTheSecondAndTheVideoF
     EXPECT_EQ(got.video, c.shown.video) << "opening " << c.count << (c.tutorial ? " in a tutorial" : "");
   }
   // Switched off, the module answers nothing and every opening spins after a video.
-  Pasture::Hooks::GiftControl::SetSwitch(false);
+  Pasture::GiftControl::SetSwitch(false);
   EXPECT_EQ(NewAnimalWheelFor(1, false), (WheelChoice{true, true}));
 }
 
