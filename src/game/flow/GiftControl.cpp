@@ -9,6 +9,7 @@
 #include "gift/config/GiftTables.hpp"
 #include "gift/remote/RemoteDataControl.hpp"
 #include "gift/store/GameGiftPrefs.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "gift/view/GameExchangeFullView.hpp"
 
 namespace Pasture {
@@ -74,22 +75,35 @@ void GiftControl::MarkExchangeGuided() {
   if (auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>()) view->SetGuide(true);
 }
 
+namespace {
+// The centre of a control on the screen, from its rectangle's own geometry (right also in the frame
+// the screen opened, before the layout pass has written the controls' positions).
+Engine::Vec3 CentreOf(Engine::GameObject* go) {
+  auto* rect = go ? dynamic_cast<Engine::RectTransform*>(&go->transform()) : nullptr;
+  if (!rect) return {};
+  const Engine::Vec2 c = rect->screenRect().center();
+  return {c.x, c.y, 0};
+}
+
+GameGift::View::GameExchangeFullView* Exchange() {
+  return GiftControl::Switch() ? Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>() : nullptr;
+}
+}  // namespace
+
 Engine::Vec3 GiftControl::ExchangeTopPosition() {
-  if (!Switch()) return {};
-  auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>();
-  return view ? view->GetTopPos() : Engine::Vec3{};
+  auto* view = Exchange();
+  return view && view->IsLoaded() ? CentreOf(view->Find("Panel/GameTypeBt0")) : Engine::Vec3{};
 }
 
 Engine::Vec3 GiftControl::ExchangeItemPosition() {
-  if (!Switch()) return {};
-  auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>();
-  return view ? view->GetItemPos() : Engine::Vec3{};
+  auto* view = Exchange();
+  if (!view || !view->IsLoaded() || view->Items(0).empty()) return {};
+  return CentreOf(view->Items(0).front()->Row());
 }
 
 Engine::Vec3 GiftControl::ExchangeBackPosition() {
-  if (!Switch()) return {};
-  auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>();
-  return view ? view->GetBackPos() : Engine::Vec3{};
+  auto* view = Exchange();
+  return view && view->IsLoaded() ? CentreOf(view->Find("Panel/Top/Close")) : Engine::Vec3{};
 }
 
 bool GiftControl::ExchangeOpen() {

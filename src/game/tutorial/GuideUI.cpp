@@ -1,5 +1,7 @@
 #include "game/tutorial/GuideUI.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "engine/core/GroupFader.hpp"
@@ -17,6 +19,7 @@
 #include "framework/ui/ViewClass.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftControl.hpp"
 #include "game/tutorial/GuideMask.hpp"
@@ -39,8 +42,19 @@ constexpr float kClickPeriod = 0.8f;
 constexpr float kClearHandShift = 10;  // interface units to the left
 constexpr int kDragStep = 5;
 
+std::string Text(GuideType t) { return std::to_string(static_cast<int>(t)); }
+std::string Text(Engine::Vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+std::string Text(Engine::Vec2 v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); }
+
 Engine::RectTransform* RectOf(Engine::GameObject* go) {
   return go ? dynamic_cast<Engine::RectTransform*>(&go->transform()) : nullptr;
+}
+
+// Moves a rectangle's anchored position; bound to its object.
+Engine::TweenHandle MoveAnchored(Engine::RectTransform* rect, Engine::Vec2 to, float seconds) {
+  return Engine::Tweens::To([rect] { return rect->anchoredPosition(); },
+                            [rect](Engine::Vec2 v) { rect->SetAnchoredPosition(v); }, to, seconds)
+      .SetTarget(&rect->gameObject());
 }
 
 bool NamedLanguage(Engine::GameObject* go) {
@@ -60,6 +74,7 @@ GuideUI* GuideUI::View() { return UIMgr::GetView<GuideUI>(); }
 // ---------------------------------------------------------------- entry points
 
 void GuideUI::StartGameGiftGuide() {
+  CallTrace::Record("GuideUI.StartGameGiftGuide");
   GuideUI* view = View();
   if (!view) return;
   view->EnsureShown();
@@ -67,6 +82,7 @@ void GuideUI::StartGameGiftGuide() {
 }
 
 void GuideUI::StartPlayerGameGuide() {
+  CallTrace::Record("GuideUI.StartPlayerGameGuide");
   const int32_t step = GameDataPrefs::Instance().Guide_PlayerGame_Num();
   if (step <= kDragStep) {
     if (Game::GameControl* board = Game::GameControl::Instance()) board->GuidePlayerGame();
@@ -80,15 +96,18 @@ void GuideUI::StartPlayerGameGuide() {
 }
 
 void GuideUI::SetPos(GuideType typeInt, Engine::Vec3 worldPos) {
+  CallTrace::Record("GuideUI.SetPos", {Text(typeInt), Text(worldPos)});
   if (GuideUI* view = View()) view->ShowTap(typeInt, worldPos);
 }
 
 void GuideUI::SetPos(GuideType typeInt, Engine::Vec3 worldPos, Engine::Vec2 size, Engine::Vec3 startPos,
                      Engine::Vec3 endPos) {
+  CallTrace::Record("GuideUI.SetPos", {Text(typeInt), Text(worldPos), Text(size), Text(startPos), Text(endPos)});
   if (GuideUI* view = View()) view->ShowDrag(typeInt, worldPos, size, startPos, endPos);
 }
 
 void GuideUI::ClearGuide(bool isClose) {
+  CallTrace::Record("GuideUI.ClearGuide", {isClose ? "true" : "false"});
   GuideUI* view = View();
   if (view && view->IsShown()) {
     view->Clear(isClose);
@@ -179,7 +198,7 @@ void GuideUI::MoveHole(Engine::Vec3 worldPos, Engine::Vec2 size) {
   if (!cilpRect) return;
   Engine::GameObject& go = cilpRect->gameObject();
   Engine::DOKill(go.transform());
-  Engine::DOMove(go.transform(), worldPos, kMoveSeconds);
+  MoveAnchored(cilpRect, PanelPoint(worldPos), kMoveSeconds);
   // Every step starts with the cover closing in from the screen's edges.
   cilpRect->SetSizeDelta(w);
   Engine::RectTransform* rect = cilpRect;
@@ -207,10 +226,10 @@ void GuideUI::ShowTap(GuideType type, Engine::Vec3 worldPos) {
   if (!IsShown()) return;
   PopBubble();
   BeginStep(type);
-  if (handPoint) {
+  if (Engine::RectTransform* hand = RectOf(handPoint)) {
     handPoint->SetActive(true);
     Engine::DOKill(handPoint->transform());
-    Engine::DOMove(handPoint->transform(), worldPos, kMoveSeconds);
+    MoveAnchored(hand, PanelPoint(worldPos), kMoveSeconds);
   }
   if (hand_groupFader) hand_groupFader->SetAlpha(1);
   const std::optional<GuideStepLook> look = TapStepLook(type);
@@ -250,10 +269,10 @@ void GuideUI::ShowDrag(GuideType type, Engine::Vec3 worldPos, Engine::Vec2 size,
 void GuideUI::Clear(bool isClose) {
   StopLoops();
   closing_ = isClose;
-  if (handPoint) {
-    Engine::Transform& hand = handPoint->transform();
-    Engine::DOKill(hand);
-    Engine::DOMoveX(hand, hand.position().x - kClearHandShift * kInterfaceUnit, kClearSeconds);
+  if (Engine::RectTransform* hand = RectOf(handPoint)) {
+    Engine::DOKill(handPoint->transform());
+    const Engine::Vec2 at = hand->anchoredPosition();
+    MoveAnchored(hand, {at.x - kClearHandShift * kInterfaceUnit, at.y}, kClearSeconds);
   }
   if (Content) {
     Engine::DOKill(Content->gameObject().transform());
@@ -265,12 +284,8 @@ void GuideUI::Clear(bool isClose) {
   }
   Engine::GameObject& go = cilpRect->gameObject();
   Engine::DOKill(go.transform());
-  Engine::Vec3 centre = go.transform().position();
-  if (Engine::RectTransform* panel = RectOf(Find(kPanel))) {
-    const Engine::Vec2 c = panel->screenRect().center();
-    centre = {c.x, c.y, centre.z};
-  }
-  Engine::DOMove(go.transform(), centre, kClearSeconds);
+  // The hole is anchored at the panel's centre.
+  MoveAnchored(cilpRect, {0, 0}, kClearSeconds);
   Engine::RectTransform* rect = cilpRect;
   Engine::TweenHandle grow = Engine::Tweens::To([rect] { return rect->sizeDelta(); },
                                                 [rect](Engine::Vec2 v) { rect->SetSizeDelta(v); }, w, kClearSeconds)
@@ -293,20 +308,27 @@ Engine::Routine GuideUI::DargLoop(Engine::Vec3 startPos, Engine::Vec3 endPos) {
   const float dx = end.x - start.x, dy = end.y - start.y;
   const float d = std::sqrt(dx * dx + dy * dy) / kInterfaceUnit;
   for (;;) {
-    if (handPoint) {
-      Engine::Transform& hand = handPoint->transform();
-      Engine::DOKill(hand);
-      hand.SetPosition(start);
+    if (Engine::RectTransform* hand = RectOf(handPoint)) {
+      Engine::DOKill(handPoint->transform());
+      hand->SetAnchoredPosition(PanelPoint(start));
       if (hand_groupFader) hand_groupFader->SetAlpha(1);
       if (par) par->Play();
       if (handAnim) handAnim->SetTrigger("Darg");
       se.Kill();
-      se = Engine::Tweens::Sequence().Append(Engine::DOPath(hand, {end}, d).SetEase(Engine::Ease::InOutQuad));
+      se = Engine::Tweens::Sequence().Append(MoveAnchored(hand, PanelPoint(end), d).SetEase(Engine::Ease::InOutQuad));
       if (hand_groupFader) se.Append(Engine::DOFade(*hand_groupFader, 0, 0.1f));
       se.SetTarget(handPoint);
     }
     co_await Engine::WaitForSeconds(d + 0.2f);
   }
+}
+
+Engine::Vec2 GuideUI::PanelPoint(Engine::Vec3 worldPos) const {
+  Engine::Vec2 local{worldPos.x, worldPos.y};
+  // From the rectangles' own geometry, so a view opened this frame (not laid out yet) places its
+  // hole right.
+  if (Engine::RectTransform* panel = RectOf(Find(kPanel))) panel->ScreenPointToLocal({worldPos.x, worldPos.y}, local);
+  return local;
 }
 
 bool GuideUI::NewTouch() const {

@@ -80,6 +80,8 @@ class GuideUI : public Common::GameCore::MVC::BaseView {
   void BeginStep(GuideType type);
   void PopBubble();
   void MoveHole(Engine::Vec3 worldPos, Engine::Vec2 size);
+  // An interface world position as the anchored position of a child anchored at the panel's centre.
+  Engine::Vec2 PanelPoint(Engine::Vec3 worldPos) const;
   void SetText(std::optional<int> textId);
   void StopLoops();
   Engine::Routine ClickLoop();

@@ -11,12 +11,14 @@
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/Tables.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/board/UnitObj.hpp"
 #include "game/tutorial/GuideUI.hpp"
 
 namespace Pasture::UI {
 
 void HandGuideUI::Start() {
+  CallTrace::Record("HandGuideUI.Open");
   if (auto* view = Common::GameCore::UIMgr::GetView<HandGuideUI>()) view->Open();
 }
 

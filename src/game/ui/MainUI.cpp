@@ -438,6 +438,8 @@ void MainUI::OnQuickPurchaseClick() {
   if (GuideUI::guideType() == GuideType::_13) {
     GuideUI::ClearGuide(true);
     prefs.SetGuide_PlayerGame(true);
+    // A session resumed at this step never saw the output tap that lets the gauge go.
+    IsGuide = false;
   }
   if (prefs.LikeCountBig() >= quiPurValue) {
     Game::GameControl* board = Game::GameControl::Instance();

@@ -410,6 +410,10 @@ TEST_F(Shop, TheOutputTapDuringTheTutorialMakesTheFirstPurchaseAffordable) {
   EXPECT_EQ(Prefs().LikeCountBig(), price + BigInt(5));
   // The quick purchase in step 13 ends the tutorial.
   Press(MainUI::kQuickPurchaseBt);
+  EXPECT_TRUE(Prefs().Guide_PlayerGame());
+  // The step ends when the guide has opened up and closed.
+  EXPECT_EQ(Pasture::UI::GuideUI::guideType(), Pasture::UI::GuideType::_13);
+  Run(0.3);
   EXPECT_EQ(Pasture::UI::GuideUI::guideType(), Pasture::UI::GuideType::None);
   EXPECT_TRUE(Prefs().Guide_PlayerGame());
 }
