@@ -219,6 +219,10 @@ def main():
         game.wait_step("_10")
         drag_step(game, "step")
         game = finish_merge_tutorial(game, size, args.pasture, data, extra, log)
+        game.quit()
+        left_during_gift_steps(args, work, extra, log)
+        gift_switch_off(args, work, extra, log)
+        print(f"tutorial_road: both tutorials played by their hole at {args.size}, relaunches resumed, the switch off skipped the gift steps")
         return 0
     except Failure as e:
         print(f"tutorial_road: {e}")
@@ -294,11 +298,65 @@ def finish_merge_tutorial(game, size, binary, data, extra, log):
             break
     else:
         raise Failure("no free animal came by itself after the tutorial")
+    # Every step was reported once shown, "Guide_1" (_0) to "Guide_8" (_13).
+    with open(os.path.join(data, "statistics.jsonl")) as f:
+        shown = {json.loads(line)["entrance"] for line in f if '"guide_step_show"' in line}
+    expect(shown == {f"Guide_{i}" for i in range(1, 9)}, f"the steps reported were {sorted(shown)}")
     # Neither tutorial comes back.
     game = relaunch(game, False, binary, data, extra, log)
     game.ask("wait 2")
     expect(game.step() == 0, "a tutorial showed again after both were done")
     return game
+
+
+def guide_events(game):
+    return [e for e in game.ask("stats")["events"] if e.get("code") == "guide_step_show"]
+
+
+def left_during_gift_steps(args, work, extra, log):
+    """Left during _2, the gift tutorial does not come back: the merge tutorial follows the gift pack."""
+    data = os.path.join(work, "left")
+    game = Game(args.pasture, data, extra, log)
+    start_first_launch(game)
+    claim_welcome_gift(game)
+    game.wait_step("_0")
+    game.tap_hole()
+    game.wait_step("_1")
+    game.tap_hole()
+    game.wait_step("_2")
+    game = relaunch(game, False, args.pasture, data, extra, log)
+    game.wait_step("_10")
+    game.quit()
+
+
+def gift_switch_off(args, work, extra, log):
+    """With the gift module's switch off the gift steps never show: the merge tutorial comes first."""
+    content = os.path.join(work, "content")
+    shutil.copytree(os.path.join(os.environ["PASTURE_ASSETS"], "server-content"), content)
+    versions = os.path.join(content, "configs", "game_version.json")
+    with open(versions) as f:
+        rows = json.load(f)
+    for row in rows:
+        row["giftSwitch"] = {"buy": 0, "nor": 0}
+    with open(versions, "w") as f:
+        json.dump(rows, f)
+    server = subprocess.Popen([args.server, "--host", "127.0.0.1", "--port", "0", "--content", content],
+                              stdout=subprocess.PIPE, stderr=log, text=True)
+    try:
+        url = server.stdout.readline().strip().split()[-1]
+        expect(url.startswith("http://127.0.0.1:"), f"pasture-server printed no address: {url!r}")
+        data = os.path.join(work, "off")
+        game = Game(args.pasture, data, extra + ["--server", url], log)
+        game.ask("wait-for Game 120")
+        claim_welcome_gift(game)
+        game.wait_step("_10")
+        steps = [e["entrance"] for e in guide_events(game)]
+        expect(steps == ["Guide_5"], f"with the gift switch off the guide showed {steps}")
+        expect(game.ask("prefs Guide_GameGift")["value"] in (True, "true", 1, "1"), "Guide_GameGift not set with the switch off")
+        game.quit()
+    finally:
+        server.terminate()
+        server.wait()
 
 
 if __name__ == "__main__":
