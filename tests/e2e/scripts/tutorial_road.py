@@ -176,6 +176,7 @@ def main():
     ap.add_argument("server")
     ap.add_argument("--shots")
     ap.add_argument("--size", default="1080x1920")
+    ap.add_argument("--commands", help="also write every command and answer of the first install here")
     args = ap.parse_args()
     size = [int(v) for v in args.size.split("x")]
     work = tempfile.mkdtemp(prefix="tutorial-road-")
@@ -220,6 +221,10 @@ def main():
         drag_step(game, "step")
         game = finish_merge_tutorial(game, size, args.pasture, data, extra, log)
         game.quit()
+        if args.commands:
+            with open(args.commands, "w") as f:
+                for g in GAMES:
+                    f.write("\n".join(g.history) + "\n")
         left_during_gift_steps(args, work, extra, log)
         gift_switch_off(args, work, extra, log)
         print(f"tutorial_road: both tutorials played by their hole at {args.size}, relaunches resumed, the switch off skipped the gift steps")
