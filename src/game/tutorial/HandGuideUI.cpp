@@ -12,6 +12,7 @@
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/Tables.hpp"
 #include "game/flow/CallTrace.hpp"
+#include "game/flow/ViewState.hpp"
 #include "game/board/UnitObj.hpp"
 #include "game/tutorial/GuideUI.hpp"
 
@@ -37,7 +38,7 @@ void HandGuideUI::Init() {
 }
 
 void HandGuideUI::OnShow() {
-  Common::GameCore::AudioMgr::Instance().PlayClipById(kShowClip);
+  if (!reopening_) Common::GameCore::AudioMgr::Instance().PlayClipById(kShowClip);
   HideHint();
   ResetIdle();
 }
@@ -116,6 +117,16 @@ bool HandGuideUI::TryHint() {
 Engine::Routine HandGuideUI::HintIE() {
   for (;;) {
     co_await Engine::WaitForSeconds(kTick);
+    if (!IsShown()) {
+      // The shop shares the hint's layer and closes it when it opens; the hint comes back once no
+      // dialog covers the board, since it lives as long as the board.
+      if (!ViewState::IsDialogOpen()) {
+        reopening_ = true;
+        Open();
+        reopening_ = false;
+      }
+      continue;
+    }
     if (Manage::GameDataPrefs::Instance().Time_AutoMerge() > 0) {
       co_await Engine::WaitForSeconds(kRetry);
       continue;

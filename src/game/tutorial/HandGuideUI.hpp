@@ -58,6 +58,7 @@ class HandGuideUI : public Common::GameCore::MVC::BaseView {
   float f = 0;
   bool isDownGuide = true;
   bool isShowGuide = false;
+  bool reopening_ = false;
   Engine::SequenceHandle se;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
+#include "game/shop/ShopUI.hpp"
 #include "game/tutorial/GuideMask.hpp"
 #include "game/tutorial/GuideUI.hpp"
 #include "game/tutorial/HandGuideUI.hpp"
@@ -343,6 +344,21 @@ TEST_F(Tutorial, ATouchHidesTheHintAndABoardWithoutAPairKeepsTrying) {
   Run(1.0);
   EXPECT_FALSE(Hint()->IsShowGuide()) << "the idle count starts again after a touch";
   Run(1.6);
+  EXPECT_TRUE(Hint()->IsShowGuide());
+}
+
+TEST_F(Tutorial, TheIdleHintComesBackAfterTheShopTookItsLayer) {
+  Launch([] { StoreAnimals({1, 1}); });
+  Run(0.5);
+  ASSERT_EQ(UIMgr::GetState<HandGuideUI>(), EViewState::Open);
+  auto* shop = UIMgr::GetView<Pasture::UI::ShopUI>();
+  shop->Open();
+  Run(0.6);
+  EXPECT_NE(UIMgr::GetState<HandGuideUI>(), EViewState::Open);
+  shop->Close();
+  Run(1.5);
+  EXPECT_EQ(UIMgr::GetState<HandGuideUI>(), EViewState::Open);
+  Run(2.0);
   EXPECT_TRUE(Hint()->IsShowGuide());
 }
 
