@@ -10,6 +10,7 @@
 #include "engine/time/Time.hpp"
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/ui/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Particles.hpp"
 #include "engine/ui/Text.hpp"
@@ -70,6 +71,11 @@ GuideType GuideUI::guideType() { return GuideStep::Instance().type; }
 void GuideUI::SetguideType(GuideType type) { GuideStep::Instance().type = type; }
 
 GuideUI* GuideUI::View() { return UIMgr::GetView<GuideUI>(); }
+
+float GuideUI::InterfaceUnit() {
+  const float height = Engine::Canvas::screenArea().height;
+  return (height > 0 ? height : 1920.0f) / 10.0f;
+}
 
 // ---------------------------------------------------------------- entry points
 
@@ -272,7 +278,7 @@ void GuideUI::Clear(bool isClose) {
   if (Engine::RectTransform* hand = RectOf(handPoint)) {
     Engine::DOKill(handPoint->transform());
     const Engine::Vec2 at = hand->anchoredPosition();
-    MoveAnchored(hand, {at.x - kClearHandShift * kInterfaceUnit, at.y}, kClearSeconds);
+    MoveAnchored(hand, {at.x - kClearHandShift * InterfaceUnit(), at.y}, kClearSeconds);
   }
   if (Content) {
     Engine::DOKill(Content->gameObject().transform());
@@ -306,7 +312,7 @@ Engine::Routine GuideUI::DargLoop(Engine::Vec3 startPos, Engine::Vec3 endPos) {
   const Engine::Vec3 end = GetWorldPos(endPos);
   if (handPoint) handPoint->SetActive(true);
   const float dx = end.x - start.x, dy = end.y - start.y;
-  const float d = std::sqrt(dx * dx + dy * dy) / kInterfaceUnit;
+  const float d = std::sqrt(dx * dx + dy * dy) / InterfaceUnit();
   for (;;) {
     if (Engine::RectTransform* hand = RectOf(handPoint)) {
       Engine::DOKill(handPoint->transform());

@@ -36,8 +36,9 @@ class GuideUI : public Common::GameCore::MVC::BaseView {
   static constexpr const char* kContent = "Panel/Content";
   static constexpr const char* kContentText = "Panel/Content/Text";
   static constexpr int kShowClip = 2;
-  // The interface's world unit in screen pixels: a tenth of the reference screen height.
-  static constexpr float kInterfaceUnit = 1920.0f / 10.0f;
+  // The interface's world unit in screen pixels: a tenth of the screen's height, as an interface
+  // camera showing ten units top to bottom would make it (192 on the 1920 reference).
+  static float InterfaceUnit();
 
   std::string Path() const override { return "UI/GuideUI"; }
   EViewType ViewType() const override { return EViewType::Guide; }

@@ -84,7 +84,7 @@ bool HandGuideUI::TryHint() {
   const Engine::Vec3 start = GuideUI::GetWorldPos(second->transform().position());
   const Engine::Vec3 end = GuideUI::GetWorldPos(first->transform().position());
   const float dx = end.x - start.x, dy = end.y - start.y;
-  const float distance = std::sqrt(dx * dx + dy * dy) / GuideUI::kInterfaceUnit;
+  const float distance = std::sqrt(dx * dx + dy * dy) / GuideUI::InterfaceUnit();
   Engine::Transform& hand = handObj->transform();
   handObj->SetActive(true);
   hand.SetPosition(start);

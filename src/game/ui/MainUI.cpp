@@ -53,7 +53,6 @@ using Common::GameCore::UIMgr;
 using Manage::GameDataPrefs;
 using Pasture::CallTrace;
 using MainUIDetail::AnimalRow;
-using MainUIDetail::kGuideUnit;
 using MainUIDetail::RectOf;
 
 constexpr int kTextAutoMergeOff = 20104;
@@ -550,13 +549,13 @@ Engine::Vec3 MainUI::CentreOf(const char* path) const {
 
 void MainUI::GuidePlayerGame12() {
   Engine::Vec3 p = CentreOf(kOutputBt);
-  p.y += kGuideRaise12 * kGuideUnit;
+  p.y += kGuideRaise12 * GuideUI::InterfaceUnit();
   GuideUI::SetPos(GuideType::_12, p);
 }
 
 void MainUI::GuidePlayerGame13() {
   Engine::Vec3 p = CentreOf(kQuickPurchaseBt);
-  p.y += kGuideRaise13 * kGuideUnit;
+  p.y += kGuideRaise13 * GuideUI::InterfaceUnit();
   GuideUI::SetPos(GuideType::_13, p);
 }
 
