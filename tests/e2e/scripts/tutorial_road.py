@@ -5,7 +5,7 @@ from the tutorial's hole (`dump GuideUI`, node Panel/Cilp) and tapped or dragged
 back once left, a second install with the gift switch off never sees them, and after the tutorial a
 free animal comes by itself.
 
-Usage: tutorial_road.py PASTURE PASTURE_SERVER [--shots DIR] [--size WxH]
+Usage: tutorial_road.py PASTURE PASTURE_SERVER [--shots DIR] [--size WxH] [--lang CODE] [--commands FILE]
 """
 import argparse
 import json
@@ -176,12 +176,13 @@ def main():
     ap.add_argument("server")
     ap.add_argument("--shots")
     ap.add_argument("--size", default="1080x1920")
+    ap.add_argument("--lang", help="play in this language (the device's otherwise)")
     ap.add_argument("--commands", help="also write every command and answer of the first install here")
     args = ap.parse_args()
     size = [int(v) for v in args.size.split("x")]
     work = tempfile.mkdtemp(prefix="tutorial-road-")
     log = open(os.path.join(work, "game.log"), "w")
-    extra = ["--size", args.size]
+    extra = ["--size", args.size] + (["--lang", args.lang] if args.lang else [])
     game = None
     try:
         data = os.path.join(work, "data")
