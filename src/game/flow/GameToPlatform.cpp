@@ -50,7 +50,7 @@ std::string ArgText(const Host::BridgeArg& a) {
   return std::holds_alternative<int32_t>(a) ? std::to_string(std::get<int32_t>(a)) : std::get<std::string>(a);
 }
 
-// The calls also go into the hook log, the run's trace of what the game told its neighbours (tests
+// The calls also go into the call trace, the run's record of what the game told its neighbours (tests
 // and automation follow the board's statistics there).
 void Trace(const char* name, const BridgeArgs& args) {
   std::vector<std::string> text;
