@@ -320,17 +320,20 @@ def guide_events(game):
 
 
 def left_during_gift_steps(args, work, extra, log):
-    """Left during _2, the gift tutorial does not come back: the merge tutorial follows the gift pack."""
+    """Left at _0 the gift tutorial starts again; killed during _2 it does not come back: the merge
+    tutorial follows."""
     data = os.path.join(work, "left")
     game = Game(args.pasture, data, extra, log)
     start_first_launch(game)
     claim_welcome_gift(game)
     game.wait_step("_0")
+    game = relaunch(game, False, args.pasture, data, extra, log)
+    game.wait_step("_0")
     game.tap_hole()
     game.wait_step("_1")
     game.tap_hole()
     game.wait_step("_2")
-    game = relaunch(game, False, args.pasture, data, extra, log)
+    game = relaunch(game, True, args.pasture, data, extra, log)
     game.wait_step("_10")
     game.quit()
 
