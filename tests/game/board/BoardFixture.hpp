@@ -123,6 +123,8 @@ class BoardFixture : public ::testing::Test {
   }
 
   void MakeRuntime(Engine::DateTime utc = Engine::DateTime::FromParts(2026, 1, 1)) {
+    // The call log listens again after a restart reset the singletons (it keeps counting from there).
+    Trace();
     runtime_ = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>(utc));
     // The game's headless screen at the device's size (1080 x 1920 unless a test set another), not
     // drawn, laid out when input comes.
