@@ -40,6 +40,7 @@ void RegisterGameComponents() {
     animator.restEvent = j.value("restEvent", animator.restEvent);
     std::string error;
     if (!animator.Load(j, error)) throw std::runtime_error("RestingAnimator: " + error);
+    animator.loaded = true;
     return &animator;
   });
 }
