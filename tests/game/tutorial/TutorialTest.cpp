@@ -8,6 +8,7 @@
 #include "../board/BoardFixture.hpp"
 #include "engine/core/GroupFader.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/resources/Template.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/config/ConfigMgr.hpp"
@@ -258,13 +259,14 @@ TEST_F(Tutorial, TheGiftStepsMoveOnWithATouchThatIsNotOnTheLanguageButton) {
   LaunchBoard();
   GuideUI::SetPos(GuideType::_1, {540, 1500, 0});
   Run(0.6);
-  // An object named "Language" on top of the guide: touching it does not move the step on.
-  Engine::GameObject* language = Engine::Instantiate(*Engine::Resources::LoadTemplate("UI/GuideUI"), Guide()->Find(GuideUI::kPanel));
-  language->SetName("Language");
+  // A language button on top of the guide (its picture is a child): touching it does not move the
+  // step on.
+  const auto button = Engine::Template::Parse("Test/Language", R"({"name": "Language", "rect": {"size": [100, 100]},
+      "children": [{"name": "Icon", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+                    "components": [{"type": "Image", "color": "#FFFFFF"}]}]})");
+  ASSERT_NE(button, nullptr);
+  Engine::GameObject* language = Engine::Instantiate(*button, Guide()->Find(GuideUI::kPanel));
   Engine::RectTransform* rect = dynamic_cast<Engine::RectTransform*>(&language->transform());
-  rect->SetAnchorMin({0.5f, 0.5f});
-  rect->SetAnchorMax({0.5f, 0.5f});
-  rect->SetSizeDelta({100, 100});
   Frames(1);
   const Vec2 centre = rect->screenRect().center();
   Engine::Input::InjectPointerDown(centre);
