@@ -58,8 +58,8 @@ Look Read(const json& s) {
   l.diamonds = s.value("diamonds", 0.0);
   for (const json& v : s.value("views", json::array())) {
     const std::string name = v.get<std::string>();
-    // A toast informs and goes by itself; it holds up nothing.
-    if (name != "MainUI" && name != "Toast") l.dialogs.push_back(name);
+    // A toast informs and goes by itself, the idle hint points at a pair: neither holds up play.
+    if (name != "MainUI" && name != "Toast" && name != "HandGuideUI") l.dialogs.push_back(name);
   }
   return l;
 }

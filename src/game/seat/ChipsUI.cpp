@@ -14,6 +14,7 @@
 #include "engine/ui/Text.hpp"
 #include "framework/audio/AudioMgr.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "framework/text/DotNetFormat.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/ViewClass.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
@@ -22,8 +23,8 @@
 #include "game/flow/AppFaceMgr.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GameGiftControl.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/GiftControl.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/MainUI.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
 #include "gift/config/GiftTables.hpp"
@@ -48,7 +49,9 @@ Engine::Handle<T> Part(Engine::GameObject* card, const char* path) {
   return Engine::Handle<T>(Common::GameCore::MVC::BaseView::Find<T>(card, path, false));
 }
 
-std::string DefaultText(float value) { return DefaultNumber(static_cast<double>(value)); }
+// A fragment amount is a float: 7 significant digits, so 0.1 from a table reads 0.1, not the
+// 0.10000000149011612 its widening to double holds.
+std::string DefaultText(float value) { return Common::Text::FormatValue(value, {}, Common::Text::Culture::Invariant()); }
 
 }  // namespace
 
@@ -114,8 +117,8 @@ void ChipsUI::CardItem::HideParticles() {
 // ---- the view
 
 void ChipsUI::TryOpen() {
-  Hooks::HookLog::Record("ChipsUI.TryOpen");
-  GameGift::FragmentReward reward = Hooks::GiftControl::TryRewardSkinFragmentsByTimes();
+  CallTrace::Record("ChipsUI.TryOpen");
+  GameGift::FragmentReward reward = GiftControl::TryRewardSkinFragmentsByTimes();
   if (!reward.ok || reward.packge.empty()) return;
   if (ChipsUI* view = UIMgr::GetView<ChipsUI>()) view->OpenWith(std::move(reward.packge));
 }

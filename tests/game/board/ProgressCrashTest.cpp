@@ -7,11 +7,12 @@
 #include <random>
 
 #include "BoardFixture.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/store/SqliteStore.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/board/Units.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
 #include "support/CrashingStore.hpp"
 
 namespace BoardTest {
@@ -98,7 +99,7 @@ TEST_F(ProgressCrash, EveryKillPointOfAnActionLeavesTheStateBeforeOrAfterIt) {
     // action, plays on, relaunches on the file and tells what the new run sees.
     auto play = [&](int64_t killAt, bool act, int64_t* writes) {
       NextCase(base);
-      Pasture::Hooks::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
+      Pasture::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
       CrashingStore* store = InstallCrashingStore();
       Launch(c.store);
       Frames(3);
@@ -138,18 +139,18 @@ TEST_F(ProgressCrash, RandomKillsDuringPlayLoseNoAnimal) {
   int actions = 0;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    store->Arm(std::uniform_int_distribution<int64_t>(1, 10)(rng));
+    store->Arm(Engine::Random::IntIn(rng, 1, 11));
     for (int a = 0; a < 12 && !store->Dead(); ++a) {
       std::vector<int> occupied;
       for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
         if (AnimalOn(i)) occupied.push_back(i);
       }
       ASSERT_FALSE(occupied.empty());
-      const int from = occupied[std::uniform_int_distribution<size_t>(0, occupied.size() - 1)(rng)];
-      const int to = std::uniform_int_distribution<int>(0, static_cast<int>(levels.size()) - 1)(rng);
+      const int from = occupied[Engine::Random::Below(rng, occupied.size())];
+      const int to = static_cast<int>(Engine::Random::Below(rng, levels.size()));
       DropAt(from, GroundPos(to));
       ++actions;
-      Run(std::uniform_int_distribution<int>(1, 40)(rng) / 60.0);
+      Run(static_cast<double>(Engine::Random::IntIn(rng, 1, 41)) / 60.0);
     }
     if (store->Dead()) ++kills;
     Restart(0, [&] { store = InstallCrashingStore(); });
