@@ -38,7 +38,8 @@ struct Look {
   long double likes = 0;
   int64_t coins = 0;
   double diamonds = 0;
-  std::vector<std::string> dialogs;  // open views other than the main screen, in opening order
+  std::vector<std::string> dialogs;  // open views other than the main screen
+  int guideStep = 0;                 // the tutorial's step, 0 when none runs
 };
 
 long double ParseAmount(const json& v) {
@@ -55,6 +56,7 @@ Look Read(const json& s) {
   }
   l.likes = ParseAmount(s.value("likes", json("0")));
   l.coins = s.value("coins", int64_t{0});
+  l.guideStep = s.value("guideStep", 0);
   l.diamonds = s.value("diamonds", 0.0);
   for (const json& v : s.value("views", json::array())) {
     const std::string name = v.get<std::string>();
@@ -138,6 +140,10 @@ class Player {
 
   void Step() {
     Look& l = See();
+    if (std::find(l.dialogs.begin(), l.dialogs.end(), "GuideUI") != l.dialogs.end()) {
+      FollowGuide(l);
+      return;
+    }
     if (!l.dialogs.empty()) {
       // The host's ad and the network wait lie over everything and end by themselves.
       for (const char* self : {"AdOverlay", "WaitingView"}) {
@@ -153,6 +159,39 @@ class Player {
     if (TapItems() || Merge() || Boost() || Buy() || Release()) {
       Wait(kTick / 2);
       return;
+    }
+    Wait(kTick);
+  }
+
+  // The tutorial lets touches through its hole only: the bot does what its bubble asks, there. The
+  // drag step (the guide's fifth) drags the hole's left animal onto its right one.
+  void FollowGuide(const Look& l) {
+    const json dump = game_.Do("dump GuideUI");
+    std::optional<json> hole;
+    if (dump.contains("tree")) {
+      for (const json& panel : dump["tree"].value("children", json::array())) {
+        if (panel.value("name", "") != "Panel") continue;
+        for (const json& child : panel.value("children", json::array())) {
+          if (child.value("name", "") == "Cilp" && child.contains("rect") && child["rect"].size() == 4) hole = child["rect"];
+        }
+      }
+    }
+    if (!hole) {
+      Wait(kTick);
+      return;
+    }
+    const double x = (*hole)[0].get<double>(), y = (*hole)[1].get<double>();
+    const double w = (*hole)[2].get<double>(), h = (*hole)[3].get<double>();
+    constexpr int kDragStep = 5;
+    const bool pair = l.grounds.size() > 1 && l.grounds[0].kind == Kind::Animal && l.grounds[1].kind == Kind::Animal &&
+                      l.grounds[0].level == l.grounds[1].level;
+    if (l.guideStep == kDragStep) {
+      if (pair) {
+        Act(fmt::format("dragxy {:.0f} {:.0f} {:.0f} {:.0f}", x + w * 0.22, y + h / 2, x + w * 0.78, y + h / 2));
+        ++run_.merges;
+      }
+    } else {
+      Act(fmt::format("tapxy {:.0f} {:.0f}", x + w / 2, y + h / 2));
     }
     Wait(kTick);
   }
@@ -380,11 +419,6 @@ BotRun PlayBot(const BotOptions& options) {
   LiveGame game(live);
   std::string error;
   if (!game.Start(error)) throw std::runtime_error(error);
-  // A player who has been through the welcome gift and both tutorials.
-  for (const char* key : {"IsGetNoviceGiftPack", "Guide_GameGift", "Guide_PlayerGame"}) {
-    game.Must(fmt::format("prefs-set {} 1", key));
-  }
-  game.Leave(0);
   Player player(options, game);
   return player.Play();
 }
