@@ -225,6 +225,11 @@ void Text::Draw(RenderDevice& device, const UIDrawContext& ctx) {
     mod = GreyOf(mod);
   }
   Rect block{x, y, w, h};
+  if (HasMeshModifiers()) {
+    DrawTexturedQuad(device, ctx, tex.get(), {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
+                     block, mod);
+    return;
+  }
   Quad q = Quad::Transformed(ctx.toScreen, block);
   const Affine2& m = ctx.toScreen;
   if (m.IsAxisAligned() && std::fabs(m.a - ps) < 1e-3f && std::fabs(m.d - ps) < 1e-3f) {
