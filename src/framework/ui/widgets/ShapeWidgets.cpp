@@ -211,6 +211,15 @@ void UIRoundRect::UpdateMaterial() {
   material_->SetFloat("_RADIUSBUCE", radius);
 }
 
+void SetRoundedSprite(Engine::Image* image, Engine::SpritePtr sprite) {
+  if (!image) return;
+  if (auto* round = image->gameObject().GetComponent<UIRoundRect>()) {
+    round->SetSprite(std::move(sprite));
+  } else {
+    image->SetSprite(std::move(sprite));
+  }
+}
+
 // ---- CustomSpriteMaterial ----
 
 void CustomSpriteMaterial::Awake() {

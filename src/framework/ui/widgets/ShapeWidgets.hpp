@@ -126,6 +126,10 @@ class CustomSpriteMaterial : public Engine::Behaviour {
 // The rectangle of `sprite` on its texture as (uMin, vMin, uMax, vMax), v from the top.
 Engine::Vec4 UVScope(const Engine::Sprite* sprite);
 
+// Gives `image` the sprite through the UIRoundRect beside it when there is one, so its material
+// follows the new sprite; a plain image takes it as it is.
+void SetRoundedSprite(Engine::Image* image, Engine::SpritePtr sprite);
+
 void RegisterShapeWidgets();
 
 }  // namespace Common
