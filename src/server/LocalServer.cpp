@@ -202,11 +202,16 @@ class MemoryStream : public httplib::Stream {
 class Router : public httplib::Server {
  public:
   std::string Answer(const FrontRequest& r) {
-    MemoryStream stream(r, r.head);
+    // The library reads a POST's body from the stream itself (the services take POST): it gets the
+    // body the front has read behind the head.
+    const bool post = r.head.compare(0, 5, "POST ") == 0;
+    const std::string whole = post ? r.head + r.body : std::string();
+    MemoryStream stream(r, post ? std::string_view(whole) : std::string_view(r.head));
     bool closed = false;
-    process_request(stream, /*close_connection=*/true, closed, [&r](httplib::Request& req) {
-      // The library reads bodies of some methods only; the front has read every body already.
-      req.body = r.body;
+    process_request(stream, /*close_connection=*/true, closed, [&r, post](httplib::Request& req) {
+      // The library reads bodies of some methods only (a POST's from the stream); the front has read
+      // every body already.
+      if (!post) req.body = r.body;
       // The front has answered "100 Continue" where it was asked for.
       req.headers.erase("Expect");
     });
@@ -278,6 +283,9 @@ struct LocalServer::Impl {
 
   mutable std::mutex countMutex;
   std::map<std::string, int> counts;
+
+  std::unique_ptr<AccountService> accounts;
+  std::unique_ptr<LotteryService> lottery;
 
   // Last: it stops (and its workers finish) before anything they use goes.
   HttpFront front;
@@ -510,7 +518,7 @@ struct LocalServer::Impl {
     {
       // Endpoints and served files have a counter each; all other paths share one.
       const bool counted = req.path == kTimePath || req.path == kV4Path || req.path == kV5Path ||
-                           (res.status == 200 && IsEndpoint(req.path));
+                           IsServicePath(req.path) || (res.status == 200 && IsEndpoint(req.path));
       std::lock_guard lock(countMutex);
       ++counts[counted ? req.path : std::string(kOtherPaths)];
     }
@@ -519,8 +527,15 @@ struct LocalServer::Impl {
 
   // A known path asked with another method than GET (or HEAD) answers 405; any other path with
   // such a method answers 404. The library then never has to read a body itself.
+  bool IsServicePath(const std::string& path) const {
+    return (accounts && AccountService::IsPath(path)) || (lottery && LotteryService::IsPath(path));
+  }
+
   httplib::Server::HandlerResponse CheckMethod(const httplib::Request& req, httplib::Response& res) {
     if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
+    // The services' routes take POST where they were registered for it (the router answers 404
+    // for another method on them).
+    if (req.method == "POST" && IsServicePath(req.path)) return httplib::Server::HandlerResponse::Unhandled;
     if (IsEndpoint(req.path)) {
       res.set_header("Allow", "GET, HEAD");
       Refuse(res, 405, "method not allowed");
@@ -528,6 +543,30 @@ struct LocalServer::Impl {
       Refuse(res, 404, "not found");
     }
     return httplib::Server::HandlerResponse::Handled;
+  }
+
+  void ConfigureServices() {
+    ServiceContext context;
+    context.nowMs = [this] { return Now(); };
+    context.replay = &replay;
+    context.windowMs = options.timestampWindowMs;
+    context.refuse = [](httplib::Response& res, int status, std::string reason) { Refuse(res, status, std::move(reason)); };
+    try {
+      if (options.accounts) {
+        accounts = std::make_unique<AccountService>(*options.accounts, context);
+        accounts->Register(http);
+      }
+    } catch (const std::exception& e) {
+      Log(std::string("pasture-server: the account service stays off: ") + e.what());
+    }
+    try {
+      if (options.lottery) {
+        lottery = std::make_unique<LotteryService>(*options.lottery, context);
+        lottery->Register(http);
+      }
+    } catch (const std::exception& e) {
+      Log(std::string("pasture-server: the lottery service stays off: ") + e.what());
+    }
   }
 
   void Configure() {
@@ -538,6 +577,7 @@ struct LocalServer::Impl {
     http.Get(kV4Path, [this](const auto& req, auto& res) { HandleV4(req, res); });
     http.Get(kV5Path, [this](const auto& req, auto& res) { HandleV5(req, res); });
     http.Get(R"(/static/([^/]+))", [this](const auto& req, auto& res) { HandleStatic(req, res); });
+    ConfigureServices();
     http.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& res) {
           if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;

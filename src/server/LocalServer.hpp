@@ -39,12 +39,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/HttpFront.hpp"
+#include "server/ServiceRoutes.hpp"
 
 namespace Pasture::Server {
 
@@ -78,6 +80,10 @@ struct ServerOptions {
   // lines are queued and written by FlushLog on the owner's thread, as the engine log is not
   // thread-safe).
   std::function<void(const std::string&)> onLog;
+  // The account and lottery services (server/ServiceRoutes.hpp); off when not given. Options that
+  // cannot be used (keys, database) are logged and leave the service off.
+  std::optional<AccountOptions> accounts;
+  std::optional<LotteryOptions> lottery;
 };
 
 class LocalServer {
