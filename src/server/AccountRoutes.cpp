@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/crypto/Crypto.hpp"
+#include "engine/log/Log.hpp"
 #include "server/ReplayStore.hpp"
 #include "server/RequestText.hpp"
 #include "server/ServiceDb.hpp"
@@ -63,6 +64,27 @@ ServiceQuery ServiceQuery::Split(const std::string& target) {
     rest = rest.substr(amp + 1);
   }
   return q;
+}
+
+std::optional<ServiceKeys> ServiceKeysFromSettings(const nlohmann::json& servers, int key) {
+  if (!servers.is_array()) return std::nullopt;
+  for (size_t i = 0; i < servers.size(); ++i) {
+    const nlohmann::json& row = servers[i];
+    if (!row.is_object() || row.value("key", nlohmann::json()) != key) continue;
+    ServiceKeys k;
+    for (auto [member, field] : {std::pair{"apiKey", &k.clientId}, std::pair{"apiSecret", &k.clientSecret},
+                                 std::pair{"desKey", &k.desKey}, std::pair{"signKey", &k.signKey}}) {
+      auto it = row.find(member);
+      if (it != row.end() && it->is_string()) *field = it->get<std::string>();
+    }
+    if (k.clientId.empty() || k.clientSecret.empty() || k.desKey.empty()) {
+      Engine::Log::Warn("pasture-server: servers entry {} (key {}) lacks a key; its service stays off", i, key);
+      return std::nullopt;
+    }
+    return k;
+  }
+  Engine::Log::Warn("pasture-server: the settings have no servers row {}; its service stays off", key);
+  return std::nullopt;
 }
 
 std::optional<std::string> ServiceDesKey(std::string_view keyText) {

@@ -243,6 +243,7 @@ std::vector<ServerKeys> KeysFromSettings(const nlohmann::json& servers) {
     k.apiSecret = text("apiSecret");
     k.desKey = text("desKey");
     if (k.apiKey.empty()) continue;  // a row without an app key signs nothing (the time server)
+    if (k.key == kAccountRow || k.key == kLotteryRow) continue;  // the services' rows open no configurations
     if (k.desKey.size() < 8 || k.apiSecret.empty()) {
       Engine::Log::Warn("pasture-server: servers entry {} (key {}) has no usable DES key or secret; skipped", i, k.key);
       continue;

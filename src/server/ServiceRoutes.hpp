@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,14 @@ class LotteryService {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The settings' "servers" rows of the services (the same numbers as the network library's table).
+inline constexpr int kAccountRow = 7;
+inline constexpr int kLotteryRow = 8;
+
+// The keys of the "servers" row `key`; nullopt (logged by position only) when it is missing or lacks
+// a key.
+std::optional<ServiceKeys> ServiceKeysFromSettings(const nlohmann::json& servers, int key);
 
 // The 8 DES key bytes of a service row's key text: its Base64 reading ('A' appended to a multiple
 // of 4, cut or zero-filled to 8 bytes); nullopt for characters outside the Base64 alphabet.
