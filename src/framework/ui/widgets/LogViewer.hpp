@@ -54,7 +54,8 @@ class FilterBlock : public Engine::Behaviour {
 
 class LogViewer : public Engine::Behaviour {
  public:
-  static constexpr size_t kShownLines = 24;
+  // Few enough that wrapped lines still fit: the text keeps its first lines when it overflows.
+  static constexpr size_t kShownLines = 16;
   static constexpr float kPanelHeight = 760;
 
   // Opens the overlay (once) when the developer switch is on; false when it stays closed.
