@@ -134,6 +134,13 @@ void Image::Draw(RenderDevice& device, const UIDrawContext& ctx) {
   if (c.a <= 0) return;
   if (!sprite_ || !sprite_->texture) {
     if (grey()) c = GreyOf(c);
+    if (material()->effect() == Material::Effect::RoundRect) {
+      VertexHelper vh;
+      RoundRectMesh(vh, ctx.rect, {}, material()->GetFloat("_RADIUSBUCE", 0), c);
+      ModifyMesh(vh);
+      vh.Draw(device, ctx.toScreen, nullptr);
+      return;
+    }
     DrawTexturedQuad(device, ctx, nullptr, {}, ctx.rect, c);
     return;
   }
