@@ -5,8 +5,8 @@
 //   pasture-uidemo --headless --screenshot F    draws offscreen and writes F (PNG)
 //   pasture-uidemo --shapes ...                 the shape and effect widgets instead: circle, ring and
 //                                               partial disk images, rounded pictures, outline with
-//                                               shadow, letter spacing, a blank touch target and the
-//                                               log viewer's filter bar
+//                                               shadow, letter spacing, a blank touch target, a
+//                                               text with links and the log viewer's filter bar
 
 #include <CLI/CLI.hpp>
 
@@ -166,6 +166,9 @@ std::string ShapesScreen() {
        "children": [{"name": "Blank", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
                     {"name": "Caption", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                      "components": [{"type": "Text", "text": "a blank touch target draws nothing here", "fontSize": 36, "alignment": "MiddleCenter", "color": "#8A6A4A", "raycastTarget": false}]}]},
+      {"name": "Links", "rect": {"pos": [0, -790], "size": [900, 130]},
+       "components": [{"type": "NewLinkText", "text": "Read the <a href=terms>terms of service</a> and the <a href=privacy>privacy policy</a>",
+                       "fontSize": 40, "alignment": "MiddleCenter", "color": "#3A2A1A", "linkTextColor": "#2973F2"}]},
       {"name": "FilterBar", "rect": {"size": [10, 10]}}
     ]})";
 }
@@ -211,7 +214,7 @@ int main(int argc, char** argv) {
     root->Find("BlankFrame/Blank")->AddComponent<Common::GameCore::MVC::UIBlank>();
     auto& bar = root->Find("FilterBar")->AddComponent<Common::FilterBlock>();
     bar.FilterRegex = "^net";
-    bar.DrawFilter({1, 1, 1, 0.9f}, {0, 1660});
+    bar.DrawFilter({1, 1, 1, 0.9f}, {0, 1850});
     if (front.headless()) {
       runtime.RunFor(std::max(0.1, std::max(0, frames) / 60.0));
       if (!screenshot.empty() && !front.SaveScreenshot(screenshot)) return 1;

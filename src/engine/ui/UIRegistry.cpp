@@ -168,6 +168,25 @@ void ConfigureImage(Image& img, const json& j) {
   if (ReadBool(j, "nativeSize", false)) img.SetNativeSize();
 }
 
+void ConfigureText(Text& t, const json& j) {
+  ConfigureGraphic(t, j);
+  t.SetText(ReadString(j, "text"));
+  t.SetFont(ReadString(j, "font"));
+  t.SetFontSize(ReadFloat(j, "fontSize", t.fontSize()));
+  t.SetFontStyle(ReadEnum(j, "fontStyle", t.fontStyle(),
+                          {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
+                           {"BoldAndItalic", FontStyle::BoldAndItalic}}));
+  t.SetAlignment(ReadEnum(j, "alignment", t.alignment(), kAnchors));
+  t.SetHorizontalOverflow(ReadEnum(j, "horizontalOverflow", t.horizontalOverflow(),
+                                   {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
+  t.SetVerticalOverflow(ReadEnum(j, "verticalOverflow", t.verticalOverflow(),
+                                 {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
+  t.SetLineSpacing(ReadFloat(j, "lineSpacing", 1));
+  t.SetSupportRichText(ReadBool(j, "richText", true));
+  t.SetResizeTextForBestFit(ReadBool(j, "bestFit", false));
+  t.SetResizeTextRange(ReadFloat(j, "minSize", t.resizeTextMinSize()), ReadFloat(j, "maxSize", t.resizeTextMaxSize()));
+}
+
 }  // namespace
 
 void RegisterUIComponents() {
@@ -211,24 +230,7 @@ void RegisterUIComponents() {
       img.SetTexture(t);
     }
   });
-  ComponentRegistry::Register<Text>("Text", [](Text& t, const json& j) {
-    ConfigureGraphic(t, j);
-    t.SetText(ReadString(j, "text"));
-    t.SetFont(ReadString(j, "font"));
-    t.SetFontSize(ReadFloat(j, "fontSize", t.fontSize()));
-    t.SetFontStyle(ReadEnum(j, "fontStyle", t.fontStyle(),
-                            {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
-                             {"BoldAndItalic", FontStyle::BoldAndItalic}}));
-    t.SetAlignment(ReadEnum(j, "alignment", t.alignment(), kAnchors));
-    t.SetHorizontalOverflow(ReadEnum(j, "horizontalOverflow", t.horizontalOverflow(),
-                                     {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
-    t.SetVerticalOverflow(ReadEnum(j, "verticalOverflow", t.verticalOverflow(),
-                                   {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
-    t.SetLineSpacing(ReadFloat(j, "lineSpacing", 1));
-    t.SetSupportRichText(ReadBool(j, "richText", true));
-    t.SetResizeTextForBestFit(ReadBool(j, "bestFit", false));
-    t.SetResizeTextRange(ReadFloat(j, "minSize", t.resizeTextMinSize()), ReadFloat(j, "maxSize", t.resizeTextMaxSize()));
-  });
+  ComponentRegistry::Register<Text>("Text", [](Text& t, const json& j) { ConfigureText(t, j); });
   ComponentRegistry::Register<Button>("Button", [](Button& b, const json& j) { ConfigureSelectable(b, j); });
   ComponentRegistry::Register<InputField>("InputField", [](InputField& f, const json& j) {
     ConfigureSelectable(f, j);
@@ -331,6 +333,8 @@ void ConfigureSelectable(Selectable& selectable, const nlohmann::json& props) {
 }
 
 void ConfigureImage(Image& image, const nlohmann::json& props) { Engine::ConfigureImage(image, props); }
+
+void ConfigureText(Text& text, const nlohmann::json& props) { Engine::ConfigureText(text, props); }
 
 Color ReadColor(const nlohmann::json& props, const char* key, Color fallback) {
   return Engine::ReadColor(props, key, fallback);

@@ -9,6 +9,7 @@
 #include "engine/resources/Template.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UI.hpp"
+#include "framework/ui/widgets/LinkText.hpp"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -270,6 +271,7 @@ Engine::Vec2 Offset(const json& j, const char* key, Engine::Vec2 fallback) {
 
 void RegisterShapeWidgets() {
   using Engine::ComponentRegistry;
+  RegisterLinkTexts();
   ComponentRegistry::Register<GameCommon::CircleImage>("CircleImage", [](GameCommon::CircleImage& c, const json& j) {
     Engine::UI::ConfigureImage(c, j);
     c.clip = Flag(j, "clip", c.clip);
