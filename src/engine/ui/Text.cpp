@@ -8,6 +8,7 @@
 #include "engine/render/RenderDevice.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Fonts.hpp"
+#include "engine/ui/TextGeometry.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -226,8 +227,17 @@ void Text::Draw(RenderDevice& device, const UIDrawContext& ctx) {
   }
   Rect block{x, y, w, h};
   if (HasMeshModifiers()) {
-    DrawTexturedQuad(device, ctx, tex.get(), {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
-                     block, mod);
+    // Modifiers see one quad per character (letter spacing moves characters); a best-fit size is
+    // not known to the geometry, so such a text stays one quad.
+    if (bestFit_) {
+      DrawTexturedQuad(device, ctx, tex.get(), {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
+                       block, mod);
+      return;
+    }
+    VertexHelper vh;
+    BuildCharacterMesh(*this, ctx.rect, ps, *tex, mod, vh);
+    ModifyMesh(vh);
+    vh.Draw(device, ctx.toScreen, tex.get());
     return;
   }
   Quad q = Quad::Transformed(ctx.toScreen, block);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Texture.hpp"
 #include "engine/ui/Fonts.hpp"
+#include "engine/ui/Mesh.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TextLayout.hpp"
@@ -84,6 +86,38 @@ TextGeometry LayoutTextGeometry(const Text& text, const Rect& rect, float pixelS
     }
   }
   return g;
+}
+
+void BuildCharacterMesh(const Text& text, const Rect& rect, float pixelScale, const Texture& texture, Color color,
+                        VertexHelper& vh) {
+  vh.Clear();
+  const float ps = pixelScale > 0 ? pixelScale : 1;
+  const TextGeometry g = LayoutTextGeometry(text, rect, ps);
+  const float tw = static_cast<float>(std::max(1, texture.width())), th = static_cast<float>(std::max(1, texture.height()));
+  // The block's left and top, as the geometry placed it: the first line's top and the texture's width.
+  const float blockW = static_cast<float>(texture.width()) / ps, blockH = static_cast<float>(texture.height()) / ps;
+  const int a = static_cast<int>(text.alignment()), col = a % 3, row = a / 3;
+  const float bx = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - blockW) / 2 : rect.x + rect.width - blockW;
+  const float by = row == 0 ? rect.y + rect.height - blockH : row == 1 ? rect.y + (rect.height - blockH) / 2 : rect.y;
+  const float blockTop = by + blockH;
+  size_t next = 0;  // the next drawn character
+  Vec2 pen{bx, blockTop};
+  for (size_t pos = 0; pos < g.plain.size();) {
+    const size_t at = pos;
+    Utf8::Next(g.plain, pos);
+    while (next < g.characters.size() && g.characters[next].source < at) ++next;
+    if (next < g.characters.size() && g.characters[next].source == at) {
+      const TextCharInfo& c = g.characters[next];
+      const TextLineInfo& line = g.lines[static_cast<size_t>(c.line)];
+      const Rect local{c.cursorPos.x, line.topY - line.height, c.charWidth, line.height};
+      const Rect uv{(local.x - bx) * ps / tw, (blockTop - line.topY) * ps / th, local.width * ps / tw,
+                    local.height * ps / th};
+      VertexHelper::Quad(vh, local, uv, color);
+      pen = {local.x + local.width, line.topY};
+    } else {
+      VertexHelper::Quad(vh, {pen.x, pen.y, 0, 0}, {}, color);
+    }
+  }
 }
 
 }  // namespace Engine

@@ -13,6 +13,8 @@
 namespace Engine {
 
 class Text;
+class Texture;
+class VertexHelper;
 
 struct TextCharInfo {
   size_t source = 0;  // byte offset in the plain text
@@ -35,6 +37,12 @@ struct TextGeometry {
 
 // The geometry of `text` laid out in the local rectangle `rect` at `pixelScale` screen pixels per unit.
 TextGeometry LayoutTextGeometry(const Text& text, const Rect& rect, float pixelScale);
+// The text as a mesh of one quad (six stream vertices) per character of its plain text, each quad
+// showing its character's part of the text's rendered texture `texture` (drawn over `rect`); a
+// character the layout does not draw (a line break, a space at a wrap) gets a quad of no area, so the
+// k-th character is always the k-th quad. What mesh modifiers of a text (letter spacing) work on.
+void BuildCharacterMesh(const Text& text, const Rect& rect, float pixelScale, const Texture& texture, Color color,
+                        VertexHelper& vh);
 // The text without its rich-text tags, as the layout sees it.
 std::string PlainText(const std::string& text, bool richText);
 

@@ -306,3 +306,53 @@ TEST_F(ShapePixels, TemplatesConfigureTheWidgets) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Engine;
+
+// Keeps the mesh it is handed (after the modifiers before it).
+struct MeshRecorder : Behaviour, IMeshModifier {
+  void OnEnable() override { gameObject().GetComponent<Graphic>()->AddMeshModifier(this); }
+  void ModifyMesh(VertexHelper& vh) override { vh.GetUIVertexStream(seen); }
+  std::vector<UIVertex> seen;
+};
+
+struct TextMesh : UiTestSupport::UiTest {
+  TextMesh() { UseScreen(1080, 1920, /*draw=*/true); }
+  std::vector<UIVertex> Mesh(const std::string& text, float spacing) {
+    GameObject* canvas = MakeCanvas("C" + std::to_string(++n));
+    GameObject* go = Node(canvas, "T", {0, 0}, {800, 200});
+    auto& t = go->AddComponent<Text>();
+    t.SetFontSize(60);
+    t.SetAlignment(TextAnchor::MiddleLeft);
+    t.SetText(text);
+    if (spacing != 0) go->AddComponent<Common::TextSpacing>().SetTextSpacing(spacing);
+    auto& rec = go->AddComponent<MeshRecorder>();
+    Frames();
+    std::vector<UIVertex> out = rec.seen;
+    Destroy(canvas);
+    Frames();
+    return out;
+  }
+  int n = 0;
+};
+
+TEST_F(TextMesh, ATextWithModifiersIsOneQuadPerCharacterAndSpacingMovesThem) {
+  const std::vector<UIVertex> plain = Mesh("ab\ncd", 0);
+  ASSERT_EQ(plain.size(), 6u * 5) << "five characters, the line break among them";
+  // The line break's quad has no area; 'c' starts the second line left of where 'b' ended.
+  EXPECT_EQ(plain[12].position, plain[14].position);
+  EXPECT_LT(plain[18].position.x, plain[6].position.x);
+  EXPECT_LT(plain[18].position.y, plain[0].position.y);
+  const std::vector<UIVertex> spaced = Mesh("ab\ncd", 20);
+  ASSERT_EQ(spaced.size(), plain.size());
+  const float shifts[5] = {0, 20, 40, 0, 20};  // per character, counted from each line's start
+  for (int ch = 0; ch < 5; ++ch)
+    for (int k = 0; k < 6; ++k)
+      EXPECT_NEAR(spaced[static_cast<size_t>(ch * 6 + k)].position.x - plain[static_cast<size_t>(ch * 6 + k)].position.x,
+                  shifts[ch], 1e-3)
+          << "character " << ch;
+}
+
+}  // namespace
