@@ -20,6 +20,8 @@
 #include "engine/resources/Template.hpp"
 #include "engine/ui/UI.hpp"
 #include "framework/ui/UIBlank.hpp"
+#include "engine/render/Atlas.hpp"
+#include "framework/ui/widgets/LinkImageText.hpp"
 #include "framework/ui/widgets/LogViewer.hpp"
 #include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "engine/window/FrontEnd.hpp"
@@ -158,10 +160,10 @@ std::string ShapesScreen() {
       {"name": "OutlinedText", "rect": {"pos": [0, -300], "size": [900, 140]},
        "components": [{"type": "Text", "text": "Outlined words", "fontSize": 90, "fontStyle": "Bold", "alignment": "MiddleCenter", "color": "#FFFFFF"},
                       {"type": "OutlineAndShadow", "outlineColor": "#2F7D32", "outlineDistance": [4, 4], "shadowColor": "#00000070", "shadowDistance": [8, -8]}]},
-      {"name": "SpacedText", "rect": {"pos": [0, -470], "size": [900, 100]},
+      {"name": "SpacedText", "rect": {"pos": [0, -450], "size": [900, 100]},
        "components": [{"type": "Text", "text": "spaced letters", "fontSize": 44, "alignment": "MiddleCenter", "color": "#5A3A1C"},
                       {"type": "TextSpacing", "textSpacing": 14}]},
-      {"name": "BlankFrame", "rect": {"pos": [0, -640], "size": [900, 140]},
+      {"name": "BlankFrame", "rect": {"pos": [0, -590], "size": [900, 110]},
        "components": [{"type": "Image", "color": "#00000018"}],
        "children": [{"name": "Blank", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
                     {"name": "Caption", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
@@ -169,6 +171,9 @@ std::string ShapesScreen() {
       {"name": "Links", "rect": {"pos": [0, -790], "size": [900, 130]},
        "components": [{"type": "NewLinkText", "text": "Read the <a href=terms>terms of service</a> and the <a href=privacy>privacy policy</a>",
                        "fontSize": 40, "alignment": "MiddleCenter", "color": "#3A2A1A", "linkTextColor": "#2973F2"}]},
+      {"name": "Pictured", "rect": {"pos": [0, -710], "size": [900, 70]},
+       "components": [{"type": "NewLinkImageText", "text": "pay 5 <quad name=\"coin\" width=56 offset=-8></quad> and win 2 <quad name=\"heart\" width=56 offset=-8></quad> now",
+                       "fontSize": 44, "alignment": "MiddleCenter", "color": "#3A2A1A"}]},
       {"name": "FilterBar", "rect": {"size": [10, 10]}}
     ]})";
 }
@@ -212,6 +217,9 @@ int main(int argc, char** argv) {
     if (!tmpl) return 1;
     Engine::GameObject* root = Engine::Instantiate(*tmpl);
     root->Find("BlankFrame/Blank")->AddComponent<Common::GameCore::MVC::UIBlank>();
+    if (auto* pictured = root->Find("Pictured")->GetComponent<Common::NewLinkImageText>()) {
+      pictured->funLoadSprite = [](const std::string& name) { return Engine::Resources::LoadSprite("UI/Atlas/Demo", name); };
+    }
     auto& bar = root->Find("FilterBar")->AddComponent<Common::FilterBlock>();
     bar.FilterRegex = "^net";
     bar.DrawFilter({1, 1, 1, 0.9f}, {0, 1850});

@@ -11,6 +11,7 @@
 #include "engine/resources/Template.hpp"
 #include "engine/ui/TextGeometry.hpp"
 #include "engine/ui/UI.hpp"
+#include "framework/ui/widgets/LinkImageText.hpp"
 
 namespace Common {
 
@@ -162,6 +163,12 @@ void RegisterLinkTexts() {
     if (auto it = j.find("underLineOffset"); it != j.end() && it->is_number()) t.underLineOffset = it->get<float>();
   };
   Engine::ComponentRegistry::Register<NewLinkText>("NewLinkText", configure);
+  Engine::ComponentRegistry::Register<NewLinkImageText>("NewLinkImageText", [](NewLinkImageText& t, const json& j) {
+    Engine::UI::ConfigureText(t, j);
+    t.Awake();  // the alignment is known only now
+    if (auto it = j.find("offset_X"); it != j.end() && it->is_number()) t.offset_X = it->get<float>();
+    if (auto it = j.find("alignmentUse"); it != j.end() && it->is_boolean()) t.alignmentUse = it->get<bool>();
+  });
   Engine::ComponentRegistry::Register<LinkText>("LinkText",
                                                 [configure](LinkText& t, const json& j) { configure(t, j); });
 }

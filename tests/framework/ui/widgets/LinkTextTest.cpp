@@ -7,6 +7,8 @@
 #include "engine/input/Input.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/ui/UiFixture.hpp"
+#include "engine/ui/TextGeometry.hpp"
+#include "framework/ui/widgets/LinkImageText.hpp"
 #include "framework/ui/widgets/LinkText.hpp"
 
 namespace {
@@ -144,6 +146,91 @@ TEST_F(Links, SwitchesAndTheLowerUnderline) {
   Frames();
   ASSERT_EQ(text.hrefInfos().size(), 1u);
   EXPECT_EQ(text.hrefInfos()[0].name, "z");
+}
+
+}  // namespace
+
+namespace {
+
+using Common::NewLinkImageText;
+
+struct Pictures : UiTestSupport::UiTest {
+  Engine::GameObject* canvas = nullptr;
+  Pictures() {
+    UseScreen(1080, 1920, /*draw=*/true);
+    canvas = MakeCanvas("C");
+  }
+  NewLinkImageText& Make(const std::string& markup, Engine::TextAnchor alignment, bool alignmentUse) {
+    Engine::GameObject* go = Node(canvas, "Pictured", {0, 0}, {800, 100});
+    auto& t = go->AddComponent<NewLinkImageText>();
+    t.SetFontSize(40);
+    t.SetAlignment(alignment);
+    t.Awake();
+    t.alignmentUse = alignmentUse;
+    t.SetText(markup);
+    return t;
+  }
+  static float X(Engine::Image* img) { return dynamic_cast<Engine::RectTransform&>(img->transform()).anchoredPosition().x; }
+};
+
+TEST_F(Pictures, APictureFollowsItsCharacterAndTheLineMakesRoom) {
+  struct Case {
+    Engine::TextAnchor alignment;
+    bool alignmentUse;
+    float shiftA, shiftB;
+  };
+  const Case cases[] = {
+      {Engine::TextAnchor::MiddleCenter, false, -20, 20},  // re-centred by half the room
+      {Engine::TextAnchor::MiddleLeft, true, 0, 40},       // kept at the side
+      {Engine::TextAnchor::MiddleLeft, false, -20, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.alignment));
+    auto& t = Make(R"(A<quad name="star" width=40 offset=0></quad>B)", c.alignment, c.alignmentUse);
+    Frames(2);
+    EXPECT_EQ(t.text(), "AB");
+    ASSERT_EQ(t.imagesVertexIndex().size(), 1u);
+    EXPECT_EQ(t.imagesVertexIndex()[0].charIndex, 0);
+    ASSERT_EQ(t.characterShifts().size(), 2u);
+    EXPECT_FLOAT_EQ(t.characterShifts()[0], c.shiftA);
+    EXPECT_FLOAT_EQ(t.characterShifts()[1], c.shiftB);
+    ASSERT_EQ(t.lineGroups().size(), 1u);
+    EXPECT_FLOAT_EQ(t.lineGroups()[0].offset, 40);
+    ASSERT_EQ(t.images().size(), 1u);
+    Engine::Image* pic = t.images()[0];
+    EXPECT_EQ(dynamic_cast<Engine::RectTransform&>(pic->transform()).sizeDelta(), (Engine::Vec2{40, 40}));
+    // The picture's left edge is where A ends, both moved alike; B starts where the picture ends.
+    const Engine::TextGeometry g = Engine::LayoutTextGeometry(t, t.rectTransform()->rect(), 1);
+    ASSERT_EQ(g.characters.size(), 2u);
+    const float aRight = g.characters[0].cursorPos.x + g.characters[0].charWidth + c.shiftA;
+    EXPECT_NEAR(X(pic) - 20, aRight, 1e-3);
+    Destroy(&t.gameObject());
+    Frames();
+  }
+}
+
+TEST_F(Pictures, SpritesComeFromTheLoaderThenThePlaceHoldersAndPoolsAreReused) {
+  auto named = [](const std::string& name) {
+    auto s = std::make_shared<Engine::Sprite>();
+    s->name = name;
+    s->rect = {0, 0, 20, 10};
+    return s;
+  };
+  auto& t = Make(R"(<quad name="coin" width=30 offset=2></quad>x<quad name="gem" width=50% offset=-1></quad>)",
+                 Engine::TextAnchor::MiddleLeft, true);
+  t.placeHolder = {named("gem"), named("spare")};
+  t.funLoadSprite = [&](const std::string& name) { return name == "coin" ? named("coin-loaded") : nullptr; };
+  Frames(2);
+  ASSERT_EQ(t.images().size(), 2u);
+  EXPECT_EQ(t.images()[0]->sprite()->name, "coin-loaded");
+  EXPECT_EQ(t.images()[1]->sprite()->name, "gem");
+  // A 2:1 sprite is half as high as wide; 50% of a 40 font is 20.
+  EXPECT_EQ(dynamic_cast<Engine::RectTransform&>(t.images()[1]->transform()).sizeDelta(), (Engine::Vec2{20, 10}));
+  t.SetText("just one <quad name=\"coin\" width=30 offset=0></quad>");
+  Frames(2);
+  ASSERT_EQ(t.images().size(), 2u) << "the pool keeps its images";
+  EXPECT_TRUE(t.images()[0]->gameObject().activeSelf());
+  EXPECT_FALSE(t.images()[1]->gameObject().activeSelf());
 }
 
 }  // namespace
