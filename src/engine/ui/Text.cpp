@@ -234,8 +234,14 @@ void Text::Draw(RenderDevice& device, const UIDrawContext& ctx) {
                        block, mod);
       return;
     }
-    VertexHelper vh;
-    BuildCharacterMesh(*this, ctx.rect, ps, *tex, mod, vh);
+    // Laying the characters out measures each one: done again only when the text, its box, its
+    // texture or its colour changed, not every frame.
+    const CharMeshKey key{version_, box, tex.get(), mod, ctx.rect.x, ctx.rect.y};
+    if (!(key == charMeshKey_)) {
+      BuildCharacterMesh(*this, ctx.rect, ps, *tex, mod, charMesh_);
+      charMeshKey_ = key;
+    }
+    VertexHelper vh = charMesh_;
     ModifyMesh(vh);
     vh.Draw(device, ctx.toScreen, tex.get());
     return;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "engine/core/Object.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -116,7 +118,14 @@ bool NewLinkImageText::TakeMarkup() {
 }
 
 void NewLinkImageText::Relayout(const Engine::Rect& rect, float pixelScale) {
-  TakeMarkup();
+  const bool changed = TakeMarkup();
+  // The layout measures every character: done again only when the text, its box or its settings
+  // changed (it runs from LateUpdate, every frame).
+  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", shown_, rect.x, rect.y, rect.width, rect.height, pixelScale,
+                                fontSize(), offset_X, alignmentUse, alignmentInt);
+  for (const Picture& p : pictures_) key += fmt::format("|{}x{}", p.width, p.height);
+  if (!changed && key == layoutKey_) return;
+  layoutKey_ = std::move(key);
   lineGroups_.clear();
   const Engine::TextGeometry g = Engine::LayoutTextGeometry(*this, rect, pixelScale);
   // Quads are the plain text's characters in order; the drawn ones carry the geometry.

@@ -77,6 +77,7 @@ class NewLinkImageText : public Engine::Text, public Engine::IMeshModifier {
   std::vector<float> shifts_;
   std::string markup_;
   std::string shown_;
+  std::string layoutKey_;
   bool converted_ = false;
 };
 

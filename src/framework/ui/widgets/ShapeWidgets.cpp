@@ -64,12 +64,10 @@ void CircleImage::Draw(Engine::RenderDevice& device, const Engine::UIDrawContext
   const Engine::Texture* tex = s && s->texture ? s->texture.get() : nullptr;
   const Engine::Rect uv = s ? SpriteUV(*s) : Engine::Rect{};
   const float pivotX = ctx.rect.width > 0 ? -ctx.rect.x / ctx.rect.width : 0.5f;
-  const float pivotY = ctx.rect.height > 0 ? -ctx.rect.y / ctx.rect.height : 0.5f;
   Engine::VertexHelper vh;
   PopulateCircle(vh, {ctx.rect.width, ctx.rect.height}, pivotX, uv, c, segements, fillPercent, fill, thickness);
   ModifyMesh(vh);
-  // The circle lies around the pivot; the rectangle's own origin is where the pivot is.
-  (void)pivotY;
+  // The circle lies around the pivot, the origin of the rectangle's local space.
   vh.Draw(device, ctx.toScreen, tex);
 }
 
