@@ -86,7 +86,14 @@ void ConfigureGraphic(Graphic& g, const json& j) {
   if (j.contains("material")) {
     std::string name = ReadString(j, "material");
     MaterialPtr m = Material::Named(name);
-    if (!m) Bad("unknown material \"" + name + "\" (default, grey, silhouette)");
+    if (!m) {
+      // A shader material is the graphic's own: its properties are set by the component beside it.
+      if (std::shared_ptr<Material> own = Material::FromShader(name); own && own->effect() == Material::Effect::RoundRect) {
+        g.SetMaterial(own);
+        return;
+      }
+      Bad("unknown material \"" + name + "\" (default, grey, silhouette, UI/RoundRect)");
+    }
     g.SetMaterial(m);
   }
 }
@@ -141,6 +148,45 @@ void ApplyRect(GameObject& go, const json& j) {
   if (j.contains("offsetMax")) rt.SetOffsetMax(ReadVec2(j, "offsetMax", {}));
 }
 
+void ConfigureImage(Image& img, const json& j) {
+  ConfigureGraphic(img, j);
+  img.SetType(ReadEnum(j, "imageType", img.type(),
+                       {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}}));
+  img.SetFillMethod(ReadEnum(j, "fillMethod", img.fillMethod(),
+                             {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical},
+                              {"Radial360", Image::FillMethod::Radial360}}));
+  img.SetFillAmount(ReadFloat(j, "fillAmount", 1));
+  img.SetFillOrigin(j.value("fillOrigin", 0));
+  img.SetFillClockwise(ReadBool(j, "fillClockwise", true));
+  img.SetFillCenter(ReadBool(j, "fillCenter", true));
+  img.SetPreserveAspect(ReadBool(j, "preserveAspect", false));
+  img.SetPixelsPerUnitMultiplier(ReadFloat(j, "pixelsPerUnitMultiplier", 1));
+  std::string error;
+  SpritePtr s = ReadSprite(j, error);
+  if (!error.empty()) Bad(error);
+  img.SetSprite(s);
+  if (ReadBool(j, "nativeSize", false)) img.SetNativeSize();
+}
+
+void ConfigureText(Text& t, const json& j) {
+  ConfigureGraphic(t, j);
+  t.SetText(ReadString(j, "text"));
+  t.SetFont(ReadString(j, "font"));
+  t.SetFontSize(ReadFloat(j, "fontSize", t.fontSize()));
+  t.SetFontStyle(ReadEnum(j, "fontStyle", t.fontStyle(),
+                          {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
+                           {"BoldAndItalic", FontStyle::BoldAndItalic}}));
+  t.SetAlignment(ReadEnum(j, "alignment", t.alignment(), kAnchors));
+  t.SetHorizontalOverflow(ReadEnum(j, "horizontalOverflow", t.horizontalOverflow(),
+                                   {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
+  t.SetVerticalOverflow(ReadEnum(j, "verticalOverflow", t.verticalOverflow(),
+                                 {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
+  t.SetLineSpacing(ReadFloat(j, "lineSpacing", 1));
+  t.SetSupportRichText(ReadBool(j, "richText", true));
+  t.SetResizeTextForBestFit(ReadBool(j, "bestFit", false));
+  t.SetResizeTextRange(ReadFloat(j, "minSize", t.resizeTextMinSize()), ReadFloat(j, "maxSize", t.resizeTextMaxSize()));
+}
+
 }  // namespace
 
 void RegisterUIComponents() {
@@ -170,25 +216,7 @@ void RegisterUIComponents() {
   ComponentRegistry::Register<RectMask2D>("RectMask2D");
   ComponentRegistry::Register<Mask>("Mask", [](Mask& m, const json& j) { m.SetShowMaskGraphic(ReadBool(j, "showMaskGraphic", true)); });
 
-  ComponentRegistry::Register<Image>("Image", [](Image& img, const json& j) {
-    ConfigureGraphic(img, j);
-    img.SetType(ReadEnum(j, "imageType", img.type(),
-                         {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}}));
-    img.SetFillMethod(ReadEnum(j, "fillMethod", img.fillMethod(),
-                               {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical},
-                                {"Radial360", Image::FillMethod::Radial360}}));
-    img.SetFillAmount(ReadFloat(j, "fillAmount", 1));
-    img.SetFillOrigin(j.value("fillOrigin", 0));
-    img.SetFillClockwise(ReadBool(j, "fillClockwise", true));
-    img.SetFillCenter(ReadBool(j, "fillCenter", true));
-    img.SetPreserveAspect(ReadBool(j, "preserveAspect", false));
-    img.SetPixelsPerUnitMultiplier(ReadFloat(j, "pixelsPerUnitMultiplier", 1));
-    std::string error;
-    SpritePtr s = ReadSprite(j, error);
-    if (!error.empty()) Bad(error);
-    img.SetSprite(s);
-    if (ReadBool(j, "nativeSize", false)) img.SetNativeSize();
-  });
+  ComponentRegistry::Register<Image>("Image", [](Image& img, const json& j) { ConfigureImage(img, j); });
   ComponentRegistry::Register<RawImage>("RawImage", [](RawImage& img, const json& j) {
     ConfigureGraphic(img, j);
     if (auto it = j.find("uvRect"); it != j.end()) {
@@ -202,24 +230,7 @@ void RegisterUIComponents() {
       img.SetTexture(t);
     }
   });
-  ComponentRegistry::Register<Text>("Text", [](Text& t, const json& j) {
-    ConfigureGraphic(t, j);
-    t.SetText(ReadString(j, "text"));
-    t.SetFont(ReadString(j, "font"));
-    t.SetFontSize(ReadFloat(j, "fontSize", t.fontSize()));
-    t.SetFontStyle(ReadEnum(j, "fontStyle", t.fontStyle(),
-                            {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
-                             {"BoldAndItalic", FontStyle::BoldAndItalic}}));
-    t.SetAlignment(ReadEnum(j, "alignment", t.alignment(), kAnchors));
-    t.SetHorizontalOverflow(ReadEnum(j, "horizontalOverflow", t.horizontalOverflow(),
-                                     {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
-    t.SetVerticalOverflow(ReadEnum(j, "verticalOverflow", t.verticalOverflow(),
-                                   {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
-    t.SetLineSpacing(ReadFloat(j, "lineSpacing", 1));
-    t.SetSupportRichText(ReadBool(j, "richText", true));
-    t.SetResizeTextForBestFit(ReadBool(j, "bestFit", false));
-    t.SetResizeTextRange(ReadFloat(j, "minSize", t.resizeTextMinSize()), ReadFloat(j, "maxSize", t.resizeTextMaxSize()));
-  });
+  ComponentRegistry::Register<Text>("Text", [](Text& t, const json& j) { ConfigureText(t, j); });
   ComponentRegistry::Register<Button>("Button", [](Button& b, const json& j) { ConfigureSelectable(b, j); });
   ComponentRegistry::Register<InputField>("InputField", [](InputField& f, const json& j) {
     ConfigureSelectable(f, j);
@@ -319,6 +330,14 @@ namespace UI {
 
 void ConfigureSelectable(Selectable& selectable, const nlohmann::json& props) {
   Engine::ConfigureSelectable(selectable, props);
+}
+
+void ConfigureImage(Image& image, const nlohmann::json& props) { Engine::ConfigureImage(image, props); }
+
+void ConfigureText(Text& text, const nlohmann::json& props) { Engine::ConfigureText(text, props); }
+
+Color ReadColor(const nlohmann::json& props, const char* key, Color fallback) {
+  return Engine::ReadColor(props, key, fallback);
 }
 
 void RunInputPhase() { EventSystem::ProcessCurrent(); }

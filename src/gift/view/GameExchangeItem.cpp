@@ -12,6 +12,7 @@
 #include "engine/ui/Text.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
+#include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/core/Utils.hpp"
@@ -81,7 +82,7 @@ void GameExchangeItem::Init(GameExchangeFullView* view, Engine::GameObject* row,
   const int game = GameExchangeFullView::GetGameType();
   Engine::Image* img = BaseView::Find<Engine::Image>(row, "Img", false);
   const std::string picture = isGoods ? GetAssetName_Goods(game) : GetAssetName_Skin(game, index);
-  if (img) img->SetSprite(RemoteData::RemoteDataControl::Instance().GetGameAsset(game, picture));
+  Common::SetRoundedSprite(img, RemoteData::RemoteDataControl::Instance().GetGameAsset(game, picture));
   if (!isGoods) {
     ordersAheadText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "OrdersAheadText", false));
     ordersWilText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "OrdersWilText", false));
