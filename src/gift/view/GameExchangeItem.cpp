@@ -56,7 +56,8 @@ const char* CostIcon(int costType) {
 }  // namespace
 
 void GameExchangeItem::Init(GameExchangeFullView* view, Engine::GameObject* row, bool goods, int itemKey, int idx) {
-  gameExchangeFullView = view;
+  gameExchangeFullView = view ? Common::GameCore::MVC::ViewHandleOf<GameExchangeFullView>(*view)
+                              : Common::GameCore::MVC::ViewHandleOf<GameExchangeFullView>();
   row_ = Engine::Handle<Engine::GameObject>(row);
   isGoods = goods;
   key = itemKey;
