@@ -7,10 +7,8 @@ if(PASTURE_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(pasture_options INTERFACE -fsanitize=address,undefined)
 endif()
-# Folders whose code parses outside input get libFuzzer's coverage instrumentation, so the fuzzers see
-# into the code they drive. Not everything: clang 14 cannot assemble coroutines built with both the
-# sanitizers and coverage instrumentation ("Cannot represent a difference across sections").
-set(PASTURE_FUZZ_INSTRUMENTED_REGEX "/(crypto|store|config|settings|codec|parse|packs|math|text|image)/")
+# The sources the fuzzers drive get libFuzzer's coverage instrumentation (lists per fuzzer).
+include(${CMAKE_CURRENT_LIST_DIR}/FuzzCoverage.cmake)
 
 # pasture_library(NAME DIR [DEPS ...]): one library target per source folder; every .cpp under DIR
 # belongs to it, and the include root is src/ so headers are reached as <engine/core/Object.hpp>.
@@ -20,7 +18,7 @@ function(pasture_library name dir)
   add_library(${name} STATIC ${srcs})
   if(PASTURE_FUZZ)
     foreach(src ${srcs})
-      if(src MATCHES "${PASTURE_FUZZ_INSTRUMENTED_REGEX}")
+      if(src IN_LIST PASTURE_FUZZ_INSTRUMENTED)
         set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
       endif()
     endforeach()
