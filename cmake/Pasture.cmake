@@ -36,6 +36,11 @@ function(pasture_test name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} pasture_test_support GTest::gtest GTest::gtest_main)
+  # The shared precompiled header, except for the programs in PASTURE_TESTS_WITHOUT_PCH (those that
+  # also compile against cpp-httplib, whose definitions the header was not built with).
+  if(PASTURE_TEST_PCH AND NOT ${name} IN_LIST PASTURE_TESTS_WITHOUT_PCH)
+    target_precompile_headers(${name} REUSE_FROM pasture_test_support)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        PROPERTIES ENVIRONMENT "PASTURE_ASSETS=${CMAKE_BINARY_DIR}/bin/assets")
 endfunction()
