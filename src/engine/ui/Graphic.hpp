@@ -73,6 +73,13 @@ struct UIDrawContext {
 
 class Graphic : public Behaviour {
  public:
+  using KindClass = Graphic;
+  static constexpr ComponentKinds kKind = ComponentKind::Graphic;
+
+ protected:
+  ComponentKinds Kinds() const override { return Behaviour::Kinds() | kKind; }
+
+ public:
   Color color() const { return color_; }
   void SetColor(Color c) { color_ = c; }
   bool raycastTarget() const { return raycastTarget_; }

@@ -11,7 +11,7 @@
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TextLayout.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace Engine {
 

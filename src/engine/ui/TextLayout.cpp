@@ -12,7 +12,7 @@
 #include "engine/log/Log.hpp"
 #include "engine/ui/Fonts.hpp"
 #include "engine/ui/RichText.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace Engine {
 namespace {

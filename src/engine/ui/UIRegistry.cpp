@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Result.hpp"
 #include "engine/render/Atlas.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/RichText.hpp"
@@ -112,10 +113,11 @@ void ConfigureSelectable(Selectable& s, const json& j) {
   s.targetGraphicPath = ReadString(j, "targetGraphic", s.targetGraphicPath);
 }
 
-// {"sprite": {"atlas": A, "sprite": S}} or {"atlas": A, "sprite": S}; nullptr when absent.
-SpritePtr ReadSprite(const json& j, std::string& error) {
+// {"sprite": {"atlas": A, "sprite": S}} or {"atlas": A, "sprite": S}; nullptr when absent, a failure
+// when malformed or not in its atlas.
+Result<SpritePtr> ReadSprite(const json& j) {
   auto it = j.find("sprite");
-  if (it == j.end() || it->is_null()) return nullptr;
+  if (it == j.end() || it->is_null()) return SpritePtr();
   std::string atlas, name;
   if (it->is_object()) {
     atlas = ReadString(*it, "atlas");
@@ -124,11 +126,12 @@ SpritePtr ReadSprite(const json& j, std::string& error) {
     atlas = ReadString(j, "atlas");
     name = it->get<std::string>();
   } else {
-    Bad("\"sprite\" must be {\"atlas\": ..., \"sprite\": ...} or a sprite name");
+    return Fail("\"sprite\" must be {\"atlas\": ..., \"sprite\": ...} or a sprite name");
   }
-  if (atlas.empty() || name.empty()) Bad("a sprite needs both an atlas and a sprite name");
+  if (atlas.empty() || name.empty()) return Fail("a sprite needs both an atlas and a sprite name");
+  std::string error;
   SpritePtr s = Resources::FindSprite(atlas, name, &error);
-  if (!s && error.empty()) error = "sprite '" + name + "' not found in atlas " + atlas;
+  if (!s) return Fail(error.empty() ? "sprite '" + name + "' not found in atlas " + atlas : error);
   return s;
 }
 
@@ -161,10 +164,7 @@ void ConfigureImage(Image& img, const json& j) {
   img.SetFillCenter(ReadBool(j, "fillCenter", true));
   img.SetPreserveAspect(ReadBool(j, "preserveAspect", false));
   img.SetPixelsPerUnitMultiplier(ReadFloat(j, "pixelsPerUnitMultiplier", 1));
-  std::string error;
-  SpritePtr s = ReadSprite(j, error);
-  if (!error.empty()) Bad(error);
-  img.SetSprite(s);
+  img.SetSprite(ReadSprite(j).OrThrow());
   if (ReadBool(j, "nativeSize", false)) img.SetNativeSize();
 }
 
@@ -299,9 +299,7 @@ void RegisterUIComponents() {
       return UIParticles::Range{v.x, v.y};
     };
     UIParticles::Settings& s = p.settings;
-    std::string error;
-    s.sprite = ReadSprite(j, error);
-    if (!error.empty()) Bad(error);
+    s.sprite = ReadSprite(j).OrThrow();
     s.startColor = ReadColor(j, "startColor", s.startColor);
     s.duration = ReadFloat(j, "duration", s.duration);
     s.loop = ReadBool(j, "loop", s.loop);
@@ -321,8 +319,7 @@ void RegisterUIComponents() {
     s.playOnEnable = ReadBool(j, "playOnEnable", s.playOnEnable);
   });
   ComponentRegistry::Register<Animator>("Animator", [](Animator& a, const json& j) {
-    std::string error;
-    if (!a.Load(j, error)) Bad("Animator: " + error);
+    a.Load(j).OrThrow("Animator: ");
   });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/routine/Routine.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -42,7 +43,7 @@ std::vector<const GameChipOrderCfg*> Tiers() { return ConfigMgr::Instance().GetA
 int DrawBetween(int lo, int hi) {
   if (hi <= lo) return lo;
   std::mt19937 gen(static_cast<uint32_t>(NowMs()));
-  return std::uniform_int_distribution<int>(lo, hi - 1)(gen);
+  return static_cast<int>(Engine::Random::IntIn(gen, lo, hi));
 }
 
 const char* CostIcon(int costType) {
@@ -57,7 +58,8 @@ const char* CostIcon(int costType) {
 }  // namespace
 
 void GameExchangeItem::Init(GameExchangeFullView* view, Engine::GameObject* row, bool goods, int itemKey, int idx) {
-  gameExchangeFullView = view;
+  gameExchangeFullView = view ? Common::GameCore::MVC::ViewHandleOf<GameExchangeFullView>(*view)
+                              : Common::GameCore::MVC::ViewHandleOf<GameExchangeFullView>();
   row_ = Engine::Handle<Engine::GameObject>(row);
   isGoods = goods;
   key = itemKey;
