@@ -26,6 +26,8 @@ class WaitingView : public BaseView {
   void UpdateData(int code) override {}
   void OnClose() override;
   void OnDispose() override {}
+  // Stays while a host answer is awaited: the answer closes it, the back key does not.
+  void OnBack() override {}
 };
 
 // A short message that shrinks away after 2 s. The view stays open (at scale 0) and the next message

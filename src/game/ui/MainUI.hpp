@@ -158,6 +158,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void Init() override;
   void OnShow() override;
   void OnClose() override {}
+  // The home screen: the back key leaves it standing (there is nothing beneath it to go back to).
+  void OnBack() override {}
   void UpdateData(int code) override {}
   void OnDispose() override;
   void OnLanguage() override;
