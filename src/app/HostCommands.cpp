@@ -162,6 +162,7 @@ void RegisterHostCommands() {
       {"background", ""},
       {"foreground", ""},
       {"state", ""},
+      {"grounds", ""},
       {"drag", "ground:I ground:J|VIEW:PATH"},
       {"tap", "VIEW:PATH|ground:I"},
       {"tapxy", "X Y"},

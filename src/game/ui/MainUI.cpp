@@ -20,6 +20,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/AppFace.hpp"
 #include "framework/resources/ResMgr.hpp"
+#include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/CameraMgr.hpp"
 #include "game/board/GameControl.hpp"
@@ -88,6 +89,8 @@ MainUI* MainUI::Instance() {
 }
 
 void MainUI::Init() {
+  // Toasts leave the board free, as they leave the buttons.
+  Common::GameCore::MVC::Toast::SetKeepClear(&MainUI::GroundScreenRects);
   likeCountText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kLikeCountText));
   likeSpeedText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kLikeSpeedText));
   coinCountText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kCoinText));
@@ -676,13 +679,24 @@ bool MainUI::ReadSize() {
 
 void MainUI::FrameUpdate() {
   const uint64_t serial = Engine::Device::ScreenSizeSerial();
-  if (serial == screenSeen_) return;
+  if (serial == screenSeen_) {
+    // A board that was built or grew is laid out anew: the entries follow it. The interface is laid
+    // out for a new size after this update, so the entries are placed once more a frame later.
+    const Game::GameControl* board = Game::GameControl::Instance();
+    if ((board && board->GroundCount() != sideGrounds_) || sideAgain_) {
+      sideAgain_ = !sideAgain_;
+      PlaceSideEntries();
+    }
+    return;
+  }
+  sideAgain_ = true;
   screenSeen_ = serial;
   // The board's cameras first: the overlays are placed from them.
   if (CameraMgr* cameras = CameraMgr::Instance()) cameras->FollowScreen();
   ReadSize();
   PlaceBadges();
   PlaceLikeItems();
+  PlaceSideEntries();
 }
 
 void MainUI::FlyBoxRefreshIsOpen() { flyBox.RefreshIsOpen(); }

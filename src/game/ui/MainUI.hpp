@@ -283,6 +283,22 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void PlaceBadges();
   void StartRedeemCarousel();
 
+ public:
+  // The screen rectangles (bottom-left origin) of the board's grounds; empty outside the game scene.
+  static std::vector<Engine::Rect> GroundScreenRects();
+  // The gift module's two entries stand in a column left of the board; where that column would
+  // cover a ground (a narrow screen, a wide board) they move up beside the settings button and the
+  // online gift, between the counters and the board.
+  void PlaceSideEntries();
+  // Whether the entries stand in the top row now.
+  bool SideEntriesInTopRow() const { return sideInTopRow_; }
+
+ private:
+  std::optional<Engine::Vec2> redeemHome_, withdrawalHome_;
+  int32_t sideGrounds_ = -1;
+  bool sideInTopRow_ = false;
+  bool sideAgain_ = false;
+
   Engine::RoutineHandle redeemCor_;
   Engine::TweenHandle outputFillTween_;
   uint64_t screenSeen_ = 0;
