@@ -360,6 +360,7 @@ void MainUI::PresentAutoMerge() {
 
 void MainUI::RefreshLike() {
   if (Engine::Text* text = likeCountText.Get()) text->SetText(Utils::ToKMBTShow(GameDataPrefs::Instance().LikeCountBig()));
+  RefreshQuiPurAfford();
 }
 
 void MainUI::RefreshCoin() {
@@ -403,7 +404,27 @@ void MainUI::RefreshUpLevel() {
   SetImageColor(kShopIcon, tint(Cfg::SystemType::_1));
   SetImageColor(kLikeDoubledImage, tint(Cfg::SystemType::_3));
   SetImageColor(kAutoMergeImage, tint(Cfg::SystemType::_2));
+  // The grey of the picture alone left the bright button around it looking ready: a locked
+  // feature's whole button, its label included, is drawn in grey.
+  const std::pair<const char*, Cfg::SystemType> buttons[] = {
+      {kShopBt, Cfg::SystemType::_1}, {kAutoMergeBt, Cfg::SystemType::_2}, {kLikeDoubledBt, Cfg::SystemType::_3}};
+  for (const auto& [path, type] : buttons) {
+    if (auto* button = Find<Common::GameCore::UIButton>(path)) {
+      if (IsFeatureOpen(type)) {
+        button->ToColor();
+      } else {
+        button->ToGrey();
+      }
+    }
+  }
   SetQuiPurData();
+}
+
+void MainUI::RefreshQuiPurAfford() {
+  const bool affordable = GameDataPrefs::Instance().LikeCountBig() >= quiPurValue;
+  if (quiPurAffordShown_ && *quiPurAffordShown_ == affordable) return;
+  quiPurAffordShown_ = affordable;
+  if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetColor(affordable ? Engine::Color::White() : kShortTint);
 }
 
 bool MainUI::IsFeatureOpen(Cfg::SystemType type) {
@@ -434,6 +455,8 @@ void MainUI::SetQuiPurData() {
     if (Engine::RectTransform* rect = icon->rectTransform()) UtilsUi::SetPosWh(*rect, quiPurLevel, 0.8f);
   }
   if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetText(Utils::ToKMBTShow(quiPurValue));
+  quiPurAffordShown_.reset();
+  RefreshQuiPurAfford();
 }
 
 void MainUI::OnQuickPurchaseClick() {

@@ -81,6 +81,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   static constexpr const char* kCardItem = "Prefabs/UI/CardItem";
   // Tint of a feature the player level has not opened.
   static constexpr Engine::Color kLockedTint{0.5f, 0.5f, 0.5f, 1};
+  // A price the player cannot pay yet.
+  static constexpr Engine::Color kShortTint{1.0f, 0.45f, 0.45f, 1};
   // The pop-ups and badges lie in the panel above the bottom bar (a release pop-up starts over its
   // button) and under the counters and buttons at the top, which the top row's pop-ups rise into.
   static constexpr const char* kLikePool = "Panel/LikePool";
@@ -169,6 +171,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
 
   // Tints the features the player level has not opened and renews the quick purchase.
   void RefreshUpLevel();
+  // The quick purchase's price in white while the likes pay for it, in red while they fall short.
+  void RefreshQuiPurAfford();
   // How often RefreshUpLevel ran (for inspection).
   int upLevelRefreshes = 0;
   // The fly box's check whether it may start waiting (after the player level changed).
@@ -298,6 +302,7 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   int32_t sideGrounds_ = -1;
   bool sideInTopRow_ = false;
   bool sideAgain_ = false;
+  std::optional<bool> quiPurAffordShown_;
 
   Engine::RoutineHandle redeemCor_;
   Engine::TweenHandle outputFillTween_;
