@@ -47,7 +47,7 @@
 #include "framework/ui/widgets/Widgets.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/language/LanguageText.hpp"
 
 #ifndef PASTURE_BOARD_HOUR_EXPECT
@@ -211,8 +211,11 @@ void BM_BoardHour(benchmark::State& state) {
     // The scene becomes active, then the board starts (and loads its pictures): not part of the hour.
     runtime->Frame();
     runtime->Frame();
-    auto& hooks = Pasture::Hooks::HookLog::Instance();
-    const int before = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open");
+    // The merge dialogs the hour opened (first merges and repeats).
+    int dialogs = 0;
+    Pasture::CallTrace::SetListener([&dialogs](const std::string& name, const std::vector<std::string>&) {
+      dialogs += name == "FirstMergeUI.Open" || name == "BornedUI.Open";
+    });
     state.ResumeTiming();
 
     const double wcharBefore = ProcIo("wchar");
@@ -233,7 +236,8 @@ void BM_BoardHour(benchmark::State& state) {
     writeBytes = ProcIo("write_bytes") - writeBytesBefore;
 
     state.PauseTiming();
-    finalState = FinalState(hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before);
+    Pasture::CallTrace::SetListener({});
+    finalState = FinalState(dialogs);
     front.reset();
     runtime.reset();
     Engine::SingletonRegistry::ResetAll();

@@ -13,6 +13,7 @@ PACKAGES=(
   libcairo2-dev libpixman-1-dev librapidcheck-dev
   fonts-dejavu-core fonts-comfortaa fonts-wqy-microhei fonts-motoya-l-maruberi fonts-nanum fonts-thai-tlwg
   xvfb xauth sqlite3 python3
+  libhiredis-dev redis-server haproxy
 )
 
 missing=()

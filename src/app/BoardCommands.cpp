@@ -14,8 +14,8 @@
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/GroundItem.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::App {
@@ -108,7 +108,7 @@ json State(const std::vector<std::string>& args) {
       {"passLevel", prefs.PassLevel()},
       {"groundCount", board ? board->GroundCount() : std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount)},
       {"grounds", GroundsJson(board)},
-      {"views", Hooks::ViewState::OpenViews()},
+      {"views", ViewState::OpenViews()},
       {"guideStep", static_cast<int>(UI::GuideUI::guideType())},
       {"likeSpeed", main ? main->GetLikeSpeed().ToString() : std::string("0")},
       {"likeFactor", main ? main->likeSpeed : 1},
