@@ -24,7 +24,13 @@ def shots(tag):
     do("resize 1920 1080"); do("frames 3"); do(f"screenshot {lang}_{tag}_land.png")
     do("resize 1080 1920"); do("frames 3")
 backs = []
+def clear():
+    # Whatever dialog the play left open goes first (the back key), so the opener reaches its button.
+    for _ in range(4):
+        if not [v for v in do("state")["views"] if v not in ("MainUI", "Toast", "HandGuideUI", "GuideUI")]: return
+        do("key Escape"); do("wait 1")
 def back(view, opener):
+    clear()
     for c in opener: do(c)
     do("wait 1")
     shots(view)
@@ -35,12 +41,18 @@ do("ads ok")
 do("wait-for BeGameStarDialog 120"); do("wait 1"); do(f"screenshot {lang}_choice_916.png")
 for c in ["tap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem3", "tap BeGameStarDialog:Panel/Bg/SubmitBt", "tap BeGameStarDialog:Panel/NoBt"]: do(c)
 do("wait-for Game 120"); do("wait 2")
+# The tutorial's road is played by tests/e2e/scripts/tutorial_road.py; this quarter-hour starts after it,
+# as a player who finished it (the next start) would play.
+do("prefs-set Guide_GameGift 1"); do("prefs-set Guide_PlayerGame 1"); do("restart")
+do("ads ok")  # a relaunch makes a new host, whose ads wait for the player again
+do("wait-for Game 120"); do("wait 2")
 start = gameTime[0]
 done = set()
 merges = 0
 while gameTime[0] - start < 900:
     s = do("state")
-    views = [v for v in s["views"] if v not in ("MainUI", "Toast")]
+    # The idle hint and the tutorial's hand stand beside the game; they are no dialogs to answer.
+    views = [v for v in s["views"] if v not in ("MainUI", "Toast", "HandGuideUI", "GuideUI")]
     if views:
         v = views[-1]
         if v == "ChipsUI": do("tap ChipsUI:Panel/btn_claim")
