@@ -42,6 +42,8 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   void OnShow() override;
   void FrameUpdate() override;
   void OnClose() override;
+  // Never closes on the back key: the game behind it is still starting.
+  void OnBack() override {}
   void OnDispose() override {}
   void UpdateData(int code) override {}
 
