@@ -333,23 +333,39 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
 void Animator::Enter(int state, float normalizedTime) {
   current_ = state;
   stateTime_ = 0;
+  loops_ = 0;
   const int clip = bound_.states[static_cast<size_t>(state)].clip;
   if (clip >= 0) {
     const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-    if (c.length > 0) stateTime_ = normalizedTime * c.length;
+    if (c.length > 0) stateTime_ = static_cast<double>(normalizedTime) * c.length;
+    Wrap(clip);
   }
 }
 
-float Animator::NormalizedTime(int clip) const {
+void Animator::Wrap(int clip) {
+  if (clip < 0) return;
+  const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+  if (!c.loop || !(c.length > 0)) return;
+  const double length = c.length;
+  if (stateTime_ >= 0 && stateTime_ < length) return;
+  const double passes = std::floor(stateTime_ / length);
+  stateTime_ -= passes * length;
+  // Rounding can leave the remainder a hair outside [0, length).
+  if (stateTime_ >= length) stateTime_ -= length, loops_ += 1;
+  if (stateTime_ < 0) stateTime_ = 0;
+  loops_ += static_cast<int64_t>(passes);
+}
+
+double Animator::NormalizedTime(int clip) const {
   if (clip < 0) return 0;
   const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-  return c.length > 0 ? stateTime_ / c.length : 0;
+  return c.length > 0 ? static_cast<double>(loops_) + stateTime_ / c.length : 0;
 }
 
 float Animator::GetCurrentStateNormalizedTime() const {
   if (current_ < 0) return 0;
   const_cast<Animator*>(this)->EnsureResolved();
-  return NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip);
+  return static_cast<float>(NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip));
 }
 
 bool Animator::Holds(const BoundCondition& c) const {
@@ -380,7 +396,7 @@ void Animator::Step(float dt) {
   EnsureResolved();
   if (current_ < 0) return;
   int clip = bound_.states[static_cast<size_t>(current_)].clip;
-  float before = stateTime_;
+  const double before = stateTime_;
   stateTime_ += dt * speed * bound_.states[static_cast<size_t>(current_)].speed;
   if (clip >= 0) {
     // An event handler may change the definition; the clip of this step stays the one it began with.
@@ -395,6 +411,8 @@ void Animator::Step(float dt) {
     }
   }
 
+  Wrap(clip);
+
   // "Any state" transitions first, then the current state's, in the order given.
   const std::vector<BoundTransition>* lists[2] = {&bound_.anyState, &bound_.states[static_cast<size_t>(current_)].transitions};
   for (int pass = 0; pass < 2; ++pass) {
@@ -407,14 +425,15 @@ void Animator::Step(float dt) {
       }
       // The old clip ends on its last values; the new state starts with what the old one overran.
       Apply(clip, stateTime_);
-      float carry = 0;
+      double carry = 0;
       if (clip >= 0) {
         const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-        if (t.exitTime && c.length > 0) carry = std::max(0.0f, stateTime_ - *t.exitTime * c.length);
+        if (t.exitTime && c.length > 0) carry = std::max(0.0, (NormalizedTime(clip) - *t.exitTime) * c.length);
       }
       Enter(t.to, 0);
       stateTime_ = carry;
       clip = bound_.states[static_cast<size_t>(current_)].clip;
+      Wrap(clip);
       pass = 2;
       break;
     }
@@ -422,16 +441,16 @@ void Animator::Step(float dt) {
   Apply(clip, stateTime_);
 }
 
-void Animator::FireEvents(const Clip& clip, float from, float to) {
+void Animator::FireEvents(const Clip& clip, double from, double to) {
   if (clip.events.empty() || to <= from) return;
   std::vector<std::string> fired;
   if (clip.loop && clip.length > 0) {
     // Every loop passed in this step counts.
     double loops0 = std::floor(from / clip.length), loops1 = std::floor(to / clip.length);
     for (double k = loops0; k <= loops1; k += 1) {
-      float base = static_cast<float>(k) * clip.length;
+      const double base = k * clip.length;
       for (const Event& e : clip.events) {
-        float at = base + e.time;
+        const double at = base + e.time;
         if (at > from && at <= to) fired.push_back(e.name);
       }
     }
@@ -460,12 +479,13 @@ GameObject* Animator::Target(BoundCurve& curve) {
   return t;
 }
 
-void Animator::Apply(int clipIndex, float t) {
+void Animator::Apply(int clipIndex, double t) {
   if (clipIndex < 0) return;
   BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
   const Clip& clip = *bound.clip;
-  float local = t;
-  if (clip.length > 0) local = clip.loop ? std::fmod(t, clip.length) : std::min(t, clip.length);
+  // A looping clip's time is wrapped already (Wrap).
+  float local = static_cast<float>(t);
+  if (clip.length > 0 && !clip.loop) local = std::min(local, clip.length);
   for (BoundCurve& c : bound.curves) {
     GameObject* target = Target(c);
     if (!target) continue;

@@ -169,11 +169,13 @@ class Animator : public Behaviour {
   }
   void Resolve();
   bool Holds(const BoundCondition& c) const;
-  float NormalizedTime(int clip) const;
+  double NormalizedTime(int clip) const;
   void Enter(int state, float normalizedTime);
-  void Apply(int clip, float t);
+  // Folds whole passes of a looping clip out of stateTime_ into loops_.
+  void Wrap(int clip);
+  void Apply(int clip, double t);
   GameObject* Target(BoundCurve& curve);
-  void FireEvents(const Clip& clip, float from, float to);
+  void FireEvents(const Clip& clip, double from, double to);
 
   std::vector<Param> params_;
   std::map<std::string, int, std::less<>> paramIndex_;
@@ -184,7 +186,11 @@ class Animator : public Behaviour {
   Bound bound_;
   bool resolved_ = false;
   int current_ = -1;  // into states_
-  float stateTime_ = 0;  // seconds in the current state, times its speed
+  // The state's clock, in seconds times its speed. In a looping clip it holds only the time into the
+  // current pass and loops_ counts the passes, so a state held for weeks keeps its phase as exact as
+  // in its first second and a step costs the same at any age.
+  double stateTime_ = 0;
+  int64_t loops_ = 0;
   bool started_ = false;
 };
 

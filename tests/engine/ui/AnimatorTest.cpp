@@ -1,5 +1,7 @@
 #include "UiFixture.hpp"
 
+#include <cmath>
+
 #include "engine/core/GroupFader.hpp"
 #include "engine/log/Log.hpp"
 
@@ -151,6 +153,58 @@ TEST_F(Animators, DefinitionsAddedAfterLoadingAndEventHandlersThatJumpAreFollowe
   runtime.RunFor(0.1);
   EXPECT_EQ(anim->currentStateName(), "Pulse");
   EXPECT_EQ(events->names, (std::vector<std::string>{"Opened"}));
+}
+
+// A looping clip whose curve reads back its own time, so the object's x is the clip's phase, and an
+// event half-way through each pass.
+const char* kClockAnimator = R"({
+  "type": "Animator", "defaultState": "Spin",
+  "clips": { "spin": { "length": 1.5, "loop": true,
+                       "curves": [ {"property": "position.x", "keys": [[0, 0], [1.5, 1.5]]} ],
+                       "events": [ {"time": 0.75, "name": "Half"} ] } },
+  "states": [ {"name": "Spin", "clip": "spin"} ]
+})";
+
+struct PassCounter : Component, IAnimationEventHandler {
+  int64_t count = 0;
+  void OnAnimationEvent(const std::string&) override { ++count; }
+};
+
+struct AnimatorClock : UiTest {
+  GameObject* spinner = Node(MakeCanvas("C"), "Spinner", {0, 0}, {10, 10});
+  Animator* anim = nullptr;
+  PassCounter* passes = nullptr;
+  AnimatorClock() {
+    passes = &spinner->AddComponent<PassCounter>();
+    anim = &spinner->AddComponent<Animator>();
+    std::string error;
+    EXPECT_TRUE(anim->Load(nlohmann::json::parse(kClockAnimator), error)) << error;
+  }
+  float Phase() { return Rt(spinner).anchoredPosition().x; }
+};
+
+TEST_F(AnimatorClock, ALoopingStateKeepsItsPhaseOverAThousandHours) {
+  // Steps of 9.7 s (as a float) cover 1 000 game hours in 371 134 steps, several passes each. The sum of the
+  // steps is exact in a double, so the phase the clip must show is known exactly.
+  const float dt = 9.7f;
+  const int64_t steps = static_cast<int64_t>(1000.0 * 3600.0 / dt);
+  for (int64_t i = 0; i < steps; ++i) anim->Step(dt);
+  const double played = static_cast<double>(steps) * static_cast<double>(dt);
+  const double phase = std::fmod(played, 1.5);
+  EXPECT_NEAR(Phase(), phase, 1e-4);
+  EXPECT_NEAR(anim->GetCurrentStateNormalizedTime(), played / 1.5, played / 1.5 * 1e-6);
+  EXPECT_EQ(passes->count, static_cast<int64_t>(std::floor((played - 0.75) / 1.5)) + 1) << "one event per pass";
+}
+
+TEST_F(AnimatorClock, AWeekOldStateStillMovesEveryFrame) {
+  // 400 000 passes of 1.5 s are about a week; a frame's 1/60 s must still move the clip by 1/60 s.
+  ASSERT_TRUE(anim->Play("Spin", 400000.25f));
+  const float start = Phase();
+  EXPECT_NEAR(start, 0.375, 1e-4);
+  for (int i = 0; i < 30; ++i) anim->Step(1.0f / 60);
+  EXPECT_NEAR(Phase(), start + 0.5, 1e-4);
+  for (int i = 0; i < 60; ++i) anim->Step(1.0f / 60);
+  EXPECT_NEAR(Phase(), std::fmod(start + 1.5, 1.5), 1e-4) << "over the end of a pass it starts the next";
 }
 
 }  // namespace
