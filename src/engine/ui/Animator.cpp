@@ -78,24 +78,30 @@ float Animator::Curve::Evaluate(float t) const {
 }
 
 void Animator::AddParameter(const std::string& name, ParamType type, float defaultValue) {
+  Rouse();
   if (int i = FindParam(name); i >= 0) {
     params_[static_cast<size_t>(i)].type = type;
     params_[static_cast<size_t>(i)].value = defaultValue;
+    paramsChanged_ = true;
     return;
   }
   paramIndex_.emplace(name, static_cast<int>(params_.size()));
   params_.push_back({name, type, defaultValue});
+  paramsChanged_ = true;
 }
 void Animator::AddClip(Clip clip) {
+  Rouse();
   std::string n = clip.name;
   clips_[n] = std::move(clip);
   resolved_ = false;
 }
 void Animator::AddState(State state) {
+  Rouse();
   states_.push_back(std::move(state));
   resolved_ = false;
 }
 void Animator::AddTransition(Transition t) {
+  Rouse();
   transitions_.push_back(std::move(t));
   resolved_ = false;
 }
@@ -187,7 +193,11 @@ int Animator::FindParam(const std::string& name) const {
 
 void Animator::SetTrigger(const std::string& name) { SetFloat(name, 1); }
 void Animator::ResetTrigger(const std::string& name) {
-  if (int i = FindParam(name); i >= 0) params_[static_cast<size_t>(i)].value = 0;
+  if (int i = FindParam(name); i >= 0) {
+    Rouse();
+    params_[static_cast<size_t>(i)].value = 0;
+    paramsChanged_ = true;
+  }
 }
 void Animator::SetBool(const std::string& name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
 bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0; }
@@ -197,7 +207,9 @@ void Animator::SetFloat(const std::string& name, float v) {
     Log::Warn("Animator on '{}': no parameter '{}'", gameObject().Path(), name);
     return;
   }
+  Rouse();
   params_[static_cast<size_t>(i)].value = v;
+  paramsChanged_ = true;
 }
 float Animator::GetFloat(const std::string& name) const {
   int i = FindParam(name);
@@ -261,6 +273,8 @@ int PathDepth(std::string_view path) {
 
 void Animator::Resolve() {
   resolved_ = true;
+  paramsChanged_ = true;
+  held_ = false;
   bound_ = Bound{};
   auto readProperty = [](const std::string& p, Property& property, char& axis) {
     axis = p.empty() ? '\0' : p.back();
@@ -323,6 +337,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
     Log::Warn("Animator on '{}': no state '{}'", gameObject().Path(), state);
     return false;
   }
+  Rouse();
   EnsureResolved();
   Enter(index, normalizedTime);
   started_ = true;
@@ -334,6 +349,8 @@ void Animator::Enter(int state, float normalizedTime) {
   current_ = state;
   stateTime_ = 0;
   loops_ = 0;
+  paramsChanged_ = true;
+  held_ = false;
   const int clip = bound_.states[static_cast<size_t>(state)].clip;
   if (clip >= 0) {
     const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
@@ -364,8 +381,47 @@ double Animator::NormalizedTime(int clip) const {
 
 float Animator::GetCurrentStateNormalizedTime() const {
   if (current_ < 0) return 0;
-  const_cast<Animator*>(this)->EnsureResolved();
-  return static_cast<float>(NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip));
+  auto* self = const_cast<Animator*>(this);
+  self->EnsureResolved();
+  // Asleep, the state's time still runs: the clock since it fell asleep counts.
+  const int clip = bound_.states[static_cast<size_t>(current_)].clip;
+  if (asleep_ && clip >= 0) {
+    const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+    const double slept = (Now() - sleptAt_) * speed * bound_.states[static_cast<size_t>(current_)].speed;
+    if (c.length > 0) return static_cast<float>(NormalizedTime(clip) + slept / c.length);
+  }
+  return static_cast<float>(NormalizedTime(clip));
+}
+
+double Animator::Now() const { return unscaledTime ? Time::unscaledTime() : Time::time(); }
+
+void Animator::Rouse() {
+  if (!asleep_) return;
+  asleep_ = false;
+  if (current_ >= 0 && current_ < static_cast<int>(bound_.states.size())) {
+    stateTime_ += (Now() - sleptAt_) * speed * bound_.states[static_cast<size_t>(current_)].speed;
+  }
+  SetWantsUpdate(true);
+}
+
+void Animator::RestIfSettled(int clip) {
+  if (paramsChanged_ || !resolved_ || current_ < 0) return;
+  if (clip >= 0) {
+    const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+    if (!held_) return;
+    for (const Event& e : c.events) {
+      if (e.time > stateTime_) return;
+    }
+  }
+  for (const BoundTransition& t : bound_.anyState) {
+    if (t.exitTime) return;
+  }
+  for (const BoundTransition& t : bound_.states[static_cast<size_t>(current_)].transitions) {
+    if (t.exitTime) return;
+  }
+  asleep_ = true;
+  sleptAt_ = Now();
+  SetWantsUpdate(false);
 }
 
 bool Animator::Holds(const BoundCondition& c) const {
@@ -390,6 +446,7 @@ void Animator::Start() {
 void Animator::Update() { Step(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 void Animator::Step(float dt) {
+  Rouse();
   if (!started_) {
     if (defaultState_.empty() || !Play(defaultState_)) return;
   }
@@ -413,10 +470,14 @@ void Animator::Step(float dt) {
 
   Wrap(clip);
 
-  // "Any state" transitions first, then the current state's, in the order given.
+  // "Any state" transitions first, then the current state's, in the order given. Those without an
+  // exit time wait on conditions alone, which cannot have come to hold while no parameter changed.
+  const bool conditionsMayHold = paramsChanged_;
+  paramsChanged_ = false;
   const std::vector<BoundTransition>* lists[2] = {&bound_.anyState, &bound_.states[static_cast<size_t>(current_)].transitions};
   for (int pass = 0; pass < 2; ++pass) {
     for (const BoundTransition& t : *lists[pass]) {
+      if (!t.exitTime && !conditionsMayHold) continue;
       if (pass == 0 && t.to == current_ && t.exitTime) continue;
       if (t.exitTime && NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip) < *t.exitTime) continue;
       if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const BoundCondition& c) { return Holds(c); })) continue;
@@ -439,6 +500,7 @@ void Animator::Step(float dt) {
     }
   }
   Apply(clip, stateTime_);
+  RestIfSettled(clip);
 }
 
 void Animator::FireEvents(const Clip& clip, double from, double to) {
@@ -480,15 +542,22 @@ GameObject* Animator::Target(BoundCurve& curve) {
 }
 
 void Animator::Apply(int clipIndex, double t) {
-  if (clipIndex < 0) return;
+  if (clipIndex < 0 || held_) return;
   BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
   const Clip& clip = *bound.clip;
   // A looping clip's time is wrapped already (Wrap).
   float local = static_cast<float>(t);
-  if (clip.length > 0 && !clip.loop) local = std::min(local, clip.length);
+  if (!clip.loop && clip.length > 0 && t >= clip.length) {
+    local = clip.length;
+    // Only while every curve's target is there: one that turns up later still gets its values.
+    held_ = true;
+  }
   for (BoundCurve& c : bound.curves) {
     GameObject* target = Target(c);
-    if (!target) continue;
+    if (!target) {
+      held_ = false;
+      continue;
+    }
     float v = c.curve->Evaluate(local);
     Transform& tr = target->transform();
     switch (c.property) {
@@ -502,7 +571,11 @@ void Animator::Apply(int clipIndex, double t) {
         break;
       }
       case Property::PositionAxis:
-        if (auto* rt = dynamic_cast<RectTransform*>(&tr)) {
+        if (c.castFrom != &tr) {
+          c.castFrom = &tr;
+          c.rect = dynamic_cast<RectTransform*>(&tr);
+        }
+        if (RectTransform* rt = c.rect) {
           Vec2 a = rt->anchoredPosition();
           (c.axis == 'x' ? a.x : a.y) = v;
           rt->SetAnchoredPosition(a);

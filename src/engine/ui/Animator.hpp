@@ -21,7 +21,11 @@
 // A state's "clip" that is not in "clips" is loaded as a clip asset by that resource path.
 // Condition ops: trigger (default for triggers), "true", "false", ">", "<", "==", "!=" (with "value").
 // Names (states, clips, parameters, properties) are resolved to indices when the definition is
-// loaded, so a step compares no strings.
+// loaded, so a step compares no strings. A step costs what can change: transitions that wait on
+// conditions alone are looked at only after a parameter or the state changed, and a clip that does
+// not loop writes its last values once at its end and then leaves its properties alone. An animator
+// whose state can change only through a parameter (no clip playing, no exit time to wait for) leaves
+// the frame loop until a parameter, the definition or Play moves it.
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -32,6 +36,8 @@
 #include "engine/core/Behaviour.hpp"
 
 namespace Engine {
+
+class RectTransform;
 
 // Components on the animator's object that implement this receive the clips' events.
 struct IAnimationEventHandler {
@@ -135,6 +141,10 @@ class Animator : public Behaviour {
     int depth;  // steps of the curve's path; 0: the animator's own object
     // Looked up by path once, and again only when it is gone or no longer sits under the animator.
     Handle<GameObject> target;
+    // The target's transform as a RectTransform (null for a plain one), cast again only when the
+    // target has another transform.
+    const Transform* castFrom = nullptr;
+    RectTransform* rect = nullptr;
   };
   struct BoundClip {
     const Clip* clip;
@@ -174,6 +184,11 @@ class Animator : public Behaviour {
   // Folds whole passes of a looping clip out of stateTime_ into loops_.
   void Wrap(int clip);
   void Apply(int clip, double t);
+  double Now() const;
+  // Back into the frame loop, with the time slept added to the state's clock.
+  void Rouse();
+  // After a step: sleeps when no transition, event or clip value can come of the frames to follow.
+  void RestIfSettled(int clip);
   GameObject* Target(BoundCurve& curve);
   void FireEvents(const Clip& clip, double from, double to);
 
@@ -191,6 +206,16 @@ class Animator : public Behaviour {
   // in its first second and a step costs the same at any age.
   double stateTime_ = 0;
   int64_t loops_ = 0;
+  // A parameter changed, or the state did, since the transitions were last looked at: only then can
+  // a transition without an exit time start to hold.
+  bool paramsChanged_ = true;
+  // A clip that does not loop and has been applied at its end holds its last values: later steps
+  // of the state write nothing.
+  bool held_ = false;
+  // Nothing can change until a parameter or the definition does, or Play jumps: the animator leaves
+  // the frame loop and counts the state's time from the clock when it is roused.
+  bool asleep_ = false;
+  double sleptAt_ = 0;
   bool started_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "engine/device/Device.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
+#include "engine/time/Time.hpp"
+#include "engine/tween/Ease.hpp"
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Animator.hpp"
@@ -81,11 +83,33 @@ constexpr int kCentreFlightIcons = 15;
 constexpr float kPopRise = 60;
 constexpr float kPopRiseTime = 0.8f;
 constexpr float kPopFadeTime = 0.1f;
+// A pop-up's clock this close to the end of a rise or fade counts as there (a frame's float step
+// summed over a rise lands a hair either side of it).
+constexpr double kPopSnap = 1e-5;
 // Raised past the animal's head (a 5-column board's animal is about 0.06 of the screen tall).
 constexpr float kPopRaise = 0.05f;
 // The pop-up template's width (canvas units) and the least gap it keeps from the screen's side.
 constexpr float kLikeItemWidth = 230;
 constexpr float kPopEdgeMargin = 8;
+
+// Plays the like pop-ups in flight, from their parent object: after the frame's tweens, so a pop-up
+// shown by a routine moves in the frame it is shown, and only while one is in flight.
+class LikeItemFlight : public Engine::Component {
+ public:
+  void Launched(const Common::GameCore::MVC::ViewHandleOf<MainUI>& main) {
+    main_ = main;
+    SetWantsLateUpdate(true);
+  }
+
+ protected:
+  void LateUpdate() override {
+    MainUI* main = main_.Get();
+    if (!main || !main->AdvanceLikeItems(Engine::Time::deltaTime())) SetWantsLateUpdate(false);
+  }
+
+ private:
+  Common::GameCore::MVC::ViewHandleOf<MainUI> main_;
+};
 
 float BadgeDrop(int32_t columns) {
   if (columns >= 5) return -0.018f;
@@ -136,25 +160,54 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
   source_ = source;
   start_ = pos;
   rise_ = 0;
+  age_ = 0;
+  fading_ = false;
   inFlight_ = true;
   go->transform().SetLocalScale({scale, scale, 1});
   Apply();
   if (Engine::Text* text = text_.Get()) text->SetText("+" + num);
-  Engine::GroupFader* fader = groupFader_.Get();
-  if (fader) {
-    fader->SetAlpha(0);
-    Engine::DOFade(*fader, 1, kPopFadeTime);
+  if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(0);
+  if (Engine::GameObject* parent = go->parent()) {
+    auto* flight = parent->GetComponent<LikeItemFlight>();
+    if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+    flight->Launched(mainUI_);
   }
-  // The rise is an offset from the start, so a resize that moves the start keeps the rise going.
-  Engine::Tweens::To([this] { return rise_; }, [this](float y) { rise_ = y, Apply(); }, kPopRise, kPopRiseTime)
-      .SetTarget(go)
-      .OnComplete([this] {
-        if (Engine::GroupFader* f = groupFader_.Get()) {
-          Engine::DOFade(*f, 0, kPopFadeTime).OnComplete([this] { Hide(); });
-        } else {
-          Hide();
-        }
-      });
+}
+
+bool PoolLikeItem::Advance(double dt) {
+  if (!inFlight_) return false;
+  if (!game_) {
+    // Destroyed with its parent: nothing to hand back to the queue.
+    inFlight_ = false;
+    return false;
+  }
+  // Timed as the tweens it replaces: eased out, snapped to the end within kPopSnap, and the fade out
+  // moving from the frame after the rise ends.
+  auto progress = [](double t, float duration) {
+    return t >= duration - kPopSnap ? 1.0f : Engine::Easing::Evaluate(Engine::kDefaultEase, static_cast<float>(t / duration));
+  };
+  Engine::GroupFader* fader = groupFader_.Get();
+  if (!fading_) {
+    age_ += dt;
+    if (fader) fader->SetAlpha(progress(age_, kPopFadeTime));
+    rise_ = kPopRise * progress(age_, kPopRiseTime);
+    Apply();
+    if (age_ >= kPopRiseTime - kPopSnap) {
+      fading_ = true;
+      age_ = 0;
+      if (!fader) {
+        Hide();
+        return false;
+      }
+    }
+    return true;
+  }
+  age_ += dt;
+  const float p = progress(age_, kPopFadeTime);
+  if (fader) fader->SetAlpha(1 - p);
+  if (p < 1) return true;
+  Hide();
+  return false;
 }
 
 void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
@@ -225,6 +278,10 @@ void MainUI::Init() {
   }
   auto& res = Common::GameCore::ResMgr::Instance();
   likeTemplate_ = res.LoadTemplate(kLikeTemplate);
+  // Added now, so it has started before the first pop-up needs it.
+  if (Engine::GameObject* pool = poolLikeParent.Get(); pool && !pool->GetComponent<LikeItemFlight>()) {
+    pool->AddComponent<LikeItemFlight>();
+  }
   levelTemplate_ = res.LoadTemplate(kLevelTemplate);
 
   if (CameraMgr* cameras = CameraMgr::Instance()) Cam_obj = cameras->cam_Obj;
@@ -294,6 +351,15 @@ void MainUI::RefreshLikeSpeed(const std::vector<Engine::Handle<Game::UnitObj>>& 
   }
   likeSpeedBig = sum / Engine::BigInt(2);
   if (Engine::Text* text = likeSpeedText.Get()) text->SetText(Utils::ToKMBTShow(likeSpeedBig) + "/s");
+}
+
+bool MainUI::AdvanceLikeItems(double dt) {
+  bool flying = false;
+  // By index: a pop-up that lands may be shown again by code it calls back.
+  for (size_t i = 0; i < likeItems_.size(); ++i) {
+    if (likeItems_[i]->Advance(dt)) flying = true;
+  }
+  return flying;
 }
 
 void MainUI::ShowLikeItem(Game::UnitObj* unitObj) {

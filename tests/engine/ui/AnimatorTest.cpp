@@ -155,6 +155,31 @@ TEST_F(Animators, DefinitionsAddedAfterLoadingAndEventHandlersThatJumpAreFollowe
   EXPECT_EQ(events->names, (std::vector<std::string>{"Opened"}));
 }
 
+TEST_F(Animators, AClipAtItsEndHoldsAndATriggerStillMovesIt) {
+  std::string error;
+  auto& held = canvas->AddComponent<Animator>();
+  ASSERT_TRUE(held.Load(nlohmann::json::parse(R"({
+    "defaultState": "Shown", "parameters": [ {"name": "Hide", "type": "trigger"} ],
+    "clips": { "show": { "length": 0.2, "curves": [ {"path": "Dialog/Frame", "property": "scale.y", "keys": [[0, 0], [0.2, 1]]} ] },
+               "hide": { "length": 0.2, "curves": [ {"path": "Dialog/Frame", "property": "scale.y", "keys": [[0, 1], [0.2, 0]]} ] } },
+    "states": [ {"name": "Shown", "clip": "show"}, {"name": "Gone", "clip": "hide"} ],
+    "transitions": [ {"from": "any", "to": "Gone", "conditions": [ {"param": "Hide"} ]} ] })"), error)) << error;
+  anim->Play("Pop", 1);  // the dialog's own animator holds the frame's x scale at 1 and goes idle
+  Frames();
+  runtime.RunFor(0.5);
+  EXPECT_NEAR(frame->transform().localScale().y, 1, 1e-4f);
+  EXPECT_NEAR(held.GetCurrentStateNormalizedTime(), 2.5f, 0.1f) << "the state's time runs on at its end";
+  // Past its end the clip writes nothing more: a scale set from outside stays.
+  frame->transform().SetLocalScale({1, 3, 1});
+  runtime.RunFor(0.2);
+  EXPECT_NEAR(frame->transform().localScale().y, 3, 1e-4f);
+  held.SetTrigger("Hide");
+  Frames();
+  EXPECT_EQ(held.currentStateName(), "Gone");
+  runtime.RunFor(0.3);
+  EXPECT_NEAR(frame->transform().localScale().y, 0, 1e-4f);
+}
+
 // A looping clip whose curve reads back its own time, so the object's x is the clip's phase, and an
 // event half-way through each pass.
 const char* kClockAnimator = R"({
