@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/math/BigInt.hpp"
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 #include "framework/text/UnitsFormat.hpp"
 #include "game/board/Utils.hpp"
 

@@ -11,8 +11,8 @@
 #include "engine/log/Log.hpp"
 #include "engine/math/BigInt.hpp"
 #include "engine/time/DateTime.hpp"
-#include "framework/text/NetFormat.hpp"
-#include "framework/text/NetParse.hpp"
+#include "framework/text/DotNetFormat.hpp"
+#include "framework/text/DotNetParse.hpp"
 #include "framework/text/UnitsFormat.hpp"
 #include "game/board/Utils.hpp"
 

@@ -12,6 +12,7 @@
 #include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
 #include "engine/resources/Template.hpp"
+#include "engine/settings/Developer.hpp"
 #include "engine/settings/Settings.hpp"
 #include "engine/store/PlayerStore.hpp"
 #include "net/webapi/ServerPrefixCfg.hpp"
@@ -111,6 +112,7 @@ bool Application::Boot() {
     }
   }
   if (!settingsOk) return false;
+  Engine::Developer::SetCommandLineSwitch(options_.dev);
   if (!options_.lang.empty()) Engine::Device::SetLanguage(Engine::Device::LanguageFromCode(options_.lang));
   if (options_.seed) Engine::Random::InitState(*options_.seed);
 

@@ -27,6 +27,8 @@ struct Options {
   std::string server = "embedded";
   std::string lang;
   std::string settingsFile;
+  // --dev: developer keys and tools act (Engine::Developer::Enabled).
+  bool dev = false;
   // --size WxH: the headless screen in pixels or the window in points; 0 x 0: the default.
   int width = 0;
   int height = 0;

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   cli.add_option("--server", opt.server, "'embedded' (default) or the base URL of a configuration server");
   cli.add_option("--lang", opt.lang, "device language code (en, ja, zh_CN, ...)");
   cli.add_option("--settings", opt.settingsFile, "settings JSON merged over the shipped settings");
+  cli.add_flag("--dev", opt.dev, "developer switch: the developer keys of the gift screens and the log viewer act");
   std::string size;
   cli.add_option("--size", size, "screen size WxH: headless pixels (default 1080x1920) or window points (default: fitted to the display)");
   CLI11_PARSE(cli, argc, argv);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 
 namespace Common::Text::Detail {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A signed duration in 100 ns ticks, with the component accessors and format strings of .NET's
-// TimeSpan (formatting lives in NetFormat: "c", "g", "G" and custom "hh\:mm\:ss").
+// TimeSpan (formatting lives in DotNetFormat: "c", "g", "G" and custom "hh\:mm\:ss").
 
 #include <compare>
 #include <cstdint>

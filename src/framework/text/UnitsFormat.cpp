@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 
-#include "framework/text/NetFormat.hpp"
-#include "framework/text/NetParse.hpp"
+#include "framework/text/DotNetFormat.hpp"
+#include "framework/text/DotNetParse.hpp"
 
 namespace Common::Text {
 namespace {

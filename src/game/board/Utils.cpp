@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "framework/text/NetFormat.hpp"
-#include "framework/text/NetParse.hpp"
+#include "framework/text/DotNetFormat.hpp"
+#include "framework/text/DotNetParse.hpp"
 #include "framework/text/TimeSpan.hpp"
 
 namespace Pasture {

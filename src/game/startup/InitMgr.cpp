@@ -7,7 +7,7 @@
 #include "framework/core/AppFace.hpp"
 #include "framework/core/TimeMgr.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 #include "game/flow/AppFaceMgr.hpp"
 #include "game/flow/PlatformToGame.hpp"
 #include "game/startup/StoreAside.hpp"

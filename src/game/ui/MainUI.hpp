@@ -27,6 +27,7 @@
 #include "framework/ui/ViewHandle.hpp"
 #include "game/board/Tables.hpp"
 #include "game/rewards/FlyBox.hpp"
+#include "game/ui/MainUIPools.hpp"
 
 namespace Engine {
 class Camera;
@@ -38,71 +39,6 @@ class UnitObj;
 }
 
 namespace Pasture::UI {
-
-class MainUI;
-
-// Where a like pop-up starts: over an animal (the world point it was paid at) or over the release
-// button.
-struct LikeItemSource {
-  bool overRelease = false;
-  Engine::Vec3 world{};
-};
-
-// A like pop-up: "+amount" rising over a producing animal (or the release button), then back to the
-// idle queue.
-class PoolLikeItem {
- public:
-  using Source = LikeItemSource;
-  void Init(MainUI& mainUI, Engine::GameObject& game);
-  // `pos`: anchored position in the pop-up parent; `num`: the amount, already formatted; `scale`: the
-  // pop-up's size for the board's column count.
-  void ShowAnim(Engine::Vec2 pos, const std::string& num, Source source = {}, float scale = 1);
-  void Hide();
-  // Moves the start of a pop-up in flight (after a resize); its rise goes on from there.
-  void MoveStart(Engine::Vec2 pos, float scale);
-  // Plays `dt` more seconds of game time: the pop-up fades in while it rises, then fades out and goes
-  // back to the idle queue. False once it has landed (or its object is gone).
-  bool Advance(double dt);
-  Engine::GameObject* game() const { return game_.Get(); }
-  bool inFlight() const { return inFlight_; }
-  const Source& source() const { return source_; }
-  Engine::Vec2 start() const { return start_; }
-
- private:
-  void Apply();
-  // The pop-up's rect transform, cast once: its rise sets the position every frame.
-  Engine::RectTransform* Rect();
-  Source source_;
-  Engine::Vec2 start_{};
-  float rise_ = 0;
-  bool inFlight_ = false;
-  // One clock per pop-up instead of three tweens: seconds since it was shown, then, once risen,
-  // seconds into its fade out.
-  double age_ = 0;
-  bool fading_ = false;
-  const Engine::Transform* castFrom_ = nullptr;
-  Engine::RectTransform* rect_ = nullptr;
-
-  Common::GameCore::MVC::ViewHandleOf<MainUI> mainUI_;
-  Engine::Handle<Engine::GameObject> game_;
-  Engine::Handle<Engine::Text> text_;
-  Engine::Handle<Engine::GroupFader> groupFader_;
-};
-
-// A level badge ("Lv.7") under an animal.
-class PoolLevelItem {
- public:
-  void Init(MainUI& mainUI, Engine::GameObject& game);
-  void ShowAnim(Engine::Vec2 pos, int32_t level);
-  void Hide();
-  Engine::GameObject* game() const { return game_.Get(); }
-  std::string Text() const;
-
- private:
-  Common::GameCore::MVC::ViewHandleOf<MainUI> mainUI_;
-  Engine::Handle<Engine::GameObject> game_;
-  Engine::Handle<Engine::Text> text_;
-};
 
 class MainUI : public Common::GameCore::MVC::BaseView {
  public:
@@ -282,6 +218,9 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   // Plays the pop-ups in flight on by `dt` seconds (each frame, after the tweens); false when none is
   // left in flight.
   bool AdvanceLikeItems(double dt);
+  // Puts the component that plays the pop-ups on their parent (at Init, so it has started before the
+  // first pop-up needs it).
+  void PrepareLikeFlight();
 
   // ---- fields of the production side
   int32_t likeSpeed = 1;

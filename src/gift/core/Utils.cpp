@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.hpp"
 #include "framework/text/Culture.hpp"
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 
 namespace GameGift {
 

@@ -4,6 +4,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/settings/Developer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -322,7 +323,7 @@ void BeGameStarDialog::Click2() {
 }
 
 void BeGameStarDialog::FrameUpdate() {
-  if (Engine::Input::GetKeyDown("d")) PlayChoose1Anim(Prefs().GetBeGameStarChoose(0));
+  if (Engine::Developer::Enabled() && Engine::Input::GetKeyDown("d")) PlayChoose1Anim(Prefs().GetBeGameStarChoose(0));
 }
 
 // ---- WarningDialog

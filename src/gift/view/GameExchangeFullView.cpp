@@ -8,6 +8,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
+#include "engine/settings/Developer.hpp"
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -384,6 +385,8 @@ GameExchangeItem* GameExchangeFullView::ItemOf(int key) const {
 
 void GameExchangeFullView::FrameUpdate() {
   using Engine::Input;
+  // Top-ups for testing the screen by hand; a player's build must not hand out currency on a key.
+  if (!Engine::Developer::Enabled()) return;
   if (Input::GetKeyDown("q")) {
     Prefs().SetGameGiftCoinCount(Prefs().GameGiftCoinCount() + 10000000000LL);
     RefreshAllItemData();

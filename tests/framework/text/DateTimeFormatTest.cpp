@@ -5,7 +5,7 @@
 
 #include "engine/log/Log.hpp"
 #include "engine/time/DateTime.hpp"
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 #include "framework/text/TimeSpan.hpp"
 
 using namespace Common::Text;

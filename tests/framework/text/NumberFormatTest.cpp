@@ -7,7 +7,7 @@
 
 #include "engine/log/Log.hpp"
 #include "engine/math/BigInt.hpp"
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 
 using namespace Common::Text;
 

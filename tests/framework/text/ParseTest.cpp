@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/text/NetParse.hpp"
+#include "framework/text/DotNetParse.hpp"
 #include "framework/text/UnitsFormat.hpp"
 
 using namespace Common::Text;

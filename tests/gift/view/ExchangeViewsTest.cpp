@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/resources/Assets.hpp"
+#include "engine/settings/Developer.hpp"
 #include "engine/settings/Settings.hpp"
 #include "engine/store/PlayerStore.hpp"
 #include "engine/ui/InputField.hpp"
@@ -87,6 +89,7 @@ class ExchangeViews : public ::testing::Test {
     Engine::PlayerStore::Close();
     Engine::Device::Reset();
     Engine::Settings::Instance().Reset();
+    Engine::Developer::SetCommandLineSwitch(false);
   }
   void Run(double seconds) { runtime_->RunFor(seconds); }
   static GameGiftPrefs& Prefs() { return GameGiftPrefs::Instance(); }
@@ -426,6 +429,40 @@ TEST_F(ExchangeViews, EachTabListsItsGameAndKeepsTheSelectionAcrossOpenings) {
   Run(0.4);
   EXPECT_EQ(UIMgr::GetState<GameExchangeFullView>(), EViewState::Open);
   EXPECT_NE(UIMgr::GetState<BeGameStarDialog>(), EViewState::Open);
+}
+
+// The screen's top-up keys hand out currency: in a player's build (no --dev, shipped settings) a key
+// press changes nothing; with the switch from either source the same press pays.
+TEST_F(ExchangeViews, DeveloperKeysActOnlyBehindTheDeveloperSwitch) {
+  struct KeyCase {
+    const char* key;
+    std::function<double()> read;
+  };
+  const KeyCase keys[] = {
+      {"Q", [this] { return static_cast<double>(wallet.coins); }},
+      {"W", [this] { return static_cast<double>(wallet.gems); }},
+      {"Z", [] { return static_cast<double>(Prefs()._GameExchangItemADCount()); }},
+      {"E", [] { return static_cast<double>(Prefs().GetGameSkinFragmentsCount(401, false, 0)); }},
+  };
+  enum class Route { Off, CommandLine, Setting };
+  Choose(4, 5, 6);
+  Prefs().SetIsAddADCount(true);
+  GameExchangeFullView* v = OpenScreen(false);
+  ASSERT_NE(v->ItemOf(401), nullptr);
+  for (Route route : {Route::Off, Route::CommandLine, Route::Setting}) {
+    Engine::Developer::SetCommandLineSwitch(route == Route::CommandLine);
+    Engine::Settings::Instance().Merge({{"developer", {{"enabled", route == Route::Setting}}}});
+    for (const auto& k : keys) {
+      const double before = k.read();
+      Engine::Input::InjectKey(k.key);
+      Run(0.1);
+      if (route == Route::Off) {
+        EXPECT_EQ(k.read(), before) << k.key << " without the switch";
+      } else {
+        EXPECT_GT(k.read(), before) << k.key << " with the switch (route " << static_cast<int>(route) << ")";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "framework/text/NetFormat.hpp"
+#include "framework/text/DotNetFormat.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "framework/text/NetParse.hpp"
+#include "framework/text/DotNetParse.hpp"
 
 #include <charconv>
 #include <limits>
