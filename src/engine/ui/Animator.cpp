@@ -305,16 +305,21 @@ void Animator::Resolve() {
     if (!clip) return -1;
     auto [it, added] = clipSlots.emplace(clip, static_cast<int>(bound_.clips.size()));
     if (added) {
-      BoundClip b{clip, {}};
+      BoundClip b{clip, {}, false};
+      b.constant = true;
       for (const Curve& c : clip->curves) {
         BoundCurve curve{&c, Property::Scale, '\0', PathDepth(c.path), {}};
-        if (readProperty(c.property, curve.property, curve.axis)) b.curves.push_back(curve);
+        if (!readProperty(c.property, curve.property, curve.axis)) continue;
+        b.curves.push_back(curve);
+        for (const Key& k : c.keys) {
+          if (k.value != c.keys.front().value) b.constant = false;
+        }
       }
       bound_.clips.push_back(std::move(b));
     }
     return it->second;
   };
-  for (const State& s : states_) bound_.states.push_back({bindClip(s.clip), s.speed, {}});
+  for (const State& s : states_) bound_.states.push_back({bindClip(s.clip), s.speed, {}, {}});
   for (const Transition& t : transitions_) {
     BoundTransition b{FindState(t.to), {}, t.exitTime};
     if (b.to < 0) {
@@ -327,6 +332,14 @@ void Animator::Resolve() {
       bound_.anyState.push_back(std::move(b));
     } else if (int from = FindState(t.from); from >= 0) {
       bound_.states[static_cast<size_t>(from)].transitions.push_back(std::move(b));
+    }
+  }
+  for (BoundState& s : bound_.states) {
+    for (const BoundTransition& t : bound_.anyState) {
+      if (t.exitTime) s.timed.emplace_back(&t, true);
+    }
+    for (const BoundTransition& t : s.transitions) {
+      if (t.exitTime) s.timed.emplace_back(&t, false);
     }
   }
 }
@@ -400,6 +413,7 @@ void Animator::Rouse() {
   asleep_ = false;
   if (current_ >= 0 && current_ < static_cast<int>(bound_.states.size())) {
     stateTime_ += (Now() - sleptAt_) * speed * bound_.states[static_cast<size_t>(current_)].speed;
+    Wrap(bound_.states[static_cast<size_t>(current_)].clip);
   }
   SetWantsUpdate(true);
 }
@@ -470,33 +484,45 @@ void Animator::Step(float dt) {
 
   Wrap(clip);
 
-  // "Any state" transitions first, then the current state's, in the order given. Those without an
-  // exit time wait on conditions alone, which cannot have come to hold while no parameter changed.
+  // "Any state" transitions first, then the current state's, in the order given; the first that
+  // holds is taken. Those without an exit time wait on conditions alone, which cannot have come to
+  // hold while no parameter changed: then only the timed ones are looked at.
   const bool conditionsMayHold = paramsChanged_;
   paramsChanged_ = false;
-  const std::vector<BoundTransition>* lists[2] = {&bound_.anyState, &bound_.states[static_cast<size_t>(current_)].transitions};
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const BoundTransition& t : *lists[pass]) {
-      if (!t.exitTime && !conditionsMayHold) continue;
-      if (pass == 0 && t.to == current_ && t.exitTime) continue;
-      if (t.exitTime && NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip) < *t.exitTime) continue;
-      if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const BoundCondition& c) { return Holds(c); })) continue;
-      for (const BoundCondition& c : t.conditions) {
-        if (c.param >= 0 && params_[static_cast<size_t>(c.param)].type == ParamType::Trigger) params_[static_cast<size_t>(c.param)].value = 0;
+  auto take = [&](const BoundTransition& t, bool fromAny) {
+    if (fromAny && t.to == current_ && t.exitTime) return false;
+    if (t.exitTime && NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip) < *t.exitTime) return false;
+    if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const BoundCondition& c) { return Holds(c); })) return false;
+    for (const BoundCondition& c : t.conditions) {
+      if (c.param >= 0 && params_[static_cast<size_t>(c.param)].type == ParamType::Trigger) params_[static_cast<size_t>(c.param)].value = 0;
+    }
+    // The old clip ends on its last values; the new state starts with what the old one overran.
+    Apply(clip, stateTime_);
+    double carry = 0;
+    if (clip >= 0) {
+      const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+      if (t.exitTime && c.length > 0) carry = std::max(0.0, (NormalizedTime(clip) - *t.exitTime) * c.length);
+    }
+    Enter(t.to, 0);
+    stateTime_ = carry;
+    clip = bound_.states[static_cast<size_t>(current_)].clip;
+    Wrap(clip);
+    return true;
+  };
+  const BoundState& state = bound_.states[static_cast<size_t>(current_)];
+  if (conditionsMayHold) {
+    bool taken = false;
+    for (const BoundTransition& t : bound_.anyState) {
+      if ((taken = take(t, true))) break;
+    }
+    if (!taken) {
+      for (const BoundTransition& t : state.transitions) {
+        if (take(t, false)) break;
       }
-      // The old clip ends on its last values; the new state starts with what the old one overran.
-      Apply(clip, stateTime_);
-      double carry = 0;
-      if (clip >= 0) {
-        const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-        if (t.exitTime && c.length > 0) carry = std::max(0.0, (NormalizedTime(clip) - *t.exitTime) * c.length);
-      }
-      Enter(t.to, 0);
-      stateTime_ = carry;
-      clip = bound_.states[static_cast<size_t>(current_)].clip;
-      Wrap(clip);
-      pass = 2;
-      break;
+    }
+  } else {
+    for (const auto& [t, fromAny] : state.timed) {
+      if (take(*t, fromAny)) break;
     }
   }
   Apply(clip, stateTime_);
@@ -552,6 +578,8 @@ void Animator::Apply(int clipIndex, double t) {
     // Only while every curve's target is there: one that turns up later still gets its values.
     held_ = true;
   }
+  // A clip of constant curves, once applied, holds too.
+  if (bound.constant) held_ = true;
   for (BoundCurve& c : bound.curves) {
     GameObject* target = Target(c);
     if (!target) {

@@ -149,6 +149,7 @@ class Animator : public Behaviour {
   struct BoundClip {
     const Clip* clip;
     std::vector<BoundCurve> curves;
+    bool constant = false;  // every curve keeps one value: applied once, it has nothing more to write
   };
   struct BoundCondition {
     int param;  // -1: no such parameter, never holds
@@ -164,6 +165,9 @@ class Animator : public Behaviour {
     int clip;  // into bound_.clips, -1 without a clip
     float speed;
     std::vector<BoundTransition> transitions;  // from this state, in the order given
+    // The transitions with an exit time that apply here, any state's first: all a step needs to look
+    // at while no parameter changed. True with those from any state.
+    std::vector<std::pair<const BoundTransition*, bool>> timed;
   };
   struct Bound {
     std::vector<BoundClip> clips;

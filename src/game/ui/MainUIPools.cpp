@@ -9,7 +9,6 @@
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/time/Time.hpp"
-#include "engine/tween/Ease.hpp"
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -122,35 +121,42 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
 
 bool PoolLikeItem::Advance(double dt) {
   if (!inFlight_) return false;
-  if (!game_) {
+  Engine::GameObject* go = game_.Get();
+  if (!go) {
     // Destroyed with its parent: nothing to hand back to the queue.
     inFlight_ = false;
     return false;
   }
-  // Timed as tweens would: eased out, snapped to the end within kPopSnap, and the fade out moving
-  // from the frame after the rise ends.
-  auto progress = [](double t, float duration) {
-    return t >= duration - kPopSnap ? 1.0f : Engine::Easing::Evaluate(Engine::kDefaultEase, static_cast<float>(t / duration));
+  // Timed as tweens would: eased out (the tweens' default, 1 - (1 - p)^2), snapped to the end within
+  // kPopSnap, and the fade out moving from the frame after the rise ends.
+  auto eased = [](double t, float duration) {
+    if (t >= duration - kPopSnap) return 1.0f;
+    const float rest = 1 - static_cast<float>(t / duration);
+    return 1 - rest * rest;
   };
-  Engine::GroupFader* fader = groupFader_.Get();
   age_ += dt;
   if (!fading_) {
-    if (fader && age_ < kPopFadeTime + dt) fader->SetAlpha(progress(age_, kPopFadeTime));
-    rise_ = kPopRise * progress(age_, kPopRiseTime);
-    Apply();
-    if (age_ >= kPopRiseTime - kPopSnap) {
-      fading_ = true;
-      age_ = 0;
-      if (!fader) {
-        Hide();
-        return false;
-      }
+    // Once faded in, the alpha stays at 1 until the fade out.
+    if (age_ < kPopFadeTime + dt) {
+      if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(eased(age_, kPopFadeTime));
     }
-    return true;
+    rise_ = kPopRise * eased(age_, kPopRiseTime);
+    if (rect_ && castFrom_ == &go->transform()) {
+      rect_->SetAnchoredPosition({start_.x, start_.y + rise_});
+    } else {
+      Apply();
+    }
+    if (age_ < kPopRiseTime - kPopSnap) return true;
+    fading_ = true;
+    age_ = 0;
+    if (groupFader_) return true;
+    Hide();
+    return false;
   }
-  const float p = progress(age_, kPopFadeTime);
+  Engine::GroupFader* fader = groupFader_.Get();
+  const float p = eased(age_, kPopFadeTime);
   if (fader) fader->SetAlpha(1 - p);
-  if (p < 1) return true;
+  if (p < 1 && fader) return true;
   Hide();
   return false;
 }
