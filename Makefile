@@ -6,9 +6,10 @@ JOBS ?= $(shell nproc)
 deps:
 	@bash scripts/install-deps.sh
 
+# The game and its tools only: tests and benchmarks are built by `make test` and `make bench`.
 build: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@cmake --build --preset release -j $(JOBS) --target programs
 
 debug: deps
 	@cmake --preset debug >/dev/null
@@ -20,7 +21,9 @@ play: build
 test: debug
 	@ctest --preset debug -j $(JOBS)
 
-bench: build
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target benchmarks
 	@bash scripts/bench.sh
 
 clean:

@@ -1,7 +1,8 @@
 // Arbitrary bytes as the configuration server's answers to the gift module: the version list (which
 // entry, the switch, the table names) and the tables answer injected into all eleven tables, then
 // every draw and lookup the module makes over them. Oracles: the picked entry is inside the list, a
-// table is replaced only by a JSON array, and every draw stays in its range.
+// table is replaced only by a JSON array, every draw stays in its range, and no icon or pack name of
+// the game list leads out of the module's own folder.
 
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <array>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +23,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/core/LanguageMgr.hpp"
+#include "gift/remote/RemoteDataControl.hpp"
 #include "gift/remote/VersionList.hpp"
 
 namespace {
@@ -83,6 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const GameListCfg* game : cfg.GetAllConfig<GameListCfg>()) {
       const int skin = GameSkinCfg::PickChip(game->id, r);
       Check(skin == -1 || cfg.GetConfig<GameSkinCfg>(skin) != nullptr);
+    }
+  }
+  // Whatever names the game list holds, an icon or pack it names is a direct child of the module's
+  // own folders, never a file of the game's.
+  namespace fs = std::filesystem;
+  for (const GameListCfg* game : cfg.GetAllConfig<GameListCfg>()) {
+    for (const auto& [path, folder] : {std::pair{RemoteDataControl::IconPath(game->imgIcon), RemoteDataControl::IconsFolder()},
+                                       std::pair{RemoteDataControl::PackFolder(game->PackgeName()), RemoteDataControl::PacksFolder()}}) {
+      if (!path) continue;
+      const fs::path p(*path);
+      Check(p.parent_path() == fs::path(folder) && p.filename() != "." && p.filename() != "..");
+      Check(fs::path(folder).parent_path() == fs::path(RemoteDataControl::GiftFolder()));
     }
   }
   for (const GameSystemCfg* row : cfg.GetAllConfig<GameSystemCfg>()) {

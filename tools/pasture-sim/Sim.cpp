@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Random.hpp"
+
 namespace Sim {
 
 namespace {
@@ -131,7 +133,7 @@ class Game {
     if (weights.empty()) return 0;
     long long total = 0;
     for (int w : weights) total += w;
-    const float v = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_);
+    const float v = Engine::Random::Unit(rng_);
     long long running = 0;
     for (size_t i = 0; i < weights.size(); ++i) {
       running += weights[i];
@@ -139,7 +141,7 @@ class Game {
     }
     return static_cast<int>(weights.size() - 1);
   }
-  double Chance() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+  double Chance() { return Engine::Random::UnitHalfOpen(rng_); }
   double Times(int index) const {
     if (t_.times.empty()) return 1.0;
     return t_.times[std::clamp(index, 0, static_cast<int>(t_.times.size()) - 1)];

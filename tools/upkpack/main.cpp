@@ -51,6 +51,11 @@ int Build(const fs::path& folder, const fs::path& out) {
       return 1;
     }
     files.emplace_back(path, std::move(bytes));
+    if (files.size() > static_cast<size_t>(GameGift::RemoteData::kMaxUpkFiles)) {
+      std::cerr << "upkpack: " << folder << " holds more than " << GameGift::RemoteData::kMaxUpkFiles
+                << " files; the game refuses such a pack\n";
+      return 1;
+    }
   }
   if (ec) {
     std::cerr << "upkpack: cannot list " << folder << ": " << ec.message() << "\n";

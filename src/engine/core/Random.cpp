@@ -38,18 +38,10 @@ uint64_t Derive(uint64_t stream) { return SplitMix64(CurrentSeed() ^ SplitMix64(
 
 uint64_t NextSideSeed() { return Derive(++SideStreams()); }
 
-int Range(int min, int max) {
-  if (max <= min) return min;
-  std::uniform_int_distribution<int> d(min, max - 1);
-  return d(Generator());
-}
+int Range(int min, int max) { return static_cast<int>(IntIn(Generator(), min, max)); }
 
-float Range(float min, float max) {
-  if (max <= min) return min;
-  std::uniform_real_distribution<float> d(min, max);
-  return d(Generator());
-}
+float Range(float min, float max) { return FloatIn(Generator(), min, max); }
 
-float Value() { return Range(0.0f, 1.0f); }
+float Value() { return Unit(Generator()); }
 
 }  // namespace Engine::Random

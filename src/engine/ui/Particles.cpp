@@ -32,8 +32,7 @@ void UIParticles::Clear() {
 }
 
 float UIParticles::Pick(Range r) {
-  if (r.max <= r.min) return r.min;
-  return std::uniform_real_distribution<float>(r.min, r.max)(rng_);
+  return Random::FloatIn(rng_, r.min, r.max);
 }
 
 void UIParticles::Emit() {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/Atlas.hpp"
+#include "framework/text/DotNetFormat.hpp"
 #include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
@@ -32,7 +32,11 @@ void PayGoods(PaidGoods goods, double reward, const char* entrance) {
                             entrance, std::to_string(prefs.PassLevel()));
 }
 
-std::string DefaultNumber(double value) { return fmt::format("{}", value); }
+std::string DefaultNumber(double value) {
+  // 15 significant digits, as the tables' decimal values mean them: a level's base times a stage's
+  // factor (8 x 1.2) is 9.600000000000001 in binary and reads 9.6 here.
+  return Common::Text::FormatValue(value, {}, Common::Text::Culture::Invariant());
+}
 
 void ShowVideoFailed(int32_t code) {
   GameToPlatform::Upload103("all_toast_show", "", "");

@@ -22,7 +22,8 @@ inline PaidGoods GoodsOfIndex(int32_t weightIndex) { return weightIndex == 0 ? P
 // "get_gold" / "get_gem" with `entrance`, the pass level and the current diamond stage.
 void PayGoods(PaidGoods goods, double reward, const char* entrance);
 
-// A number as the default format writes it: shortest round trip, no trailing zeros (12.5, 3).
+// A number as the default format writes it: 15 significant digits, no trailing zeros, invariant
+// separators (12.5, 3, 9.6 for 8 x 1.2).
 std::string DefaultNumber(double value);
 
 // "all_toast_show" and the message "video_failed_" + code.

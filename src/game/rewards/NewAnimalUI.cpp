@@ -20,9 +20,9 @@
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/Tables.hpp"
 #include "game/board/UnitObj.hpp"
+#include "game/bonus/RewardPay.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GameGiftControl.hpp"
 #include "game/hooks/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 #include "gift/config/GiftTables.hpp"
@@ -58,11 +58,12 @@ double TimesOf(int id) {
   return row ? row->Times() : 1.0;
 }
 
-std::string Plain(double v) { return fmt::format("{}", v); }
+std::string Plain(double v) { return DefaultNumber(v); }
 }  // namespace
 
 WheelThresholds NewAnimalWheelThresholds() {
-  if (!Hooks::GiftControl::Switch()) return {};
+  // The gift table is there with the module switched off too (the shipped local rows), and the wheel
+  // follows it either way: without it the very first new animal would already demand a video.
   return {GameGift::Config::GameSystemCfg::getInt(kGiftWheelKey), GameGift::Config::GameSystemCfg::getInt(kGiftVideoKey)};
 }
 
@@ -74,6 +75,12 @@ WheelChoice NewAnimalWheelFor(int count, bool tutorialRuns) {
 void NewAnimalUI::Open(int level, Game::UnitObj* unitObj) {
   auto* view = Common::GameCore::UIMgr::GetView<NewAnimalUI>();
   if (!view) return;
+  // Still showing an earlier new animal: that showing is paid in full (its reward, multiplier and
+  // statistics) before this one replaces its level and reward.
+  if (view->IsShown()) {
+    view->PayOnce();
+    view->isBusying = false;
+  }
   view->level = level;
   view->unitObj = unitObj ? Engine::Handle<Game::UnitObj>(unitObj) : Engine::Handle<Game::UnitObj>();
   GameDataPrefs& prefs = GameDataPrefs::Instance();
@@ -214,7 +221,7 @@ void NewAnimalUI::Reward(UIButton* uIButton) {
     if (auto* rect = RectOf(item)) rect->SetAnchoredPosition({kItemWidth * static_cast<float>(j + 4), 0});
     const double times = rows[static_cast<size_t>(i % rewardTimesValueCount)]->Times();
     if (auto* text = Find<Engine::Text>(item, "Text", true)) {
-      text->SetText(fmt::format("<size=28>X</size>{}", times));
+      text->SetText("<size=28>X</size>" + Plain(times));
       text->SetColor(kItemColour);
     }
     if (Engine::GameObject* select = Find(item, "select", true)) select->SetActive(false);

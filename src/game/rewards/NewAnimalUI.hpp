@@ -96,7 +96,8 @@ class NewAnimalUI : public RewardDialog {
 };
 
 // The wheel's opening thresholds: the wheel shows from this many openings on (exclusive), and asks
-// for a video from `video` on. Read from the gift module while its switch is on, 0 otherwise.
+// for a video from `video` on. Keys 6 and 7 of the gift module's settings table, whether or not the
+// module's switch is on.
 struct WheelThresholds {
   int wheel = 0;
   int video = 0;

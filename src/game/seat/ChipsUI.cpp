@@ -14,6 +14,7 @@
 #include "engine/ui/Text.hpp"
 #include "framework/audio/AudioMgr.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "framework/text/DotNetFormat.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/ViewClass.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
@@ -48,7 +49,9 @@ Engine::Handle<T> Part(Engine::GameObject* card, const char* path) {
   return Engine::Handle<T>(Common::GameCore::MVC::BaseView::Find<T>(card, path, false));
 }
 
-std::string DefaultText(float value) { return DefaultNumber(static_cast<double>(value)); }
+// A fragment amount is a float: 7 significant digits, so 0.1 from a table reads 0.1, not the
+// 0.10000000149011612 its widening to double holds.
+std::string DefaultText(float value) { return Common::Text::FormatValue(value, {}, Common::Text::Culture::Invariant()); }
 
 }  // namespace
 

@@ -44,15 +44,24 @@ bool InitMgr::CheckDevice() {
   return true;
 }
 
-void InitMgr::RecordFirstRun() {
+void InitMgr::RecordFirstRun(bool afresh) {
   CommonPrefsMgr& prefs = CommonPrefsMgr::Instance();
-  if (prefs.VersionCodeForFirstInstall() == -1) prefs.SetVersionCodeForFirstInstall(Common::AppFace::Instance().GetVersionCode());
-  if (prefs.FirstRunLocalTimestamp() == -1) prefs.SetFirstRunLocalTimestamp(TimeUtil::ToTimeStamp(Engine::Time::LocalNow()));
+  // An erased store keeps the values read before the erasure in memory (the device check reads the
+  // old first-run time for its event), so they would look stored while the file holds none.
+  if (afresh || prefs.VersionCodeForFirstInstall() == -1)
+    prefs.SetVersionCodeForFirstInstall(Common::AppFace::Instance().GetVersionCode());
+  if (afresh || prefs.FirstRunLocalTimestamp() == -1)
+    prefs.SetFirstRunLocalTimestamp(TimeUtil::ToTimeStamp(Engine::Time::LocalNow()));
+}
+
+bool InitMgr::CheckStore() {
+  const bool afresh = CheckDevice();
+  RecordFirstRun(afresh);
+  return afresh;
 }
 
 void InitMgr::Start() {
-  CheckDevice();
-  RecordFirstRun();
+  CheckStore();
   Engine::Runtime::Current().scenes().LoadScene("Splash");
 }
 

@@ -19,7 +19,11 @@ class InitMgr : public Engine::Behaviour {
   // The device check: a store of another device is moved aside (kept, see StoreAside) and the store
   // starts empty with this device's identifier. True when the store was started afresh.
   static bool CheckDevice();
-  static void RecordFirstRun();
+  // Stores the first-install version code and the first-run time when none is stored; `afresh` (the
+  // store was just started afresh) stores both again whatever this run read before the erasure.
+  static void RecordFirstRun(bool afresh = false);
+  // Both, as the first scene runs them. True when the store was started afresh.
+  static bool CheckStore();
 };
 
 }  // namespace Common::GameCore

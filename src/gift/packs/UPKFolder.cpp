@@ -98,26 +98,33 @@ bool Exists(const fs::path& p) {
 
 }  // namespace
 
-std::string UnsafeUpkPath(std::string_view path) {
+std::string UnsafeUpkPath(std::string_view path, std::string_view packName) {
   if (path.empty()) return "empty path";
+  if (path.size() > static_cast<size_t>(kMaxUpkPathBytes))
+    return "path longer than " + std::to_string(kMaxUpkPathBytes) + " bytes";
   if (path.find('\0') != std::string_view::npos) return "NUL in path";
   if (path.find('\\') != std::string_view::npos) return "backslash in path";
   if (!Engine::Utf8::IsValid(path)) return "path is not UTF-8";
   if (path.front() == '/') return "absolute path";
   if (path.find('/') == std::string_view::npos) return "path without a folder";
   size_t start = 0;
+  int segments = 0;
   while (true) {
     const size_t cut = path.find('/', start);
     const std::string_view segment = path.substr(start, cut == std::string_view::npos ? cut : cut - start);
     if (segment.empty()) return "empty path segment";
     if (segment == "." || segment == "..") return "dot segment in path";
+    if (segment.size() > kMaxUpkSegmentBytes) return "path segment longer than " + std::to_string(kMaxUpkSegmentBytes) + " bytes";
+    if (++segments > kMaxUpkPathSegments) return "path deeper than " + std::to_string(kMaxUpkPathSegments) + " segments";
+    if (segments == 1 && !packName.empty() && segment != packName)
+      return "path outside the pack's folder " + std::string(packName);
     if (cut == std::string_view::npos) break;
     start = cut + 1;
   }
   return {};
 }
 
-std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error) {
+std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error, std::string_view packName) {
   auto refuse = [&](std::string why) -> std::optional<UpkTable> {
     Fail(error, std::move(why));
     return std::nullopt;
@@ -126,6 +133,7 @@ std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error) 
   if (packSize < 4) return refuse("shorter than its file count");
   const int32_t count = ReadInt(pack, 0);
   if (count < 0) return refuse("negative file count");
+  if (count > kMaxUpkFiles) return refuse("more than " + std::to_string(kMaxUpkFiles) + " files");
   if (count > (packSize - 4) / 16) return refuse("file count larger than the pack can hold");
 
   UpkTable table;
@@ -142,9 +150,11 @@ std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error) 
     entry.pathLength = ReadInt(pack, pos + 12);
     const std::string at = "entry " + std::to_string(i);
     if (entry.pathLength < 0 || pos + 16 + entry.pathLength > packSize) return refuse(at + ": path runs past the end");
+    if (entry.pathLength > kMaxUpkPathBytes)
+      return refuse(at + ": path longer than " + std::to_string(kMaxUpkPathBytes) + " bytes");
     entry.path.assign(pack.substr(static_cast<size_t>(pos + 16), static_cast<size_t>(entry.pathLength)));
     pos += 16 + entry.pathLength;
-    if (std::string why = UnsafeUpkPath(entry.path); !why.empty()) return refuse(at + ": " + why);
+    if (std::string why = UnsafeUpkPath(entry.path, packName); !why.empty()) return refuse(at + ": " + why);
     if (!ids.insert(entry.id).second) return refuse(at + ": repeated id " + std::to_string(entry.id));
     if (!paths.insert(entry.path).second) return refuse(at + ": repeated path " + entry.path);
     if (entry.startPos < 0 || entry.size < 0) return refuse(at + ": negative offset or size");
@@ -194,13 +204,13 @@ std::string BuildUpk(const std::vector<std::pair<std::string, std::string>>& fil
 }
 
 bool UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
-                             const CompleteDelegate& onComplete, std::string* error) {
+                             const CompleteDelegate& onComplete, std::string* error, std::string_view packName) {
   std::string why;
   auto refuse = [&](const std::string& reason) {
     Engine::Log::Error("UPK unpack into {} refused: {}", outpath, reason);
     return Fail(error, reason);
   };
-  std::optional<UpkTable> table = ReadUpkTable(pack, &why);
+  std::optional<UpkTable> table = ReadUpkTable(pack, &why, packName);
   if (!table) return refuse(why);
 
   std::error_code absError;

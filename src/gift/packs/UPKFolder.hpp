@@ -38,16 +38,26 @@ struct UpkTable {
   int64_t tableEnd = 0;             // first byte after the file table
 };
 
+// Bounds of a pack: picture packs hold a dozen or so files two segments deep, so these leave ample
+// room while a hostile table cannot make the unpacker build thousands of files or folders.
+inline constexpr int32_t kMaxUpkFiles = 1024;
+inline constexpr int32_t kMaxUpkPathBytes = 512;
+inline constexpr int kMaxUpkPathSegments = 8;
+inline constexpr size_t kMaxUpkSegmentBytes = 255;
+
 // Why a path may not be unpacked, or empty when it may: it must be valid UTF-8 and relative, with at
-// least one "/", and hold no empty, "." or ".." segment, no backslash and no NUL.
-std::string UnsafeUpkPath(std::string_view path);
+// least one "/", at most kMaxUpkPathBytes bytes in at most kMaxUpkPathSegments segments of at most
+// kMaxUpkSegmentBytes each, and hold no empty, "." or ".." segment, no backslash and no NUL. With
+// `packName`, the first segment must be exactly that name.
+std::string UnsafeUpkPath(std::string_view path, std::string_view packName = {});
 
 // The checked table of `pack`, or nullopt with the reason in `error`. Refused: a pack shorter than its
-// count, a negative count or one the bytes cannot hold, an entry or path running past the end, a
-// negative startPos or size, file bytes outside the pack or inside the table, two files whose bytes
-// overlap, a repeated id, an unsafe path, a repeated path, and a path that is also another file's
-// folder.
-std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error = nullptr);
+// count, a negative count, one over kMaxUpkFiles or one the bytes cannot hold, an entry or path
+// running past the end, a path length over kMaxUpkPathBytes (before its bytes are read), a negative
+// startPos or size, file bytes outside the pack or inside the table, two files whose bytes overlap, a
+// repeated id, an unsafe path (with `packName`: one outside the folder of that name), a repeated
+// path, and a path that is also another file's folder.
+std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error = nullptr, std::string_view packName = {});
 
 // A pack of `files` (path, bytes) in that order: ids 1, 2, ..., the bytes after the table. Paths are
 // taken as given (the tools check them before).
@@ -62,11 +72,14 @@ class UPKFolder {
   static constexpr int64_t kChunkBytes = 1024;
 
   // Unpacks `pack` below the folder `outpath` (which must exist); a file already there under a packed
-  // top-level folder is replaced together with that folder. Runs to the end inside the call. true:
-  // done and `onComplete` (when given) was called. false (logged, reason in `error`): the pack was
-  // refused or could not be written, nothing under `outpath` changed and `onComplete` is not called.
+  // top-level folder is replaced together with that folder. With `packName` (what the game always
+  // passes for a downloaded pack) every path must lie in the folder of that name, so a pack can only
+  // ever replace its own folder. Runs to the end inside the call. true: done and `onComplete` (when
+  // given) was called. false (logged, reason in `error`): the pack was refused or could not be
+  // written, nothing under `outpath` changed and `onComplete` is not called.
   static bool UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
-                           const CompleteDelegate& onComplete, std::string* error = nullptr);
+                           const CompleteDelegate& onComplete, std::string* error = nullptr,
+                           std::string_view packName = {});
 };
 
 }  // namespace GameGift::RemoteData

@@ -1,6 +1,9 @@
 #include "gift/remote/RemoteDataControl.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +31,11 @@ using V5 = std::pair<bool, std::string>;
 
 std::string DataFolder() { return Engine::Device::DataPath(); }
 
+bool Occupied(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
 bool IsRealFolder(const fs::path& p) {
   std::error_code ec;
   return fs::is_directory(fs::symlink_status(p, ec));
@@ -36,6 +44,46 @@ bool IsRealFolder(const fs::path& p) {
 bool IsRealFile(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+
+// Makes `folder` when it is missing; an entry already there counts only when it is a real folder, so
+// a link or a file in the module's place is never written through.
+bool EnsureRealFolder(const fs::path& folder) {
+  if (IsRealFolder(folder)) return true;
+  if (Occupied(folder)) return false;
+  std::error_code ec;
+  fs::create_directory(folder, ec);
+  return IsRealFolder(folder);
+}
+
+bool EnsureGiftFolders() {
+  const bool ok = EnsureRealFolder(RemoteDataControl::GiftFolder()) && EnsureRealFolder(RemoteDataControl::IconsFolder()) &&
+                  EnsureRealFolder(RemoteDataControl::PacksFolder());
+  if (!ok) Engine::Log::Error("gift folder {} cannot be made (something else is in its place)", RemoteDataControl::GiftFolder());
+  return ok;
+}
+
+// A picture the module could have downloaded: by its first bytes, one of the formats the loader reads.
+bool IsPictureFile(const fs::path& file) {
+  if (!IsRealFile(file)) return false;
+  std::ifstream in(file, std::ios::binary);
+  char head[12] = {};
+  in.read(head, sizeof head);
+  const std::string_view h(head, static_cast<size_t>(in.gcount()));
+  return h.starts_with("\x89PNG\r\n\x1a\n") || h.starts_with("\xFF\xD8\xFF") || h.starts_with("GIF8") ||
+         h.starts_with("BM") || (h.size() == 12 && h.starts_with("RIFF") && h.substr(8) == "WEBP");
+}
+
+// A folder an earlier build unpacked a pack into: real, holding pictures and nothing else.
+bool IsOldPackFolder(const fs::path& folder) {
+  if (!IsRealFolder(folder)) return false;
+  std::error_code ec;
+  int pictures = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    if (!IsPictureFile(entry.path())) return false;
+    ++pictures;
+  }
+  return !ec && pictures > 0;
 }
 
 // Writes a downloaded picture beside the others; a link in its place is replaced, never followed.
@@ -84,10 +132,73 @@ bool RemoteDataControl::InStreamingAssets(const std::string& name) {
 }
 
 bool RemoteDataControl::IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  return !name.empty() && name.size() <= 200 && name.front() != '.' &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string RemoteDataControl::GiftFolder() { return (fs::path(DataFolder()) / kGiftFolderName).string(); }
+std::string RemoteDataControl::IconsFolder() { return (fs::path(GiftFolder()) / "icons").string(); }
+std::string RemoteDataControl::PacksFolder() { return (fs::path(GiftFolder()) / "packs").string(); }
+
+std::optional<std::string> RemoteDataControl::IconPath(const std::string& iconName) {
+  if (!IsPlainName(iconName)) return std::nullopt;
+  return (fs::path(IconsFolder()) / iconName).string();
+}
+
+std::optional<std::string> RemoteDataControl::PackFolder(const std::string& packgeName) {
+  if (!IsPlainName(packgeName)) return std::nullopt;
+  return (fs::path(PacksFolder()) / packgeName).string();
+}
+
+bool RemoteDataControl::IsGameDataName(const std::string& name) {
+  // The store keeps its family of files beside "prefs.db" (journal, WAL, shared memory, its last good
+  // copy), so every "prefs." name is the store's.
+  static const char* const kNames[] = {"settings.json", "device-id", "statistics.jsonl", "crashes", "moved-aside",
+                                       "downloads",     "log.txt",   kGiftFolderName};
+  if (name.starts_with("prefs.") || name.starts_with("statistics.")) return true;
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+int RemoteDataControl::MoveOldDownloads() {
+  const fs::path data = DataFolder();
+  int moved = 0;
+  bool ready = false;
+  for (const Config::GameListCfg* row : Common::GameCore::ConfigMgr::Instance().GetAllConfig<Config::GameListCfg>()) {
+    for (const bool pack : {false, true}) {
+      const std::string name = pack ? row->PackgeName() : row->imgIcon;
+      if (!IsPlainName(name) || InStreamingAssets(name) || IsGameDataName(name)) continue;
+      const fs::path old = data / name;
+      if (pack ? !IsOldPackFolder(old) : !IsPictureFile(old)) continue;
+      if (!ready && !(ready = EnsureGiftFolders())) return moved;
+      const fs::path target = *(pack ? PackFolder(name) : IconPath(name));
+      if (Occupied(target)) {
+        Engine::Log::Warn("gift {} {} is already in the gift folder; the old copy stays in the data folder", pack ? "pack" : "icon", name);
+        continue;
+      }
+      // One rename: the copy is either still at its old place or whole at the new one.
+      if (::rename(old.c_str(), target.c_str()) != 0) {
+        Engine::Log::Warn("gift {} {} could not be moved into the gift folder ({}); it stays where it was",
+                          pack ? "pack" : "icon", name, std::strerror(errno));
+        continue;
+      }
+      ++moved;
+    }
+  }
+  if (moved > 0) Engine::Log::Info("moved {} earlier gift downloads into {}", moved, GiftFolder());
+  return moved;
 }
 
 Engine::Promise<bool> RemoteDataControl::InitConfigs(bool isBuyUser) {
+  Engine::Promise<bool> result;
+  // The move runs once the tables are in, so the names of the server's own game list are moved too.
+  FetchConfigs(isBuyUser).Then([this, result](bool on) mutable {
+    MoveOldDownloads();
+    result.Resolve(on);
+  });
+  return result;
+}
+
+Engine::Promise<bool> RemoteDataControl::FetchConfigs(bool isBuyUser) {
   Engine::Promise<bool> result;
   if (!remoteDataWebApi) remoteDataWebApi = NetLayer::RemoteDataWebApi::FromServerRow();
   if (!remoteDataWebApi) {
@@ -176,7 +287,7 @@ Engine::Promise<Engine::SpritePtr> RemoteDataControl::LoadSprite(const std::stri
     return result;
   }
   loading_.emplace(iconName, result);
-  const fs::path path = fs::path(DataFolder()) / iconName;
+  const fs::path path = *IconPath(iconName);
   auto finish = [this, iconName, result](const Engine::SpritePtr& sprite) mutable {
     loading_.erase(iconName);
     result.Resolve(sprite);
@@ -191,7 +302,7 @@ Engine::Promise<Engine::SpritePtr> RemoteDataControl::LoadSprite(const std::stri
   }
   Bounded(remoteDataWebApi->GetConfigV5(iconName), requestWait_, V5{false, {}})
       .Then([this, iconName, path, finish](const V5& answer) mutable {
-        if (!answer.first || !WritePicture(path, answer.second)) {
+        if (!answer.first || !EnsureGiftFolders() || !WritePicture(path, answer.second)) {
           Engine::Log::Warn("gift picture {} could not be downloaded", iconName);
           finish(nullptr);
           return;
@@ -233,7 +344,7 @@ Engine::Promise<bool> RemoteDataControl::LoadPackge(const std::string& packgeNam
     result.Resolve(false);
     return result;
   }
-  const fs::path folder = fs::path(DataFolder()) / packgeName;
+  const fs::path folder = *PackFolder(packgeName);
   if (IsRealFolder(folder)) return LoadFolder(packgeName);
   if (!remoteDataWebApi) {
     result.Resolve(false);
@@ -251,7 +362,7 @@ Engine::Promise<bool> RemoteDataControl::LoadPackge(const std::string& packgeNam
         auto progress = [progressHandle](int64_t total, int64_t written) {
           if (progressHandle && total > 0) progressHandle(static_cast<float>(written) / static_cast<float>(total));
         };
-        if (!UPKFolder::UnPackFolder(answer.second, DataFolder() + "/", progress, {})) {
+        if (!EnsureGiftFolders() || !UPKFolder::UnPackFolder(answer.second, PacksFolder() + "/", progress, {}, nullptr, packgeName)) {
           result.Resolve(false);  // refused: the game goes on without these pictures
           return;
         }
@@ -284,7 +395,7 @@ Engine::Promise<bool> RemoteDataControl::LoadFolder(const std::string& packgeNam
   Engine::Promise<bool> result;
   std::vector<fs::path> files;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(DataFolder()) / packgeName, ec)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(*PackFolder(packgeName), ec)) {
     if (IsRealFile(entry.path())) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());

@@ -1,9 +1,14 @@
 #pragma once
 // Everything the gift module fetches: at start the version-dependent switch and the eleven tables;
 // the partner games' icons; the picture packs of the chosen games. Pictures come from three sources
-// in turn: built into the game (a fixed set of names), files already in the data folder, a download
-// from the configuration server (kept in the data folder for later runs). All of them land in one
-// name-keyed sprite cache that the views read synchronously.
+// in turn: built into the game (a fixed set of names), files already downloaded, a download from the
+// configuration server (kept for later runs). All of them land in one name-keyed sprite cache that the
+// views read synchronously.
+//
+// The data folder is the player's: the module writes only below its own folder in it, "gift/" (icons
+// in gift/icons, unpacked packs in gift/packs), and a downloaded pack may only fill the folder of its
+// own name there. Names from the server are single plain segments below those folders, so none of
+// them can reach the store, the settings, the device id or any other file of the game.
 //
 // Every wait on the outside is bounded: a request or file read that never answers, a failed
 // download, a refused pack, an empty pack folder, a second load of a loading name, all resolve
@@ -13,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +59,27 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   void DropUnusedPictures();
   // Whether `name` is one of the pictures built into the game.
   static bool InStreamingAssets(const std::string& name);
-  // A picture or pack name is used as a file name in the data folder: one plain path segment.
+  // A picture or pack name is used as a file name below the module's folder: one plain path segment,
+  // not hidden (the unpacker's temporary folders start with "."), at most 200 bytes.
   static bool IsPlainName(const std::string& name);
+
+  // The module's own folder in the data folder and its two parts.
+  static constexpr const char* kGiftFolderName = "gift";
+  static std::string GiftFolder();
+  static std::string IconsFolder();
+  static std::string PacksFolder();
+  // Where an icon or a pack of that name lives; nullopt for a name that is not plain.
+  static std::optional<std::string> IconPath(const std::string& iconName);
+  static std::optional<std::string> PackFolder(const std::string& packgeName);
+  // Whether `name` is (or belongs to) a file or folder the game itself keeps in the data folder.
+  static bool IsGameDataName(const std::string& name);
+
+  // Earlier builds downloaded icons and unpacked packs straight into the data folder. Moves the ones
+  // the listed games name into the module's folder: only a real folder of pictures or a real picture
+  // file, never a name the game uses, never over something already there. A move that fails leaves
+  // the old copy where it was. Returns how many were moved. Run once at every start (InitConfigs);
+  // after the first, nothing is left to move.
+  int MoveOldDownloads();
 
   // Tests shorten the waits.
   void SetWaitSeconds(float request, float file) {
@@ -75,6 +100,7 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   void Init() override;
 
  private:
+  Engine::Promise<bool> FetchConfigs(bool isBuyUser);
   Engine::Promise<bool> LoadFolder(const std::string& packgeName);
   Engine::Promise<Engine::SpritePtr> LoadFile(const std::string& cacheKey, const std::string& path);
   Engine::Promise<bool> LoadBuiltInPack(const std::string& packgeName);

@@ -111,6 +111,17 @@ void GameGiftPrefs::ClearGameExchangeSkinFragments(int key, bool isGoods) {
 
 int GameGiftPrefs::GameGiftLevelKey_Open() { return GetInt(kLevelKeyOpen, -1); }
 void GameGiftPrefs::SetGameGiftLevelKey_Open(int value) { SetInt(kLevelKeyOpen, value); }
+
+std::string GameGiftPrefs::LevelActivatedKey(int key) { return "GameGiftLevelKey_Activated" + std::to_string(key); }
+bool GameGiftPrefs::IsLevelGoodsActivated(int key) {
+  return GetBool(LevelActivatedKey(key)) || GameGiftLevelKey_Open() == key;
+}
+void GameGiftPrefs::SetLevelGoodsActivated(int key) {
+  // The latest key is about to be overwritten: the one it names keeps its own record first.
+  if (const int latest = GameGiftLevelKey_Open(); latest >= 0) SetBool(LevelActivatedKey(latest), true);
+  SetBool(LevelActivatedKey(key), true);
+  SetGameGiftLevelKey_Open(key);
+}
 int GameGiftPrefs::SkinRewardTimes() { return GetInt(kSkinRewardTimes); }
 void GameGiftPrefs::SetSkinRewardTimes(int value) { SetInt(kSkinRewardTimes, value); }
 

@@ -66,6 +66,12 @@ class GameGiftPrefs : public Engine::Singleton<GameGiftPrefs>, public Common::Ga
 
   int GameGiftLevelKey_Open();
   void SetGameGiftLevelKey_Open(int value);
+  // Level goods pay once each: every activated one is kept under its own key (the single
+  // "GameGiftLevelKey_Open" holds only the latest, so a second activation brought the first back).
+  // A key that an earlier build stored as the latest counts as activated too.
+  bool IsLevelGoodsActivated(int key);
+  void SetLevelGoodsActivated(int key);
+  static std::string LevelActivatedKey(int key);
   int SkinRewardTimes();
   void SetSkinRewardTimes(int value);
 

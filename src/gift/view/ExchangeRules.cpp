@@ -26,9 +26,11 @@ ItemType GoodsDisplay(bool redeemed, bool reached, double videos, double videosN
 ItemType SkinDisplay(bool queued, double fragments, double chip, int cooldownLeft, double videos, double videosNeeded,
                      int queueNumber, int lastStage) {
   if (!queued) return fragments < chip && cooldownLeft > 0 ? ItemType::_5 : ItemType::_4;
-  if (lastStage >= queueNumber) return ItemType::_8;
+  if (queueNumber <= 0 || lastStage >= queueNumber) return ItemType::_8;
   return videos >= videosNeeded ? ItemType::_7 : ItemType::_6;
 }
+
+bool DrawsNewQueue(bool queued, int queueNumber) { return !queued && queueNumber <= 0; }
 
 QueueTier PickQueueTier(const std::vector<const Config::GameChipOrderCfg*>& rows, int n) {
   for (size_t i = 0; i + 1 < rows.size(); ++i) {

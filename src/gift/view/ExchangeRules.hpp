@@ -39,9 +39,15 @@ inline constexpr int kQueueWaitFloor = 3;
 bool GoodsReached(int costType, double cur, double target);
 ItemType GoodsDisplay(bool redeemed, bool reached, double videos, double videosNeeded);
 // `cooldownLeft`: whole seconds of the fragment-video cool-down left (<= 0 when over); `lastStage`:
-// the last tier's threshold.
+// the last tier's threshold. A queued order is delivered at or below that threshold and at or below 0
+// whatever the tiers say.
 ItemType SkinDisplay(bool queued, double fragments, double chip, int cooldownLeft, double videos,
                      double videosNeeded, int queueNumber, int lastStage);
+
+// Whether a skin's row draws a fresh queue number: only a skin that is not queued and holds no number
+// above 0. A queued order that reached 0 or less is delivered, never sent back to the end of a new
+// queue.
+bool DrawsNewQueue(bool queued, int queueNumber);
 
 struct QueueTier {
   bool matched = false;  // false: the stored tier stays as it is

@@ -137,14 +137,13 @@ void GameExchangeFullView::AdjustSafeArea() {
 }
 
 void GameExchangeFullView::ShowRefresh() {
-  const int levelOpen = Prefs().GameGiftLevelKey_Open();
   for (int i = 0; i < kTabs; ++i) {
     const int g = Prefs().GetBeGameStarChoose(i);
     std::vector<int>& keys = keys_dic[static_cast<size_t>(i)];
     keys.clear();
     if (isGoods) {
       for (const auto* row : ConfigMgr::Instance().GetAllConfig<Config::GameGoodsCfg>()) {
-        if (row->costType == static_cast<int>(ECostType::Level) && row->id == levelOpen) continue;
+        if (row->costType == static_cast<int>(ECostType::Level) && Prefs().IsLevelGoodsActivated(row->id)) continue;
         keys.push_back(row->id);
       }
     } else {
@@ -186,12 +185,14 @@ void GameExchangeFullView::GameTypeClick(int i) {
   }
   auto& rows = gameExchangeItems[i];
   const std::vector<int>& keys = keys_dic[static_cast<size_t>(i)];
-  const int levelOpen = Prefs().GameGiftLevelKey_Open();
   Engine::GameObject* page = Page(i);
   const Engine::TemplatePtr& templ = isGoods ? goodsRow_ : skinRow_;
   for (size_t idx = 0; idx < keys.size(); ++idx) {
     // A level reward taken for good never comes back (goods lists already leave it out).
-    if (isGoods && keys[idx] == levelOpen) continue;
+    if (isGoods) {
+      const auto* goods = ConfigMgr::Instance().GetConfig<Config::GameGoodsCfg>(keys[idx]);
+      if (goods && goods->costType == static_cast<int>(ECostType::Level) && Prefs().IsLevelGoodsActivated(goods->id)) continue;
+    }
     GameExchangeItem* item = nullptr;
     if (rows.size() > idx) {
       item = rows[idx].get();

@@ -142,7 +142,7 @@ void GameExchangeItem::RefreshData() {
 
   const GameSkinCfg* s = ConfigMgr::Instance().GetConfig<GameSkinCfg>(key);
   if (!s) return;
-  if (GetQueuedOrderNum() == 0) {
+  if (Rules::DrawsNewQueue(GetGameExchangItemStage(0, false), GetQueuedOrderNum())) {
     const auto tiers = Tiers();
     const int first = tiers.empty() ? 0 : tiers.front()->stage;
     const int range = Config::GameSystemCfg::getInt(static_cast<int>(Config::GiftSystemKey::QueueDrawRange));
@@ -411,7 +411,12 @@ void GameExchangeItem::ActivateClick() {
   const std::string id = Prefs().GameGiftItemPlayerID(key, false, "");
   if (auto* d = UIMgr::GetView<ExchangeSuccessDialog>()) d->Open(key, Word(20502, {id}), isGoods);
   if (CostType() == static_cast<int>(ECostType::Level)) {
-    Prefs().SetGameGiftLevelKey_Open(key);
+    // Taken for good: remembered on its own, and its video phase ended for every game the redemption
+    // marked, so no refresh can offer it again.
+    Prefs().SetLevelGoodsActivated(key);
+    for (int slot = 0; slot < GameExchangeFullView::kTabs; ++slot) {
+      Prefs().GetGameExchangItemStage_Goods(CostType(), Prefs().GetBeGameStarChoose(slot), key, true, 0, true, false);
+    }
     if (gameExchangeFullView) gameExchangeFullView->Die(key);  // destroys this row
     return;
   }

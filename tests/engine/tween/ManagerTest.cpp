@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TweenFixture.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/log/Log.hpp"
 
 using namespace Engine;
@@ -118,14 +119,14 @@ TEST_F(TweenRegistry, SurvivesRandomChurnFromCallbacks) {
   spawn = [&] {
     probes.push_back(std::make_unique<Probe>());
     Probe* p = probes.back().get();
-    const float duration = std::uniform_real_distribution<float>(0.05f, 0.5f)(rng);
+    const float duration = Random::FloatIn(rng, 0.05f, 0.5f);
     p->handle = TweenValue(p->value, 1, duration)
-                    .SetLoops(std::uniform_int_distribution<int>(1, 3)(rng))
+                    .SetLoops(static_cast<int>(Random::IntIn(rng, 1, 4)))
                     .OnUpdate([&, p] {
                       ++p->updates;
                       if (p->kills) p->ranAfterKill = true;
-                      const int roll = std::uniform_int_distribution<int>(0, 9)(rng);
-                      Probe& other = *probes[std::uniform_int_distribution<size_t>(0, probes.size() - 1)(rng)];
+                      const int64_t roll = Random::IntIn(rng, 0, 10);
+                      Probe& other = *probes[Random::Below(rng, probes.size())];
                       if (roll == 0) other.handle.Kill();
                       if (roll == 1) other.handle.Kill(true);
                       if (roll == 2) other.handle.Complete();

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "BoardFixture.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/store/SqliteStore.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
 #include "game/board/TimeControl.hpp"
@@ -138,18 +139,18 @@ TEST_F(ProgressCrash, RandomKillsDuringPlayLoseNoAnimal) {
   int actions = 0;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    store->Arm(std::uniform_int_distribution<int64_t>(1, 10)(rng));
+    store->Arm(Engine::Random::IntIn(rng, 1, 11));
     for (int a = 0; a < 12 && !store->Dead(); ++a) {
       std::vector<int> occupied;
       for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
         if (AnimalOn(i)) occupied.push_back(i);
       }
       ASSERT_FALSE(occupied.empty());
-      const int from = occupied[std::uniform_int_distribution<size_t>(0, occupied.size() - 1)(rng)];
-      const int to = std::uniform_int_distribution<int>(0, static_cast<int>(levels.size()) - 1)(rng);
+      const int from = occupied[Engine::Random::Below(rng, occupied.size())];
+      const int to = static_cast<int>(Engine::Random::Below(rng, levels.size()));
       DropAt(from, GroundPos(to));
       ++actions;
-      Run(std::uniform_int_distribution<int>(1, 40)(rng) / 60.0);
+      Run(static_cast<double>(Engine::Random::IntIn(rng, 1, 41)) / 60.0);
     }
     if (store->Dead()) ++kills;
     Restart(0, [&] { store = InstallCrashingStore(); });

@@ -74,6 +74,14 @@ TEST_F(Chips, OneEntryShowsOneCardThreeEntriesScaleAndSoundInTurn) {
   chips->Claim();
   Run(1);
 
+  // Amounts a server's table may give, shown as written there.
+  chips->OpenWith({{1, 0.1f}, {2, 0.3f}, {3, 2.2f}});
+  EXPECT_EQ(chips->card(0).num->text(), "0.1");
+  EXPECT_EQ(chips->card(1).num->text(), "0.3");
+  EXPECT_EQ(chips->card(2).num->text(), "2.2");
+  chips->Claim();
+  Run(1);
+
   Hooks().Clear();
   chips->OpenWith({{1, 1}, {2, 2}, {3, 3}});
   EXPECT_FLOAT_EQ(chips->root()->Find("Panel/Content")->transform().localScale().x, ChipsUI::kThreeCardScale);

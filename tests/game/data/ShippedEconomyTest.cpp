@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fmt/format.h>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "engine/core/Singleton.hpp"
@@ -18,6 +20,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/Tables.hpp"
+#include "game/bonus/RewardPay.hpp"
 
 using Common::GameCore::ConfigMgr;
 using Engine::BigInt;
@@ -190,6 +193,48 @@ TEST_F(ShippedEconomy, StagesRiseAndTheirWeightsFitTheMultipliers) {
     EXPECT_GT(g.OnlineRewardCoefficient(), 0.0);
     EXPECT_GT(g.FlyingRewardCoefficient(), 0.0);
   }
+}
+
+size_t Decimals(const std::string& text) {
+  const size_t dot = text.find('.');
+  return dot == std::string::npos ? 0 : text.size() - dot - 1;
+}
+
+TEST(RewardNumberText, ReadsAsTheDecimalNumberItStandsFor) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{8 * 1.2, "9.6"}, {3 * 0.1, "0.3"}, {3.0, "3"}, {12.5, "12.5"}, {150 * 1.15, "172.5"}, {-0.0, "0"}};
+  for (const Case& c : cases) EXPECT_EQ(Pasture::UI::DefaultNumber(c.value), c.text) << fmt::format("{}", c.value);
+}
+
+// The first-merge rewards the new-animal and merge-reward dialogs show ("+" and the number): every
+// level's base times every stage's factor of the shipped tables reads with no more decimals than the
+// factor has, and still means the product.
+TEST_F(ShippedEconomy, FirstMergeRewardTextsCarryNoBinaryNoise) {
+  struct Product {
+    int base;
+    double factor;
+  };
+  std::vector<Product> products;
+  for (const AnimalTypeCfg* animal : Config().GetAllConfig<AnimalTypeCfg>()) {
+    for (const GoldStageCfg* gold : Config().GetAllConfig<GoldStageCfg>())
+      products.push_back({animal->FirstBaseGoldReward(), gold->MergeCoefficient()});
+    for (const GemStageCfg* gem : Config().GetAllConfig<GemStageCfg>())
+      products.push_back({animal->FirstBaseGemReward(), gem->MergeCoefficient()});
+  }
+  ASSERT_FALSE(products.empty());
+  int noisyInBinary = 0;
+  for (const Product& p : products) {
+    const double value = p.factor * p.base;
+    const std::string factorText = fmt::format("{}", p.factor);  // as the table writes it
+    const std::string text = Pasture::UI::DefaultNumber(value);
+    SCOPED_TRACE(fmt::format("{} x {} = {}", p.base, factorText, text));
+    if (Decimals(fmt::format("{}", value)) > Decimals(factorText)) ++noisyInBinary;
+    EXPECT_LE(Decimals(text), Decimals(factorText));
+    EXPECT_NEAR(std::stod(text), value, std::abs(value) * 1e-12);
+  }
+  EXPECT_GT(noisyInBinary, 0) << "the shipped tables hold products that the shortest round trip shows with noise";
 }
 
 }  // namespace

@@ -263,17 +263,22 @@ TEST_F(Bridge, AnotherDevicesStoreIsMovedAsideNotLost) {
   auto& prefs = Common::GameCore::CommonPrefsMgr::Instance();
   Engine::Device::SetUniqueIdentifier("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
   Pasture::AppFace::AppFaceMgr::Install();
-  EXPECT_FALSE(Common::GameCore::InitMgr::CheckDevice());  // first launch: stored, nothing erased
-  Common::GameCore::InitMgr::RecordFirstRun();
+  EXPECT_FALSE(Common::GameCore::InitMgr::CheckStore());  // first launch: stored, nothing erased
   EXPECT_EQ(prefs.VersionCodeForFirstInstall(), 42);
   prefs.SetString("progress", "level 30");
   EXPECT_TRUE(host_.Objects("all_local_record_clean").empty());
 
   Engine::Device::SetUniqueIdentifier("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
-  EXPECT_TRUE(Common::GameCore::InitMgr::CheckDevice());
+  EXPECT_TRUE(Common::GameCore::InitMgr::CheckStore());
   EXPECT_EQ(host_.Objects("all_local_record_clean").size(), 1u);
   EXPECT_FALSE(prefs.HasKey("progress"));
   EXPECT_EQ(prefs.DeviceUniqueIdentifier(), "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+  // The erasing launch stores the first-install version and the first-run time again at once (this
+  // run read the old ones before the erasure, so they only looked stored).
+  prefs.Commit();
+  EXPECT_TRUE(prefs.HasKey("version_code_for_first_install"));
+  EXPECT_TRUE(prefs.HasKey("first_run_local_timestamp"));
+  EXPECT_EQ(prefs.VersionCodeForFirstInstall(), 42);
 
   // The old store is whole in the moved-aside folder.
   std::vector<std::filesystem::path> files;

@@ -40,6 +40,12 @@ class Rewards : public BoardFixture {
     tables.system.insert({{2, "1"}, {3, "1"}, {6, "1"}, {114, "600"}, {115, "1000"}, {116, "3600"}, {117, "50"},
                           {120, "2"}, {125, "60"}, {126, "30"}, {127, "3"}});
   }
+  // Two new animals were shown before: with the shipped gift settings this opening shows the wheel
+  // and asks for a video first.
+  static void ThirdNewAnimal() {
+    StoreAnimals({1});
+    Pasture::Manage::GameDataPrefs::Instance().SetNewAnimalUIOpenCount(2);
+  }
   // The scene with the texts the dialogs show and the stage and multiplier rows; `times` are the
   // multipliers, `timesWeight` the draw's weights (one per multiplier), `firstReward` the weights of
   // diamonds and coins.
@@ -297,15 +303,15 @@ TEST_F(Rewards, AVideoAnswerForAnEarlierShowingPaysNothingOnceTheDialogShowedAga
 
 TEST_F(Rewards, NewAnimalWheelStopsOnTheDrawnMultiplierAndPaysIt) {
   // Only the second multiplier can be drawn; coins only (4 x firstBaseGoldReward 1 = 4).
-  Start([] { StoreAnimals({1}); }, {1, 2, 3}, {0, 1, 0}, {0, 1});
+  Start(ThirdNewAnimal, {1, 2, 3}, {0, 1, 0}, {0, 1});
   NewAnimalUI::Open(2, nullptr);
   auto* view = UIMgr::GetView<NewAnimalUI>();
   ASSERT_TRUE(view->IsShown());
-  EXPECT_EQ(Prefs().NewAnimalUIOpenCount(), 1);
+  EXPECT_EQ(Prefs().NewAnimalUIOpenCount(), 3);
   EXPECT_EQ(view->weightIndex, 1);
   EXPECT_DOUBLE_EQ(view->reward, 4);
   ASSERT_TRUE(view->wheelShown);
-  ASSERT_TRUE(view->showAd) << "the gift module is off: every opening asks for a video";
+  ASSERT_TRUE(view->showAd) << "the third opening asks for a video";
   Press(view, NewAnimalUI::kAdBt);
   EXPECT_FALSE(view->isBusying) << "waits for the video";
   AnswerVideo("1");
@@ -356,10 +362,10 @@ TEST_F(Rewards, NewAnimalClosedWithoutASpinPaysTheFirstMultiplierOnce) {
 }
 
 TEST_F(Rewards, NewAnimalVideoAnsweredAfterTheCloseSpinsNothingAndPaysNoMore) {
-  Start([] { StoreAnimals({1}); }, {1, 2, 3}, {0, 0, 1}, {0, 1});
+  Start(ThirdNewAnimal, {1, 2, 3}, {0, 0, 1}, {0, 1});
   NewAnimalUI::Open(3, nullptr);
   auto* view = UIMgr::GetView<NewAnimalUI>();
-  ASSERT_TRUE(view->showAd) << "the gift module is off: every opening asks for a video";
+  ASSERT_TRUE(view->showAd) << "the third opening asks for a video";
   Press(view, NewAnimalUI::kAdBt);
   EXPECT_FALSE(view->isBusying) << "waits for the video";
   Run(1);
@@ -371,7 +377,7 @@ TEST_F(Rewards, NewAnimalVideoAnsweredAfterTheCloseSpinsNothingAndPaysNoMore) {
 }
 
 TEST_F(Rewards, NewAnimalRefuseButtonGrowsAfterItsDelayAndComesBackAfterAFailedVideo) {
-  Start([] { StoreAnimals({1}); });
+  Start(ThirdNewAnimal);
   NewAnimalUI::Open(3, nullptr);
   auto* view = UIMgr::GetView<NewAnimalUI>();
   Engine::GameObject* no = view->Find(NewAnimalUI::kNoBt);
@@ -415,7 +421,7 @@ TEST_F(Rewards, NewAnimalCarriesTheMergeTutorialFromItsClaimToTheNextStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NextCase();
-    Start([] { StoreAnimals({1}); });
+    Start(ThirdNewAnimal);
     GuideUI::SetguideType(c.step);
     Hooks().Clear();
     NewAnimalUI::Open(2, nullptr);
@@ -441,6 +447,29 @@ TEST_F(Rewards, NewAnimalCarriesTheMergeTutorialFromItsClaimToTheNextStep) {
     EXPECT_EQ(Prefs().CoinCountBig(), 4) << "the claim alone pays the first multiplier";
     GuideUI::SetguideType(GuideType::None);
   }
+}
+
+// A second opening while the dialog still shows pays the earlier showing in full first (its x1
+// reward, its statistics), then shows the new animal, which pays once when it closes.
+TEST_F(Rewards, NewAnimalOpenedAgainWhileShowingPaysTheEarlierShowingFirst) {
+  Start([] { StoreAnimals({1}); }, {1, 2, 3}, {0, 0, 1}, {0, 1});
+  NewAnimalUI::Open(2, nullptr);
+  auto* view = UIMgr::GetView<NewAnimalUI>();
+  ASSERT_TRUE(view->IsShown());
+  Run(0.5);
+  NewAnimalUI::Open(3, nullptr);
+  ASSERT_TRUE(view->IsShown());
+  EXPECT_EQ(view->level, 3);
+  ASSERT_EQ(Events("merge_first_reward").size(), 1u) << "the earlier showing was paid when the next one came";
+  EXPECT_EQ(Events("merge_first_reward")[0][1], "2");
+  EXPECT_EQ(Prefs().CoinCountBig(), 8) << "level 2 in full, level 3's x1 stored at its showing";
+  Press(view, NewAnimalUI::kClaimBt);
+  Run(1.5);
+  EXPECT_FALSE(view->IsShown());
+  EXPECT_EQ(Prefs().CoinCountBig(), 8) << "each showing paid once";
+  ASSERT_EQ(Events("merge_first_reward").size(), 2u);
+  EXPECT_EQ(Events("merge_first_reward")[1][1], "3");
+  EXPECT_EQ(Events("get_gold").size(), 2u);
 }
 
 // The opening count and the x1 reward are stored in the same frame, so a quit while the dialog is

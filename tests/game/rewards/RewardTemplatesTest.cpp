@@ -84,13 +84,12 @@ TEST_F(RewardTemplates, TextsExistInEveryLanguageAndCodePathsResolve) {
   EXPECT_TRUE(Template(Pasture::UI::NewAnimalUI::kItemTemplate).is_object());
 }
 
-// With the gift module on, the shipped gift settings decide the new-animal wheel: the first new
-// animal is paid by a claim alone, the second spins the wheel for free and the third on asks for a
-// video first. A tutorial step keeps the claim alone whatever the count.
+// The shipped gift settings decide the new-animal wheel, with the gift module switched on or off: the
+// first new animal is paid by a claim alone, the second spins the wheel for free and the third on
+// asks for a video first. A tutorial step keeps the claim alone whatever the count.
 TEST_F(RewardTemplates, ShippedGiftSettingsOpenTheWheelFromTheSecondAndTheVideoFromTheThird) {
   using Pasture::UI::NewAnimalWheelFor;
   using Pasture::UI::WheelChoice;
-  Pasture::Hooks::GiftControl::SetSwitch(true);
   struct Case {
     int count;
     bool tutorial;
@@ -99,14 +98,16 @@ TEST_F(RewardTemplates, ShippedGiftSettingsOpenTheWheelFromTheSecondAndTheVideoF
       {1, false, {false, false}}, {2, false, {true, false}}, {3, false, {true, true}},
       {9, false, {true, true}},   {2, true, {false, false}}, {3, true, {false, true}},
   };
-  for (const Case& c : cases) {
-    const WheelChoice got = NewAnimalWheelFor(c.count, c.tutorial);
-    EXPECT_EQ(got.wheel, c.shown.wheel) << "opening " << c.count << (c.tutorial ? " in a tutorial" : "");
-    EXPECT_EQ(got.video, c.shown.video) << "opening " << c.count << (c.tutorial ? " in a tutorial" : "");
+  for (bool giftSwitch : {true, false}) {
+    Pasture::Hooks::GiftControl::SetSwitch(giftSwitch);
+    for (const Case& c : cases) {
+      const WheelChoice got = NewAnimalWheelFor(c.count, c.tutorial);
+      const std::string what = "opening " + std::to_string(c.count) + (c.tutorial ? " in a tutorial" : "") +
+                               (giftSwitch ? ", gift module on" : ", gift module off");
+      EXPECT_EQ(got.wheel, c.shown.wheel) << what;
+      EXPECT_EQ(got.video, c.shown.video) << what;
+    }
   }
-  // Switched off, the module answers nothing and every opening spins after a video.
-  Pasture::Hooks::GiftControl::SetSwitch(false);
-  EXPECT_EQ(NewAnimalWheelFor(1, false), (WheelChoice{true, true}));
 }
 
 }  // namespace

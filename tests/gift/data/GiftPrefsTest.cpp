@@ -65,6 +65,20 @@ TEST_F(GiftPrefs, DefaultsBeforeAnyWrite) {
   EXPECT_FALSE(Gift().IsAddADCount());
 }
 
+// Each activated Level goods is kept on its own and survives a relaunch; the single latest key an
+// earlier build stored still counts.
+TEST_F(GiftPrefs, ActivatedLevelGoodsAreKeptEach) {
+  Gift().SetGameGiftLevelKey_Open(6);  // as an earlier build left it
+  EXPECT_TRUE(Gift().IsLevelGoodsActivated(6));
+  EXPECT_FALSE(Gift().IsLevelGoodsActivated(5));
+  Gift().SetLevelGoodsActivated(5);
+  Gift().SetLevelGoodsActivated(7);
+  Relaunch();
+  for (int key : {5, 6, 7}) EXPECT_TRUE(Gift().IsLevelGoodsActivated(key)) << key;
+  EXPECT_FALSE(Gift().IsLevelGoodsActivated(8));
+  EXPECT_EQ(Gift().GameGiftLevelKey_Open(), 7);
+}
+
 TEST_F(GiftPrefs, VideoCountIsOneForAllItemsAndAddsSignedAmounts) {
   EXPECT_EQ(Gift().GameExchangItemADCount(7, true, true, 1), 1);
   EXPECT_EQ(Gift().GameExchangItemADCount(9, false, true, 1), 2);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -165,16 +166,96 @@ TEST_F(UpkFolder, NeverWritesThroughALink) {
 TEST_F(UpkFolder, AFailureWhileWritingRestoresTheOldFolder) {
   PastureTest::WriteFile(Dest() / "img_zip_2/banner_2.png", "old");
   const std::set<std::string> before = Listing(Dest());
-  // The second name is longer than any file system allows, so its file cannot be made.
-  const std::string pack = BuildUpk({{"img_zip_2/banner_2.png", "new"}, {"img_zip_2/" + std::string(300, 'n'), "x"}});
+  // The first file is written, then writing stops part-way through the second.
+  const std::string pack = BuildUpk({{"img_zip_2/banner_2.png", "new"}, {"img_zip_2/tab_2.png", "xx"}});
   ASSERT_TRUE(ReadUpkTable(pack).has_value());
   bool completed = false;
   std::string why;
-  EXPECT_FALSE(UPKFolder::UnPackFolder(pack, Out(), {}, [&] { completed = true; }, &why));
+  auto failOnSecond = [](int64_t, int64_t written) {
+    if (written > 3) throw std::runtime_error("disk full");
+  };
+  EXPECT_FALSE(UPKFolder::UnPackFolder(pack, Out(), failOnSecond, [&] { completed = true; }, &why));
   EXPECT_FALSE(completed);
-  EXPECT_NE(why.find("cannot create"), std::string::npos) << why;
+  EXPECT_NE(why.find("disk full"), std::string::npos) << why;
   EXPECT_EQ(Listing(Dest()), before);
   EXPECT_EQ(Read(Dest() / "img_zip_2/banner_2.png"), "old");
+}
+
+// A pack from the server may fill only the folder of its own name: every other first segment, the
+// names of the game's own files and folders among them, is refused before anything is written.
+TEST_F(UpkFolder, APackNamedOnlyFillsItsOwnFolder) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> files;
+    bool accepted;
+  } cases[] = {
+      {{{"img_zip_3/banner_3.png", "b"}, {"img_zip_3/sub/tab_3.png", "t"}}, true},
+      {{{"prefs.db/x.png", "x"}}, false},
+      {{{"img_zip_3/banner_3.png", "b"}, {"crashes/y.png", "y"}}, false},
+      {{{"moved-aside/z.png", "z"}}, false},
+      {{{"settings.json/a.png", "a"}}, false},
+      {{{"img_zip_3x/banner_3.png", "b"}}, false},
+      {{{"img_zip/banner_3.png", "b"}}, false},
+      {{{"IMG_ZIP_3/banner_3.png", "b"}}, false},
+  };
+  PastureTest::WriteFile(Dest() / "keep/old.png", "old");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.back().first);
+    const std::set<std::string> before = Listing(Dest());
+    const std::string pack = BuildUpk(c.files);
+    ASSERT_TRUE(ReadUpkTable(pack).has_value()) << "a well-formed pack without a name";
+    std::string why;
+    EXPECT_EQ(ReadUpkTable(pack, &why, "img_zip_3").has_value(), c.accepted) << why;
+    EXPECT_EQ(UPKFolder::UnPackFolder(pack, Out(), {}, {}, &why, "img_zip_3"), c.accepted) << why;
+    if (c.accepted) {
+      EXPECT_EQ(Read(Dest() / "img_zip_3/sub/tab_3.png"), "t");
+    } else {
+      EXPECT_NE(why.find("outside the pack's folder img_zip_3"), std::string::npos) << why;
+      EXPECT_EQ(Listing(Dest()), before);
+    }
+  }
+}
+
+// The bounds are checked on the table alone: an 8 KB path is refused before its bytes are read or a
+// single folder is made, and a table may not list more files than a picture pack could need.
+TEST_F(UpkFolder, BoundsThePathsAndTheFileCount) {
+  using GameGift::RemoteData::kMaxUpkFiles;
+  using GameGift::RemoteData::kMaxUpkPathBytes;
+  using GameGift::RemoteData::kMaxUpkPathSegments;
+  std::string deep = "p";
+  while (deep.size() < 8192) deep += "/a";
+  std::string levels = "p";
+  for (int i = 1; i < kMaxUpkPathSegments; ++i) levels += "/d";
+  // "p/", a segment of 255 bytes, "/", then one long enough for `total` bytes.
+  auto longPath = [](int total) { return "p/" + std::string(255, 'n') + "/" + std::string(total - 258, 'm'); };
+  auto many = [](int n) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < n; ++i) files.emplace_back("p/" + std::to_string(i), "");
+    return BuildUpk(files);
+  };
+  struct Case {
+    const char* name;
+    std::string pack;
+    const char* refusal;  // nullptr: accepted
+  } cases[] = {
+      {"8 KB path", BuildUpk({{deep, "x"}}), "path longer than"},
+      {"path at the byte limit", BuildUpk({{longPath(kMaxUpkPathBytes), "x"}}), nullptr},
+      {"path one byte over", BuildUpk({{longPath(kMaxUpkPathBytes + 1), "x"}}), "path longer than"},
+      {"segment of 256 bytes", BuildUpk({{"p/" + std::string(256, 's'), "x"}}), "segment longer than"},
+      {"deepest path", BuildUpk({{levels, "x"}}), nullptr},
+      {"one level deeper", BuildUpk({{levels + "/d", "x"}}), "deeper than"},
+      {"most files", many(kMaxUpkFiles), nullptr},
+      {"one file more", many(kMaxUpkFiles + 1), "more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(ReadUpkTable(c.pack, &why).has_value(), c.refusal == nullptr) << why;
+    if (c.refusal) {
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+      EXPECT_FALSE(UPKFolder::UnPackFolder(c.pack, Out(), {}, {}));
+      EXPECT_TRUE(fs::is_empty(Dest())) << "nothing made for a refused pack";
+    }
+  }
 }
 
 TEST_F(UpkFolder, AThrowingProgressCallbackLeavesNothingBehind) {

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,14 @@ using GameGift::RemoteData::ReadVersionAnswer;
 using GameGift::RemoteData::RemoteDataControl;
 
 namespace {
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 TEST(GiftVersionList, PicksTheEntryBeforeTheFirstNewerOne) {
   const nlohmann::json entries = nlohmann::json::parse(R"([{"versionCode":10},{"versionCode":20},{"versionCode":30}])");
@@ -122,9 +133,14 @@ class GiftRemote : public PastureTest::WebApiTest {
   }
   static RemoteDataControl& Remote() { return RemoteDataControl::Instance(); }
   static Common::GameCore::ConfigMgr& Cfg() { return Common::GameCore::ConfigMgr::Instance(); }
-  std::vector<std::string> DataEntries() {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(data_.Path())) out.push_back(e.path().filename().string());
+  // Every entry of the data folder (links not followed) with the bytes of its files.
+  std::set<std::string> DataTree() {
+    std::set<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(data_.Path()); it != fs::recursive_directory_iterator(); ++it) {
+      std::string entry = it->path().lexically_relative(data_.Path()).generic_string();
+      if (it->is_regular_file()) entry += "=" + Read(it->path());
+      out.insert(entry);
+    }
     return out;
   }
 
@@ -167,7 +183,8 @@ TEST_F(GiftRemote, IconIsDownloadedOnceAndReadFromTheDataFolderLater) {
   ASSERT_TRUE(icon);
   ASSERT_NE(*icon, nullptr);
   EXPECT_EQ((*icon)->rect.width, 4);
-  EXPECT_TRUE(fs::is_regular_file(data_.Path() / "icon_3"));
+  EXPECT_TRUE(fs::is_regular_file(data_.Path() / "gift/icons/icon_3"));
+  EXPECT_FALSE(fs::exists(data_.Path() / "icon_3")) << "nothing of the module's lies loose in the data folder";
   EXPECT_EQ(ServerHits("/api/v5/configurations"), 1);
 
   NewRun(server_->BaseUrl());
@@ -199,7 +216,8 @@ TEST_F(GiftRemote, PackIsDownloadedUnpackedAndCachedByPackAndPictureName) {
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
   EXPECT_NE(Remote().GetGameAsset(3, "banner_3"), nullptr);
   EXPECT_NE(Remote().GetGameAsset(3, "tab_3"), nullptr);
-  EXPECT_TRUE(fs::is_regular_file(data_.Path() / "pack_3/banner_3.png"));
+  EXPECT_TRUE(fs::is_regular_file(data_.Path() / "gift/packs/pack_3/banner_3.png"));
+  EXPECT_FALSE(fs::exists(data_.Path() / "pack_3"));
 
   NewRun(server_->BaseUrl());
   ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
@@ -250,11 +268,12 @@ TEST_F(GiftRemote, RefusedPackResolvesFalseAndLeavesNothingBehind) {
   hostile.replace(hostile.find("x.png"), 5, "../..");  // the second path becomes pack_3/../..
   Content("files/pack_3", hostile);
   ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
-  const std::vector<std::string> before = DataEntries();
+  std::set<std::string> expected = DataTree();
   std::optional<bool> ok = Await(Remote().LoadPackge("pack_3"));
   ASSERT_TRUE(ok);
   EXPECT_FALSE(*ok);
-  EXPECT_EQ(DataEntries(), before);
+  expected.insert({"gift", "gift/icons", "gift/packs"});  // the module's empty folders, nothing more
+  EXPECT_EQ(DataTree(), expected);
   EXPECT_EQ(Remote().GetGameAsset(3, "banner_3"), nullptr);
 }
 
@@ -273,7 +292,7 @@ TEST_F(GiftRemote, LoadsOfTheChosenGamesResolveEvenWhenPacksAreMissing) {
 }
 
 TEST_F(GiftRemote, NamesThatAreNotPlainFileNamesAreNotLoaded) {
-  for (const char* name : {"../escape", "a/b", "..", "", "a\\b"}) {
+  for (const std::string& name : std::vector<std::string>{"../escape", "a/b", "..", "", "a\\b", ".hidden", ".upk-new-x", std::string(201, 'n')}) {
     EXPECT_FALSE(Await(Remote().LoadPackge(name)).value_or(true)) << name;
     EXPECT_EQ(Await(Remote().LoadSprite(name)).value_or(Engine::SpritePtr{}), nullptr) << name;
   }
@@ -293,6 +312,145 @@ TEST_F(GiftRemote, ADownloadThatNeverAnswersEndsAfterTheBoundedWait) {
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, nullptr);
   EXPECT_FALSE(fs::exists(data_.Path() / "icon_missing"));
+}
+
+// The files and folders the game keeps in its data folder, each with what a player's copy holds.
+struct GameFile {
+  const char* name;
+  bool folder;
+};
+constexpr GameFile kGameFiles[] = {
+    {"prefs.db", false},         {"prefs.db-wal", false}, {"prefs.db-shm", false},    {"prefs.db-journal", false},
+    {"prefs.db.good", false},    {"settings.json", false}, {"device-id", false},      {"statistics.jsonl", false},
+    {"log.txt", false},          {"crashes", true},       {"moved-aside", true},      {"downloads", true},
+};
+
+void PlantGameFiles(const fs::path& data) {
+  for (const GameFile& f : kGameFiles) {
+    if (f.folder) {
+      PastureTest::WriteFile(data / f.name / "kept.txt", std::string("the game's ") + f.name);
+    } else {
+      PastureTest::WriteFile(data / f.name, std::string("the game's ") + f.name);
+    }
+  }
+}
+
+// Every name the game keeps in its data folder, sent by the server as an icon name, as a pack's name
+// and as a path inside another pack: the game's files stay byte for byte as they were, and whatever
+// is accepted lands in the module's own folder.
+TEST_F(GiftRemote, NoDownloadedNameReachesAFileOfTheGame) {
+  PlantGameFiles(data_.Path());
+  auto gameTree = [this] {
+    std::set<std::string> out;
+    for (const std::string& e : DataTree())
+      if (!e.starts_with("gift")) out.insert(e);
+    return out;
+  };
+  const std::set<std::string> before = gameTree();
+  ASSERT_EQ(before.size(), std::size(kGameFiles) + 3) << "three folders, each with one file";
+  for (const GameFile& f : kGameFiles) {
+    SCOPED_TRACE(f.name);
+    const std::string name = f.name;
+    Content("files/" + name, png_);
+    EXPECT_NE(Await(Remote().LoadSprite(name)).value_or(nullptr), nullptr) << "as an icon";
+    EXPECT_TRUE(fs::is_regular_file(data_.Path() / "gift/icons" / name));
+    EXPECT_EQ(gameTree(), before) << "as an icon";
+
+    Content("files/" + name, GameGift::RemoteData::BuildUpk({{name + "/banner_9.png", png_}}));
+    EXPECT_TRUE(Await(Remote().LoadPackge(name)).value_or(false)) << "as a pack's name";
+    EXPECT_TRUE(fs::is_regular_file(data_.Path() / "gift/packs" / name / "banner_9.png"));
+    EXPECT_EQ(gameTree(), before) << "as a pack's name";
+
+    Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}, {name + "/x.png", png_}}));
+    EXPECT_FALSE(Await(Remote().LoadPackge("pack_3")).value_or(true)) << "as a path in another pack";
+    EXPECT_FALSE(fs::exists(data_.Path() / "gift/packs/pack_3"));
+    EXPECT_EQ(gameTree(), before) << "as a path in another pack";
+  }
+}
+
+// Icons and packs that an earlier build left loose in the data folder move into the module's folder
+// at start: only pictures, only names the game list uses, never a game's own name, never over a copy
+// already there. What is not moved stays exactly where it was.
+TEST_F(GiftRemote, EarlierDownloadsMoveIntoTheGiftFolderAtStart) {
+  Content("configs/g_list.json", R"([
+      {"id":3,"index":1,"imgIcon":"icon_3","imgZip":"pack_3"},
+      {"id":4,"index":1,"imgIcon":"icon_4","imgZip":"pack_4"},
+      {"id":5,"index":1,"imgIcon":"settings.json","imgZip":"crashes"},
+      {"id":6,"index":1,"imgIcon":"icon_6","imgZip":"pack_6"},
+      {"id":7,"index":1,"imgIcon":"icon_7","imgZip":"pack_7"}])");
+  const fs::path data = data_.Path();
+  struct Case {
+    std::string old;       // planted in the data folder
+    std::string contents;  // its bytes
+    bool moves;
+  } cases[] = {
+      {"pack_3/banner_3.png", png_, true},
+      {"icon_3", png_, true},
+      {"pack_4/banner_4.png", png_, false},  // beside a note that is no picture
+      {"pack_4/notes.txt", "not a picture", false},
+      {"icon_4", "not a picture", false},
+      {"settings.json", png_, false},  // the game's names stay, whatever they hold
+      {"crashes/shot.png", png_, false},
+      {"pack_6/banner_6.png", png_, false},  // a copy is already in the gift folder
+      {"icon_6", png_, false},
+      {"pack_7", "a file, not a pack folder", false},
+  };
+  for (const Case& c : cases) PastureTest::WriteFile(data / c.old, c.contents);
+  PastureTest::WriteFile(data / "gift/packs/pack_6/banner_6.png", "newer");
+  PastureTest::WriteFile(data / "gift/icons/icon_6", "newer");
+
+  ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    const bool pack = c.old.find('/') != std::string::npos;
+    const fs::path moved = data / "gift" / (pack ? "packs" : "icons") / c.old;
+    if (c.moves) {
+      EXPECT_FALSE(fs::exists(data / c.old));
+      EXPECT_EQ(Read(moved), c.contents);
+    } else {
+      EXPECT_EQ(Read(data / c.old), c.contents) << "left where it was";
+    }
+  }
+  EXPECT_EQ(Read(data / "gift/packs/pack_6/banner_6.png"), "newer");
+  EXPECT_EQ(Read(data / "gift/icons/icon_6"), "newer");
+  EXPECT_FALSE(fs::exists(data / "gift/packs/crashes"));
+  EXPECT_FALSE(fs::exists(data / "gift/icons/settings.json"));
+
+  // The moved pack is read from its new place, not downloaded again; a later start moves nothing.
+  EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+  EXPECT_EQ(ServerHits("/api/v5/configurations"), 0);
+  const std::set<std::string> settled = DataTree();
+  NewRun(server_->BaseUrl());
+  ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
+  EXPECT_EQ(Remote().MoveOldDownloads(), 0);
+  EXPECT_EQ(DataTree(), settled);
+}
+
+// When the module's folder cannot be used (a file in its place, or a link that would lead the writes
+// elsewhere), nothing moves, nothing is lost, and downloads fail cleanly instead of writing elsewhere.
+TEST_F(GiftRemote, AFailedMoveLosesNothing) {
+  PastureTest::TempDir elsewhere;
+  const fs::path data = data_.Path();
+  enum class InTheWay { File, Link };
+  for (InTheWay way : {InTheWay::File, InTheWay::Link}) {
+    SCOPED_TRACE(way == InTheWay::File ? "a file named gift" : "a link named gift");
+    NewRun(server_->BaseUrl());
+    fs::remove_all(data / "gift");
+    if (way == InTheWay::File) {
+      PastureTest::WriteFile(data / "gift", "in the way");
+    } else {
+      fs::create_directory_symlink(elsewhere.Path(), data / "gift");
+    }
+    PastureTest::WriteFile(data / "pack_3/banner_3.png", png_);
+    PastureTest::WriteFile(data / "icon_3", png_);
+    const std::set<std::string> before = DataTree();
+    ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
+    EXPECT_EQ(DataTree(), before);
+    Content("files/icon_4", png_);
+    EXPECT_EQ(Await(Remote().LoadSprite("icon_4")).value_or(nullptr), nullptr);
+    EXPECT_EQ(DataTree(), before);
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path())) << "nothing written through the link";
+  }
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ TEST(ExchangeRows, SkinDisplays) {
       {true, 0, 0, 0, 3, 3, 150, 10, ItemType::_7},
       {true, 0, 0, 0, 3, 3, 10, 10, ItemType::_8},      // at the last threshold: delivered
       {true, 0, 0, 0, 0, 3, 4, 10, ItemType::_8},
+      {true, 0, 0, 0, 3, 3, 0, -5, ItemType::_8},       // at 0 delivered, whatever the last threshold
+      {true, 0, 0, 0, 3, 3, -4, -5, ItemType::_8},
+      {true, 0, 0, 0, 3, 3, 1, -5, ItemType::_7},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Rules::SkinDisplay(c.queued, c.fragments, c.chip, c.cooldown, c.videos, c.needed, c.queue, c.lastStage),
@@ -83,6 +86,22 @@ TEST(ExchangeQueue, TierOfQueueNumber) {
     EXPECT_EQ(t.result, c.result) << c.n;
   }
   EXPECT_FALSE(Rules::PickQueueTier({&t1}, 5).matched);  // a single tier has no pair to sit between
+}
+
+TEST(ExchangeQueue, OnlyASkinNotQueuedDrawsANewQueue) {
+  struct Case {
+    bool queued;
+    int n;
+    bool draws;
+  } cases[] = {
+      {false, 0, true},    // never drawn
+      {false, -3, true},   // left over from a game that was replaced
+      {false, 1700, false},
+      {true, 0, false},    // delivered exactly at 0
+      {true, -2, false},   // delivered past 0 by a jump
+      {true, 150, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rules::DrawsNewQueue(c.queued, c.n), c.draws) << c.queued << " " << c.n;
 }
 
 TEST(ExchangeQueue, WaitingStopsAtThree) {

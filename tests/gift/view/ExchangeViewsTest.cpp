@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -463,6 +464,96 @@ TEST_F(ExchangeViews, DeveloperKeysActOnlyBehindTheDeveloperSwitch) {
       }
     }
   }
+}
+
+// Level goods pay once each: with one, two and three of them activated in turn (every activation
+// with videos to spare, so a row that came back would be activatable at once), none returns, neither
+// at once, nor after the rows refresh, nor when the screen opens again.
+TEST_F(ExchangeViews, EveryActivatedLevelGoodsStaysGone) {
+  // Keys differ between the cases, as the store and its memory copy carry over from one to the next.
+  const std::vector<std::vector<int>> cases = {{5}, {15, 16}, {25, 26, 27}};
+  for (const std::vector<int>& levels : cases) {
+    SCOPED_TRACE(::testing::PrintToString(levels));
+    std::string goods = R"([{"id":1,"index":1,"resourceCoefficient":1,"costType":1,"costNum":20})";
+    for (int key : levels) {
+      goods += ",{\"id\":" + std::to_string(key) + ",\"index\":" + std::to_string(key) +
+               ",\"resourceCoefficient\":2,\"costType\":3,\"costNum\":" + std::to_string(key) + "}";
+    }
+    ASSERT_TRUE(Common::GameCore::ConfigMgr::Instance().InitCoinfig<Config::GameGoodsCfg>(goods + "]"));
+    Choose(1, 2, 3);
+    wallet.level = 50;
+    GameExchangeFullView* v = OpenScreen(true);
+    std::vector<int> taken;
+    for (int key : levels) {
+      ASSERT_NE(v->ItemOf(key), nullptr) << key << " before its activation";
+      Redeem(key, true, "L" + std::to_string(key));
+      Prefs().Set_GameExchangItemADCount(100);
+      v->RefreshAllItemData();
+      ASSERT_EQ(v->ItemOf(key)->Display(), ItemType::_2);
+      v->ItemOf(key)->ActivateClick();
+      Run(0.4);
+      UIMgr::GetView<ExchangeSuccessDialog>()->OnClickClose();  // refreshes every row
+      Run(0.4);
+      taken.push_back(key);
+      for (int gone : taken) EXPECT_EQ(v->ItemOf(gone), nullptr) << gone << " after activating " << key;
+      v->Close();
+      Run(0.4);
+      v = OpenScreen(true);
+      for (int tab = 0; tab < GameExchangeFullView::kTabs; ++tab) {
+        v->GameTypeClick(tab);
+        for (int gone : taken) {
+          EXPECT_EQ(v->ItemOf(gone), nullptr) << gone << " on reopening, tab " << tab;
+          const std::vector<int>& keys = v->Keys(tab);
+          EXPECT_EQ(std::count(keys.begin(), keys.end(), gone), 0) << gone << " listed in tab " << tab;
+        }
+      }
+      v->GameTypeClick(0);
+    }
+    EXPECT_NE(v->ItemOf(1), nullptr) << "the other goods stay";
+    v->Close();
+    Run(0.4);
+  }
+}
+
+// An order whose queue number reaches exactly 0 by waiting is delivered and stays delivered: it is
+// not sent to the end of a freshly drawn queue on the next refresh or opening. Each case's number is
+// one delivery of its (shipped) tier away from 0.
+TEST_F(ExchangeViews, AnOrderThatWaitsDownToZeroIsDelivered) {
+  struct Case {
+    int skin;
+    int queue;
+    int tier;
+  } cases[] = {{401, 5, 3}, {402, 10, 2}, {403, 20, 1}};
+  Choose(4, 5, 6);
+  auto& cfg = Common::GameCore::ConfigMgr::Instance();
+  for (const Case& c : cases) {
+    const auto* tier = cfg.GetConfig<Config::GameChipOrderCfg>(c.tier);
+    ASSERT_NE(tier, nullptr);
+    ASSERT_EQ(tier->deliveryNum, c.queue) << "the shipped tiers changed; pick numbers that land on 0";
+    Prefs().GetGameExchangItemStage(c.skin, false, 0, true, true);  // redeemed: queued
+    Prefs().GameExchangeItemOrdersAheadNum(c.skin, true, c.queue);
+    Prefs().GameChipOrderKey(c.skin, true, c.tier);
+    Prefs().GameItemSkinOrdersWillBeDeliveriedTime(c.skin, true, NowMs() + 1000);
+  }
+  GameExchangeFullView* v = OpenScreen(false);
+  for (const Case& c : cases) {
+    ASSERT_NE(v->ItemOf(c.skin), nullptr);
+    EXPECT_EQ(v->ItemOf(c.skin)->Display(), ItemType::_6) << c.skin << " waits in its queue";
+  }
+  Run(2.5);  // one delivery each
+  for (int opening = 0; opening < 2; ++opening) {
+    v->RefreshAllItemData();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.skin) + " opening " + std::to_string(opening));
+      EXPECT_EQ(Prefs().GameExchangeItemOrdersAheadNum(c.skin, false, 0), 0);
+      EXPECT_EQ(v->ItemOf(c.skin)->Display(), ItemType::_8);
+      EXPECT_EQ(Prefs().GameChipOrderKey(c.skin, false, 0), c.tier) << "no new queue drawn";
+    }
+    v->Close();
+    Run(0.4);
+    v = OpenScreen(false);
+  }
+  EXPECT_GE(Count("redeem_skin_finish"), 3);
 }
 
 }  // namespace

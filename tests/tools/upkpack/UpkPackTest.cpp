@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "gift/packs/UPKFolder.hpp"
 #include "support/TempDir.hpp"
 #include "support/ToolRun.hpp"
 
@@ -60,6 +62,30 @@ TEST(UpkPack, HostilePackIsRefusedByListAndExtract) {
   EXPECT_EQ(extract.status, 1) << extract.output;
   EXPECT_TRUE(fs::is_empty(out.Path()));
   EXPECT_FALSE(fs::exists(out.Path().parent_path() / "escaped"));
+}
+
+// What the game would refuse is not built: a path deeper than the unpacker allows, more files than a
+// pack may hold.
+TEST(UpkPack, BuildRefusesWhatTheGameRefuses) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> fill;
+    const char* why;
+  } cases[] = {
+      {"too deep", [](const fs::path& p) { PastureTest::WriteFile(p / "a/b/c/d/e/f/g/h.png", "x"); }, "deeper than"},
+      {"too many", [](const fs::path& p) {
+         for (int i = 0; i <= GameGift::RemoteData::kMaxUpkFiles; ++i) PastureTest::WriteFile(p / std::to_string(i), "");
+       }, "more than 1024 files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PastureTest::TempDir work;
+    c.fill(work.Path() / "p");
+    ToolTest::Run build = ToolTest::Start("upkpack", {"build", work.File("p.upk"), work.File("p")});
+    EXPECT_EQ(build.status, 1) << build.output;
+    EXPECT_NE(build.output.find(c.why), std::string::npos) << build.output;
+    EXPECT_FALSE(fs::exists(work.Path() / "p.upk"));
+  }
 }
 
 TEST(UpkPack, BuildRefusesLinks) {
