@@ -255,9 +255,9 @@ Engine::Promise<void> RemoteDataControl::PreLoadGameIcon() {
   auto remain = std::make_shared<int>(static_cast<int>(rows.size()));
   for (const Config::GameListCfg* row : rows) {
     // An icon already on disk is decoded when a screen shows it; a missing one is fetched now.
-    if (const fs::path path = fs::path(DataFolder()) / row->imgIcon;
-        !InStreamingAssets(row->imgIcon) && IsPlainName(row->imgIcon) && IsRealFile(path)) {
-      pictureFiles_[row->imgIcon] = path.string();
+    if (const std::optional<std::string> path = IconPath(row->imgIcon);
+        path && !InStreamingAssets(row->imgIcon) && IsRealFile(*path)) {
+      pictureFiles_[row->imgIcon] = *path;
       if (--*remain <= 0) done.Resolve();
       continue;
     }
