@@ -520,8 +520,11 @@ void Animator::Step(float dt) {
         if (take(t, false)) break;
       }
     }
-  } else {
+  } else if (!state.timed.empty()) {
+    const double normalized = NormalizedTime(clip);
     for (const auto& [t, fromAny] : state.timed) {
+      // Most steps of a timed state end here, before its exit time.
+      if (normalized < *t->exitTime) continue;
       if (take(*t, fromAny)) break;
     }
   }

@@ -222,7 +222,6 @@ void GameDataPrefs::WriteLikes(const Engine::BigInt& value) {
   likesKnown_ = !value.IsNegative();
   likesText_ = std::move(text);
   likesValue_ = value;
-  likesKnown_ = true;
 }
 
 Engine::BigInt GameDataPrefs::LikeCountBig() { return ReadLikes(); }
