@@ -38,6 +38,7 @@ void RegisterGameComponents() {
     animator.restEvent = j.value("restEvent", animator.restEvent);
     std::string error;
     if (!animator.Load(j, error)) throw std::runtime_error("RestingAnimator: " + error);
+    animator.loaded = true;
     return &animator;
   });
 }

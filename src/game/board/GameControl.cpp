@@ -281,9 +281,15 @@ bool GameControl::AddUnitObj(int32_t level, GroundItem* target, bool isFx) {
   Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance();
   auto* animal = UnitOf<UnitObj>(res ? res->GetUnitObj_Parent(parent_Obj.Get()) : nullptr, "animal");
   if (!animal) return false;
+  // An animal whose model the assets cannot build is not placed: a ground it was stored on is kept
+  // for a start that can build it (RestoreGround), and a new one goes nowhere.
+  if (!animal->Init(level)) {
+    Engine::Log::Error("GameControl: an animal of level {} cannot be built from the assets; not placed", level);
+    Engine::Destroy(animal->gameObject());
+    return false;
+  }
   // A gift box (or anything else) on the target makes way.
   if (UnitBase* old = GetUnit(target)) old->Des();
-  animal->Init(level);
   SetGroundUnit(target, animal, false);
   if (isFx) animal->PlayFx(true);
   return true;

@@ -6,6 +6,7 @@
 #include "engine/log/Log.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
+#include "game/board/StoreNotices.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/board/Utils.hpp"
 #include "framework/ui/UIMgr.hpp"
@@ -23,8 +24,6 @@ using Manage::GameDataPrefs;
 namespace {
 constexpr double kCycle = 2.0;
 constexpr double kPopSpacing = 0.1;
-// "Your saved game could not be read. It was kept as {0} ..."
-constexpr int kTextSaveUnreadable = 40008;
 }  // namespace
 
 Engine::Routine GameControl::LikeOutputIE() {
@@ -61,7 +60,8 @@ Engine::Routine GameControl::StartUI() {
   if (!ABTest::GiftCardABTest::Instance().bSwitch()) GameDataPrefs::Instance().SetGuide_GameGift(true);
   co_await Engine::WaitForSeconds(0.2);
   GameDataPrefs& prefs = GameDataPrefs::Instance();
-  if (const std::string kept = prefs.TakeStore_MovedAside(); !kept.empty()) UI::ShowToast(kTextSaveUnreadable, {kept});
+  StoreNotices::ShowAtStart();
+  StoreNotices::InstallTroubleToasts();
   if (!prefs.IsGetNoviceGiftPack()) {
     if (auto* pack = Common::GameCore::UIMgr::GetView<UI::GiftPackUI>()) pack->Open();
   } else if (!prefs.Guide_GameGift()) {

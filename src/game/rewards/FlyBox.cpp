@@ -1,3 +1,4 @@
+#include "game/board/RewardClock.hpp"
 #include "game/rewards/FlyBox.hpp"
 
 #include <cmath>
@@ -88,7 +89,7 @@ void FlyBox::Wait() {
   MainUI* main = mainUI_.Get();
   if (!main) return;
   isCDing = true;
-  const Engine::DateTime now = Common::GameCore::TimeMgr::Instance().NowTime();
+  const Engine::DateTime now = Mgr::RewardClock::Instance().Now();
   const int64_t s = WaitSeconds(now, GameDataPrefs::Instance().Day_FlyBoxGetRwardCount());
   Engine::Log::Info("FlyBox.Wait: next box in {} s", s);
   waitCor_ = main->StartRoutine(WaitIE(static_cast<double>(s)));
