@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "framework/resources/ResMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "gift/config/GiftTables.hpp"
@@ -70,6 +71,8 @@ void GameExchangeItem::Init(GameExchangeFullView* view, Engine::GameObject* row,
   content = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "Content", false));
   fillText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "Fill/Text", false));
   fillRect = Engine::Handle<Engine::GameObject>(BaseView::Find(row, "Fill/mask/FillImg", false));
+  statePill = Engine::Handle<Engine::GameObject>(BaseView::Find(row, "State", false));
+  stateText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "State/Text", false));
   if (!isInit) {
     isInit = true;
     if (Engine::GameObject* fill = fillRect.Get()) {
@@ -240,8 +243,44 @@ void GameExchangeItem::SetSprite(Engine::Image* image, const std::string& name) 
   if (image) image->SetSprite(ExchangeSprite(name));
 }
 
+namespace {
+Engine::Color Ink(uint32_t rgb) {
+  return {static_cast<float>(rgb >> 16 & 0xff) / 255.0f, static_cast<float>(rgb >> 8 & 0xff) / 255.0f,
+          static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
+}
+}  // namespace
+
+void GameExchangeItem::ShowState(Rules::RowState state) {
+  Engine::GameObject* pill = statePill.Get();
+  if (!pill) return;
+  pill->SetActive(state != Rules::RowState::None);
+  if (state == Rules::RowState::None) return;
+  // Ready and delivered are good news (green, gold), owed videos are the video blue, a waiting order
+  // is dark; each face takes the dark ink of its own hue.
+  struct Look {
+    const char* face;
+    Engine::Color ink;
+  };
+  auto look = [&]() -> Look {
+    switch (state) {
+      case Rules::RowState::Ready: return {"btn_green_small", Ink(0x1B4D12)};
+      case Rules::RowState::NeedsVideos: return {"btn_blue_small", Ink(0x0F3566)};
+      case Rules::RowState::Delivered: return {"btn_yellow_small", Ink(0x5C3A00)};
+      default: return {"panel_toast", Ink(0xFFFFFF)};
+    }
+  }();
+  if (auto* face = pill->GetComponent<Engine::Image>()) {
+    face->SetSprite(Common::GameCore::ResMgr::Instance().LoadSpriteWithAtlas("UI/Atlas/Main", look.face));
+  }
+  if (Engine::Text* t = stateText.Get()) {
+    t->SetText(Word(Rules::StateWord(state)));
+    t->SetColor(look.ink);
+  }
+}
+
 void GameExchangeItem::SetRedeemBtType(ItemType type) {
   display_ = type;
+  ShowState(Rules::StateOf(type, !isGoods && curValue >= maxTarget));
   Engine::Text* label = btText.Get();
   UIButton* button = bt.Get();
   Engine::GameObject* btObj = button ? &button->gameObject() : nullptr;
@@ -282,7 +321,7 @@ void GameExchangeItem::SetRedeemBtType(ItemType type) {
       case ItemType::_2:
         SetSprite(iconImg.Get(), "ad");
         setFace("btn_exchange_blue");
-        setLabel(Word(30003));
+        setLabel(Word(Rules::kActivateLabel));
         SetActive(btObj, true);
         break;
       default: break;
@@ -304,7 +343,7 @@ void GameExchangeItem::SetRedeemBtType(ItemType type) {
       SetActive(btObj, true);
       setFace("btn_exchange_blue");
       show(content, true);
-      setLabel(Word(30003));
+      setLabel(Word(Rules::SkinCollectLabel(curValue >= maxTarget)));
       break;
     case ItemType::_5:
       show(content, true);
