@@ -288,6 +288,9 @@ void GameExchangeItem::SetRedeemBtType(ItemType type) {
   if (label && UIMgr::Get()) UIMgr::Instance().ResetGraphic(*label);
   auto setFace = [&](const char* name) {
     if (face) face->SetSprite(ExchangeSprite(name));
+    // Each face takes the dark ink of its own hue: white on these candy faces reads under 3:1.
+    const std::string n = name;
+    if (label) label->SetColor(Ink(n == "btn_exchange_blue" ? 0x0F3566 : n == "btn_exchange_red" ? 0x4A0A10 : 0x343A46));
   };
   auto setLabel = [&](const std::string& s) {
     if (label) label->SetText(s);
