@@ -47,7 +47,7 @@
 #include "framework/ui/widgets/Widgets.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/language/LanguageText.hpp"
 
 #ifndef PASTURE_BOARD_HOUR_EXPECT
@@ -173,13 +173,14 @@ void BM_BoardHour(benchmark::State& state) {
   InstructionCounter counter;
   double seconds = 0;
   double instructions = -1;
-  double wchar = 0, writeBytes = 0, commits = 0;
+  double wchar = 0, writeBytes = 0, commits = 0, copies = 0, copyBytes = 0;
   nlohmann::ordered_json finalState;
   for (auto _ : state) {
     state.PauseTiming();
     Engine::SingletonRegistry::ResetAll();
     Engine::PlayerStore::Close();
     std::filesystem::remove(data / "prefs.db");
+    std::filesystem::remove(data / "prefs.db.bak");
     if (!onDisk) Engine::PlayerStore::UseForTests(std::make_unique<Engine::MemoryStore>());
     Engine::Random::InitState(kSeed);
     auto runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>());
@@ -210,24 +211,33 @@ void BM_BoardHour(benchmark::State& state) {
     // The scene becomes active, then the board starts (and loads its pictures): not part of the hour.
     runtime->Frame();
     runtime->Frame();
-    auto& hooks = Pasture::Hooks::HookLog::Instance();
-    const int before = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open");
+    // The merge dialogs the hour opened (first merges and repeats).
+    int dialogs = 0;
+    Pasture::CallTrace::SetListener([&dialogs](const std::string& name, const std::vector<std::string>&) {
+      dialogs += name == "FirstMergeUI.Open" || name == "BornedUI.Open";
+    });
     state.ResumeTiming();
 
     const double wcharBefore = ProcIo("wchar");
     const double writeBytesBefore = ProcIo("write_bytes");
     const int64_t commitsBefore = Common::GameCore::CommonPrefsMgr::Instance().CommitCount();
+    const int64_t copiesBefore = Common::GameCore::CommonPrefsMgr::Instance().CopyCount();
     counter.Start();
     const auto start = std::chrono::steady_clock::now();
     runtime->RunFor(kHour);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     instructions = counter.Stop();
     commits = static_cast<double>(Common::GameCore::CommonPrefsMgr::Instance().CommitCount() - commitsBefore);
+    copies = static_cast<double>(Common::GameCore::CommonPrefsMgr::Instance().CopyCount() - copiesBefore);
+    std::error_code copyError;
+    copyBytes = static_cast<double>(std::filesystem::file_size(data / "prefs.db.bak", copyError));
+    if (copyError) copyBytes = 0;
     wchar = ProcIo("wchar") - wcharBefore;
     writeBytes = ProcIo("write_bytes") - writeBytesBefore;
 
     state.PauseTiming();
-    finalState = FinalState(hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before);
+    Pasture::CallTrace::SetListener({});
+    finalState = FinalState(dialogs);
     front.reset();
     runtime.reset();
     Engine::SingletonRegistry::ResetAll();
@@ -253,6 +263,9 @@ void BM_BoardHour(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
   if (onDisk) {
     state.counters["store_commits"] = commits;
+    // The last good copies taken in the hour (each a whole copy of the store, within wchar_MB).
+    state.counters["store_copies"] = copies;
+    state.counters["copy_KB"] = copyBytes / 1024.0;
     state.counters["wchar_MB"] = wchar / 1e6;
     state.counters["write_bytes_MB"] = writeBytes / 1e6;
   }

@@ -214,6 +214,22 @@ void BM_GetInt_Cached(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt_Cached)->Unit(benchmark::kNanosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
+// The last good copy of a store of 300 keys (about a long-played game's): one online backup to
+// "prefs.db.bak", built beside it and renamed into place. Reports the copy's size.
+void BM_KeepCopy_Sqlite(benchmark::State& state) {
+  ScratchDir dir;
+  auto owned = std::make_unique<Engine::SqliteStore>(dir.File("prefs.db"));
+  Engine::SqliteStore* store = owned.get();
+  FreshPrefs(std::move(owned));
+  CommonPrefsMgr::Instance().Commit();
+  for (auto _ : state) {
+    if (!store->KeepCopy()) state.SkipWithError("the copy failed");
+  }
+  state.counters["copy_KB"] = static_cast<double>(std::filesystem::file_size(store->CopyPath())) / 1024.0;
+  TearDown();
+}
+BENCHMARK(BM_KeepCopy_Sqlite)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
 // Both stores in one loop, alternating write by write, so machine noise hits them alike.
 void BM_SetInt_SideBySide(benchmark::State& state) {
   ScratchDir dir;

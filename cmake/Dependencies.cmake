@@ -10,10 +10,14 @@ find_package(CLI11 REQUIRED)
 pkg_check_modules(GMP REQUIRED IMPORTED_TARGET gmpxx gmp)
 if(PASTURE_TESTS)
   find_package(GTest REQUIRED)
+  # Properties checked over generated cases (the renderer's repaint tests).
+  find_package(rapidcheck REQUIRED)
 endif()
 if(PASTURE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# The renderer keeps changed rectangles in pixman regions.
+pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 # Procedural art (artgen) draws with cairo.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # The engine's window, renderer, PNG images, fonts and sound.

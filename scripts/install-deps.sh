@@ -10,9 +10,10 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libre2-dev
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev
+  libcairo2-dev libpixman-1-dev librapidcheck-dev
   fonts-dejavu-core fonts-comfortaa fonts-wqy-microhei fonts-motoya-l-maruberi fonts-nanum fonts-thai-tlwg
   xvfb xauth sqlite3 python3
+  libhiredis-dev redis-server haproxy
 )
 
 missing=()

@@ -11,8 +11,8 @@
 #include "engine/world/Collider.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/flow/ViewState.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::App {
@@ -85,7 +85,7 @@ json State(const std::vector<std::string>& args) {
       {"passLevel", prefs.PassLevel()},
       {"groundCount", board ? board->GroundCount() : std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount)},
       {"grounds", GroundsJson(board)},
-      {"views", Hooks::ViewState::OpenViews()},
+      {"views", ViewState::OpenViews()},
       {"guideStep", static_cast<int>(UI::GuideUI::guideType())},
       {"likeSpeed", main ? main->GetLikeSpeed().ToString() : std::string("0")},
       {"likeFactor", main ? main->likeSpeed : 1},

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "engine/device/QuitSignals.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
@@ -21,8 +22,8 @@ std::map<std::string, Driver::Command>& Commands() {
 
 std::map<std::string, std::string>& Usages() {
   static std::map<std::string, std::string> u{
-      {"frames", "N"}, {"wait", "SECONDS"}, {"prefs", "KEY"}, {"prefs-set", "KEY VALUE"}, {"clock", "+SECONDS"},
-      {"restart", "[SECONDS]"}, {"stats", ""}, {"help", ""}, {"quit", ""}};
+      {"frames", "N"}, {"wait", "SECONDS"}, {"prefs", "KEY"}, {"prefs-set", "KEY VALUE"}, {"clock", "+SECONDS|-SECONDS"},
+      {"restart", "[[-]SECONDS]"}, {"stats", ""}, {"help", ""}, {"quit", ""}};
   return u;
 }
 
@@ -111,7 +112,7 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
   if (name == "frames") {
     long n = 0;
     if (args.size() != 1 || !ParseLong(args[0], n) || n < 0 || n > 10'000'000) return Fail("usage: frames N");
-    for (long i = 0; i < n; ++i) rt.Frame();
+    for (long i = 0; i < n && !Engine::QuitSignals::Requested(); ++i) rt.Frame();
     return Ok({{"frame", Engine::Time::frameCount()}});
   }
   if (name == "wait") {
@@ -132,20 +133,28 @@ nlohmann::json Driver::Builtin(const std::string& name, const std::vector<std::s
   }
   if (name == "clock") {
     double s = 0;
-    if (args.size() != 1 || args[0].empty() || args[0][0] != '+' || !ParseDouble(args[0], s) || s < 0)
-      return Fail("usage: clock +SECONDS");
+    // +S winds the device clock forward, -S back (as a player who sets the date by hand).
+    if (args.size() != 1 || args[0].size() < 2 || (args[0][0] != '+' && args[0][0] != '-') ||
+        !ParseDouble(args[0].substr(1), s) || s < 0)
+      return Fail("usage: clock +SECONDS|-SECONDS");
+    if (args[0][0] == '-') s = -s;
     Engine::VirtualClock* vc = rt.virtualClock();
     if (!vc) return Fail("clock needs --headless (the real clock cannot be moved)");
-    if (!WithinClockRange(*vc, s)) return Fail("clock: +" + args[0].substr(1) + " s is beyond the last date the clock can show");
+    if (!WithinClockRange(*vc, s)) {
+      return Fail("clock: " + args[0] + (s < 0 ? " s is before the first date" : " s is beyond the last date") +
+                  " the clock can show");
+    }
     vc->AdvanceDateTime(s);
     app_.SyncServerClock();  // the embedded server's clock moves with the device's
     return Ok({{"utc", vc->UtcNow().ToIsoString()}});
   }
   if (name == "restart") {
     double s = 0;
-    if (args.size() > 1 || (args.size() == 1 && (!ParseDouble(args[0], s) || s < 0))) return Fail("usage: restart [SECONDS]");
+    // A negative time starts the next run with the clock wound back.
+    if (args.size() > 1 || (args.size() == 1 && !ParseDouble(args[0], s))) return Fail("usage: restart [[-]SECONDS]");
     if (Engine::VirtualClock* vc = rt.virtualClock(); vc && !WithinClockRange(*vc, s)) {
-      return Fail("restart: " + args[0] + " s is beyond the last date the clock can show");
+      return Fail("restart: " + args[0] + (s < 0 ? " s is before the first date" : " s is beyond the last date") +
+                  " the clock can show");
     }
     if (!app_.Relaunch(s)) return Fail("relaunch failed (see the log)");
     return Ok();
@@ -192,7 +201,8 @@ nlohmann::json Driver::Execute(const std::string& line) {
 int Driver::Run(std::istream& in, std::ostream& out) {
   int failures = 0;
   std::string line;
-  while (std::getline(in, line)) {
+  // A quit signal ends the commands (a blocking read returns on it); the caller quits normally.
+  while (!Engine::QuitSignals::Requested() && std::getline(in, line)) {
     auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
     if (line.substr(first) == "quit") break;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Driver.hpp"
+#include "engine/device/QuitSignals.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/ui/UIMgr.hpp"
@@ -71,6 +72,7 @@ json WaitFor(const std::vector<std::string>& args) {
   const auto wallStart = std::chrono::steady_clock::now();
   const auto wallLimit = std::chrono::duration<double>(limit);
   while (!ready()) {
+    if (Engine::QuitSignals::Requested()) return Driver::Fail("a quit signal came while waiting for " + name);
     if (Engine::Time::frameCount() - firstFrame >= maxFrames) {
       if (std::chrono::steady_clock::now() - wallStart >= wallLimit) {
         return Driver::Fail("timed out after " + std::to_string(static_cast<int>(limit)) + " s waiting for " + name +

@@ -14,10 +14,63 @@
 #include "app/UiDriver.hpp"
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/device/Device.hpp"
 #include "engine/device/OpenUrl.hpp"
+#include "engine/device/QuitSignals.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/store/PlayerStore.hpp"
 #include "engine/window/FrontEnd.hpp"
+#include "engine/window/Window.hpp"
 #include "game/startup/SplashMgr.hpp"
+
+namespace {
+
+void PrintHeadlessHint(const std::string& why) {
+  std::cerr << "pasture: " << why << ". Without a display, run headless:\n"
+               "  pasture --headless --drive        (commands on stdin, JSON answers on stdout)\n"
+               "  pasture --headless --script FILE\n"
+               "or give it a virtual display: xvfb-run -s \"-screen 0 1080x1920x24\" pasture\n";
+}
+
+// Exit status of a run whose data folder cannot be used.
+constexpr int kUnusableDataFolder = 4;
+
+// The data folder is checked before anything shows: a game that keeps nothing must not start.
+bool DataFolderUsable(const std::string& path, bool window) {
+  const std::optional<std::string> problem = Engine::Device::DataFolderProblem(path);
+  if (!problem) return true;
+  const std::string message = "Pasture cannot start: " + *problem +
+                              ".\nYour progress is kept there, so the game does not run without it. Choose another "
+                              "folder with --data DIR, or make this one usable.";
+  std::cerr << "pasture: " << message << "\n";
+  if (window) Engine::Window::ShowErrorDialog("Pasture", message);
+  return false;
+}
+
+// The store itself must open too: without it the game would run and keep nothing (another Pasture
+// holding the folder is the usual cause). A damaged store is no problem here: it is replaced.
+bool StoreUsable(bool window) {
+  const std::optional<std::string> problem = Engine::PlayerStore::OpenProblem();
+  if (!problem) return true;
+  const std::string message = "Pasture cannot start: the saved game " + Engine::PlayerStore::Path() +
+                              " cannot be opened (" + *problem +
+                              "; is another Pasture running on this folder?). Nothing was changed.";
+  std::cerr << "pasture: " << message << "\n";
+  if (window) Engine::Window::ShowErrorDialog("Pasture", message);
+  Engine::PlayerStore::Close();
+  return false;
+}
+
+// After a quit that a signal asked for (the quit itself was the normal one): 128 + the signal, as
+// a shell reports a process ended by it.
+int QuitStatus(int status) {
+  const int signo = Engine::QuitSignals::Signal();
+  if (signo == 0) return status;
+  Engine::Log::Info("quit on signal {} (progress committed)", signo);
+  return 128 + signo;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Pasture::App::Options opt;
@@ -35,6 +88,7 @@ int main(int argc, char** argv) {
   std::string size;
   cli.add_option("--size", size, "screen size WxH: headless pixels (default 1080x1920) or window points (default: fitted to the display)");
   CLI11_PARSE(cli, argc, argv);
+  const bool dataGiven = cli.count("--data") > 0;
   if (!size.empty()) {
     std::string why;
     std::optional<std::pair<int, int>> wh = Pasture::App::ParseSize(size, &why);
@@ -51,6 +105,18 @@ int main(int argc, char** argv) {
     std::cerr << "pasture: --drive and --script need --headless\n";
     return 2;
   }
+  // Before the first frame: a quit asked while the game starts is a normal quit too.
+  Engine::QuitSignals::Install();
+  if (!opt.headless) {
+    if (std::optional<std::string> why = Engine::Window::NoDisplayReason()) {
+      PrintHeadlessHint(*why);
+      return 2;
+    }
+  }
+  // `--data ""` is a mistake to report, not a wish for the default folder.
+  if (!DataFolderUsable(dataGiven ? opt.dataDir : Engine::Device::DataPath(), !opt.headless)) return kUnusableDataFolder;
+  if (dataGiven) Engine::Device::SetDataPath(opt.dataDir);
+  if (!StoreUsable(!opt.headless)) return kUnusableDataFolder;
   Pasture::App::RegisterGame();
   Pasture::Mgr::SplashMgr::KeepSeed(opt.seed.has_value());
   // A player's click on a web link opens the system browser; automation only records it.
@@ -67,9 +133,7 @@ int main(int argc, char** argv) {
   if (!opt.headless) {
     Engine::FrontEnd* screen = Pasture::App::UiDriver::Screen();
     if (!screen || !screen->ok()) {
-      std::cerr << "pasture: no window could be opened. Without a display, run headless:\n"
-                   "  pasture --headless --drive        (commands on stdin, JSON answers on stdout)\n"
-                   "  pasture --headless --script FILE\n";
+      PrintHeadlessHint("no window could be opened");
       app.Quit();
       return 2;
     }
@@ -79,7 +143,7 @@ int main(int argc, char** argv) {
     if (auto mixer = Engine::OpenSdlMixerDevice()) Engine::AudioSystem::Instance().HandOver(std::move(mixer));
     screen->Run();
     app.Quit();
-    return 0;
+    return QuitStatus(0);
   }
   Pasture::App::Driver driver(app);
   int failures = 0;
@@ -100,5 +164,5 @@ int main(int argc, char** argv) {
     app.runtime().RunFor(60);
   }
   app.Quit();
-  return failures == 0 ? 0 : 3;
+  return QuitStatus(failures == 0 ? 0 : 3);
 }

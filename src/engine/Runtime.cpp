@@ -1,5 +1,7 @@
 #include "engine/Runtime.hpp"
 
+#include "engine/device/QuitSignals.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -96,11 +98,12 @@ void Runtime::RunFor(double seconds) {
   if (VirtualClock* vc = virtualClock()) {
     double step = static_cast<double>(vc->FrameStepNanos()) * 1e-9;
     long frames = static_cast<long>(std::ceil(seconds / step - 1e-9));
-    for (long i = 0; i < frames; ++i) Frame();
+    // A quit asked by a signal ends a long run at the next frame.
+    for (long i = 0; i < frames && !QuitSignals::Requested(); ++i) Frame();
     return;
   }
   double end = Time::realtimeSinceStartup() + seconds;
-  while (Time::realtimeSinceStartup() < end) Frame();
+  while (Time::realtimeSinceStartup() < end && !QuitSignals::Requested()) Frame();
 }
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -69,9 +70,15 @@ int main(int argc, char** argv) {
   cli.add_option("--workers", limits.workers, "threads that answer complete requests")
       ->capture_default_str()
       ->check(CLI::Range(1, 64));
+  cli.add_option("--replay-store", options.replayStore,
+                 "where accepted signatures are kept: memory, or redis://HOST:PORT to share them between instances")
+      ->capture_default_str();
+  bool quiet = false;
+  cli.add_flag("--quiet", quiet, "no line per request (the server's own notices stay)");
   CLI11_PARSE(cli, argc, argv);
 
   options.onLog = PrintLine;
+  options.accessLog = !quiet;
   Engine::Settings& settings = Engine::Settings::Instance();
   if (!settings.Load(Engine::Assets::Root() + "/settings.json")) {
     PrintLine("pasture-server: no shipped settings in " + Engine::Assets::Root());

@@ -1,6 +1,11 @@
 #include "engine/device/Device.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +56,28 @@ const std::string& DataPath() {
   std::error_code ec;
   std::filesystem::create_directories(s.dataPath, ec);
   return s.dataPath;
+}
+
+std::optional<std::string> DataFolderProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "the data folder has no name";
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) return "the data folder " + path + " is not a folder";
+  if (!fs::exists(status)) {
+    fs::create_directories(path, ec);
+    if (ec) return "the data folder " + path + " cannot be made (" + ec.message() + ")";
+  }
+  // Permissions alone do not tell (a read-only mount, a full disk, root): try.
+  const std::string probe = path + "/.pasture-write-test-" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return "the data folder " + path + " cannot be written to (" + std::strerror(errno) + ")";
+  const bool wrote = ::write(fd, "x", 1) == 1;
+  const int writeErrno = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (!wrote) return "the data folder " + path + " cannot be written to (" + std::strerror(writeErrno) + ")";
+  return std::nullopt;
 }
 
 void SetDataPath(std::string path) {

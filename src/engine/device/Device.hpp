@@ -3,6 +3,7 @@
 // Everything is settable so headless runs and tests describe the device they want.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -23,6 +24,10 @@ namespace Device {
 // ~/.local/share/pasture.
 const std::string& DataPath();
 void SetDataPath(std::string path);
+// Why `path` cannot be the data folder, in words for the player: an empty name, something other
+// than a folder in its place, a folder that cannot be made, or one that cannot be written to
+// (checked by making and removing a small file). nullopt when it can; a missing folder is made.
+std::optional<std::string> DataFolderProblem(const std::string& path);
 
 // A stable identifier of this installation, kept in "<data>/device-id" (made on first use).
 // SetUniqueIdentifier overrides it for the run (tests, automation of "another device").

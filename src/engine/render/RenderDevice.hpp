@@ -4,19 +4,24 @@
 // (headless runs, tests, screenshots; needs no display and no video subsystem).
 //
 // All coordinates are screen space (engine/render/Geometry.hpp): pixels, origin bottom-left, y up.
+//
+// The device's parts (fingerprints, changed regions, held draws, scaled copies, tinting) are classes
+// of their own beside this one; docs/render.md follows a frame through them.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/render/FrameSignature.hpp"
 #include "engine/render/Geometry.hpp"
+#include "engine/render/HeldDraws.hpp"
 #include "engine/render/Occlusion.hpp"
+#include "engine/render/ScaledCopies.hpp"
 #include "engine/render/Sprite.hpp"
+#include "engine/render/Tinting.hpp"
 
 struct SDL_Color;
 struct SDL_Rect;
@@ -122,7 +127,7 @@ class RenderDevice {
   const FrameStats& stats() const { return stats_; }
   // Bytes held by the scaled copies of sprites (a window drawn in software; stretched sprites
   // drawn offscreen frame after frame).
-  size_t scaledBytes() const { return scaledBytes_; }
+  size_t scaledBytes() const { return scaled_.bytes(); }
 
   // Identity of this device's texture space (changes when the headless target is re-made).
   uint64_t serial() const { return serial_; }
@@ -130,35 +135,43 @@ class RenderDevice {
   SDL_Renderer* native() const { return renderer_; }
 
  private:
+  struct Blit;  // engine/render/Blit.hpp
+
   RenderDevice(Backend backend, SDL_Renderer* renderer, SDL_Surface* surface);
   void ApplyClip();
   bool Clipped(const Rect& bounds);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
-  // One drawing call as fingerprinted: what it draws and the device pixels it may touch.
-  struct Stroke {
-    uint64_t hash;
-    int x0, y0, x1, y1;
-  };
-  template <typename... T>
-  void Record(int x0, int y0, int x1, int y1, const T&... values);
-  std::vector<Stroke> Damage() const;
+  // The device pixels of the current clip, or the whole target.
+  PixelBox ClipBox() const;
+  // Paints `call` as it is, or while repainting some rectangles once within each it touches.
   template <typename F>
   void Paint(const SDL_Rect& bounds, F&& call);
   // Held for the culling pass while no repaint limits the frame to some rectangles.
-  bool Deferring() const { return culling_ && !signing_ && damage_.empty(); }
+  bool Deferring() const { return culling_ && !signature_.active() && damage_.empty(); }
   // Holds a draw that may touch `bounds` and certainly paints `opaque` opaquely (device pixels,
   // before the clip); `paint` runs later under the clip current now, or for a `splittable` draw
   // (see DrawFootprint) within each piece of it left to paint.
-  void Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, std::function<void()> paint);
+  template <typename F>
+  void Defer(const SDL_Rect& bounds, const PixelBox& opaque, bool splittable, F&& paint);
   void FlushDraws();
+
+  // DrawQuad's parts: where an axis-aligned picture lands; what it hides and how it is best painted
+  // (its scaled copy, its opaque core); the painting itself; and turned or skewed pictures.
+  Blit PlaceBlit(const Texture& texture, const Rect& source, const Quad& q) const;
+  void PlanBlit(const Texture& texture, SDL_Texture* native, Blit& blit);
+  void PaintBlit(SDL_Texture* native, const Blit& blit);
+  void DrawTurned(const Texture& texture, const Rect& source, const Quad& q, Color tint);
   // Paints `copy` (a blit at one to one to `dst`) within the current clip and `ink` (device pixels),
   // and restores the clip. Where `core` (its opaque pixels) is a good part of that, the core is
   // copied and only the rest is blended.
   template <typename F>
   void PaintWithin(SDL_Texture* drawn, const SDL_Rect& dst, const PixelBox& ink, const PixelBox& core, F&& copy);
-  bool BlendFillOffscreen(const SDL_Rect& rect, SDL_Color colour);
   std::shared_ptr<Texture> ColouredInSoftware(const Texture& texture, Color tint) const;
-  void DropUnusedScaled();
+  // Whether a stretched draw offscreen gets a scaled copy; how many bytes copies may hold.
+  bool CopiesStretch(const SDL_Rect& dst) const;
+  // Whether SDL would paint a blit to `dst` cut: by the clip or by a rectangle being repainted.
+  bool PaintedCut(const SDL_Rect& dst) const;
+  size_t ScaledBudget() const;
 
   Backend backend_;
   SDL_Renderer* renderer_;
@@ -170,39 +183,21 @@ class RenderDevice {
   FrameStats stats_;
   bool culling_ = true;
   bool clearOpaque_ = false;  // culling is exact only over a frame cleared to an opaque colour
-  bool clearPending_ = false;  // the frame's clear is held with its draws and has not been painted
-  DrawQueue queue_;
-  bool signing_ = false;
-  uint64_t signature_ = 0;
-  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // while fingerprinting
-  bool keepsFrame_ = false;
-  std::vector<Stroke> strokes_;  // of the frame fingerprinted last
-  std::vector<Stroke> shown_;    // of the frame on the window
+  HeldDraws held_;
+  FrameSignature signature_;
+  bool keepsFrame_ = false;  // a window drawn in software: its pixels stay between frames
   int shownWidth_ = -1, shownHeight_ = -1;
-  std::vector<SDL_Rect> damage_;
-  // Scaled copies (window drawn in software), by what they show; at most kScaledScreens screens.
-  struct ScaledCopy {
-    SDL_Texture* texture;
-    size_t bytes;
-    uint64_t lastUsed;
-    bool opaque;  // every pixel fully covered: drawn untinted it is copied, not blended
-    PixelBox ink;  // the pixels not fully clear (copy pixels, from the top-left); empty: none
-  };
+  std::vector<SDL_Rect> damage_;  // the rectangles being repainted, when not the whole frame
+  // Changed rectangles past this many are joined: each costs every draw that touches it a call.
+  static constexpr size_t kMostRepaintRects = 24;
+  // Scaled copies: at most this many screens of them; dropped when not drawn for this many frames
+  // (a window's second; offscreen, where a scrolling list brings new pictures all the time, a few).
   static constexpr size_t kScaledScreens = 2;
   static constexpr size_t kHeadlessScaledScreens = 3;
-  bool CopiesStretch(const SDL_Rect& dst) const;
-  const ScaledCopy* Prescaled(uint64_t key, SDL_Texture* texture, const SDL_Rect& source, int width, int height, int flip);
-  std::unordered_map<uint64_t, ScaledCopy> scaled_;
-  size_t scaledBytes_ = 0;
-  uint64_t repaints_ = 0;
-  // The last translucent fill's colour and what its blend makes of each byte (blue, green, red, alpha).
-  std::array<uint8_t, 1024> blendTable_{};
-  uint32_t blendColour_ = 0;
-  bool blendTableMade_ = false;
-  bool blendLinear_ = false;  // the table is blendAdd_ + byte * blendMul_ / 255 (bytes in memory order)
-  uint32_t blendMul_ = 0;
-  std::array<uint32_t, 4> blendAdd_{};
-  std::vector<uint64_t> scaledSeen_, scaledPrevious_, scaledStable_;  // the rectangles being repainted, when not the whole frame
+  static constexpr uint64_t kWindowCopyFrames = 60;
+  static constexpr uint64_t kOffscreenCopyFrames = 8;
+  ScaledCopies scaled_;
+  TranslucentFill fills_;
 };
 
 }  // namespace Engine

@@ -11,11 +11,21 @@ std::unique_ptr<KeyValueStore>& Current() {
   return store;
 }
 
+uint64_t& Openings() {
+  static uint64_t openings = 0;
+  return openings;
+}
+
 }  // namespace
+
+std::string Path() { return Device::DataPath() + "/prefs.db"; }
 
 KeyValueStore& Instance() {
   auto& store = Current();
-  if (!store) store = std::make_unique<SqliteStore>(Device::DataPath() + "/prefs.db");
+  if (!store) {
+    store = std::make_unique<SqliteStore>(Path());
+    ++Openings();
+  }
   return *store;
 }
 
@@ -24,8 +34,40 @@ std::string MovedAsideAtOpen() {
   return {};
 }
 
+OpenReport Report() {
+  OpenReport report;
+  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) {
+    report.movedAsideTo = sqlite->MovedAsideTo();
+    report.restoredFrom = sqlite->RestoredFrom();
+    report.copyLacksSeconds = sqlite->RestoredCopyLacksSeconds();
+    report.readOnly = sqlite->ReadOnly();
+  }
+  report.opening = Openings();
+  return report;
+}
+
+std::optional<std::string> OpenProblem() {
+  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance()); sqlite && !sqlite->IsOpen()) {
+    return sqlite->OpenError();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CopyValue(std::string_view key) {
+  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) return sqlite->CopyValue(key);
+  return std::nullopt;
+}
+
+bool KeepCopy() {
+  if (auto* sqlite = dynamic_cast<SqliteStore*>(&Instance())) return sqlite->KeepCopy();
+  return false;
+}
+
 void Close() { Current().reset(); }
 
-void UseForTests(std::unique_ptr<KeyValueStore> store) { Current() = std::move(store); }
+void UseForTests(std::unique_ptr<KeyValueStore> store) {
+  Current() = std::move(store);
+  ++Openings();
+}
 
 }  // namespace Engine::PlayerStore

@@ -2,10 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <ctime>
 #include <filesystem>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "engine/log/Log.hpp"
 
@@ -78,24 +83,76 @@ int Exec(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr)
   return sqlite3_exec(db, sql, collect, rows, nullptr);
 }
 
+// The prefs table in the shape this store reads.
+const std::vector<std::string> kPrefsColumns{"key TEXT 1", "value TEXT 0"};
+constexpr const char* kPrefsColumnsSql =
+    "SELECT name || ' ' || type || ' ' || pk FROM pragma_table_info('prefs') ORDER BY cid";
+
+// Whether `file` is a whole store that this class can read: a database that passes the quick check
+// and holds the prefs table. Opened read-only, so looking changes nothing.
+bool IsSoundStore(const std::string& file, std::string& reason) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    reason = "not a file";
+    return false;
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::vector<std::string> columns, check;
+  if (rc == SQLITE_OK) rc = Exec(db, kPrefsColumnsSql, &columns);
+  if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA quick_check", &check);
+  bool ok = rc == SQLITE_OK && columns == kPrefsColumns && check == std::vector<std::string>{"ok"};
+  if (!ok) {
+    reason = rc != SQLITE_OK ? (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))
+             : columns != kPrefsColumns ? "no prefs table of the right shape"
+                                        : "quick_check failed";
+  }
+  sqlite3_close(db);
+  return ok;
+}
+
+// Seconds since 1970 of the last change of `path` (and of its WAL, when that is newer); 0 unknown.
+int64_t LastChangeSeconds(const std::string& path) {
+  int64_t newest = 0;
+  for (const std::string& p : {path, path + "-wal"}) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(p, ec);
+    if (ec) continue;
+    // The file clock and the system clock differ by a fixed offset; measured once against now.
+    const auto system = std::chrono::system_clock::now() + (t - fs::file_time_type::clock::now());
+    newest = std::max<int64_t>(newest, std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
+  }
+  return newest;
+}
+
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path)), forceReadOnly_(readOnly) {
   std::string reason;
   OpenResult result = TryOpen(reason);
-  if (result == OpenResult::Damaged) {
+  // The last good copy is tried once: should it fail the full open too, it is moved aside in turn.
+  for (bool copyTried = false; result == OpenResult::Damaged;) {
     CloseDatabase();
-    if (MoveDamagedFileAside()) {
-      Log::Error("store: {} is damaged ({}); moved it aside as {} and started an empty store", path_, reason,
-                 movedAsideTo_);
-      result = TryOpen(reason);
-    } else {
+    if (!MoveDamagedFileAside()) {
       // Never open a fresh database over a file we could not keep.
       result = OpenResult::Failed;
+      break;
     }
+    if (!copyTried && RestoreCopy()) {
+      Log::Error("store: {} is damaged ({}); moved it aside as {} and put its last good copy {} in its place "
+                 "(about {} s of play older)",
+                 path_, reason, movedAsideTo_, restoredFrom_, restoredLacks_);
+    } else {
+      if (copyTried) restoredFrom_.clear();
+      Log::Error("store: {} is damaged ({}); moved it aside as {} and started an empty store", path_, reason,
+                 movedAsideTo_);
+    }
+    copyTried = true;
+    result = TryOpen(reason);
   }
   if (result != OpenResult::Ok) {
     CloseDatabase();
+    openError_ = reason.empty() ? "unknown reason" : reason;
     Log::Error("store: cannot open {} ({}); nothing will be stored in this run", path_, reason);
   }
 }
@@ -113,8 +170,13 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
     reason = "not a file";
     return OpenResult::Damaged;
   }
-  int rc =
-      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // A write-protected file is opened for reading only: the progress it holds is shown, and nothing
+  // of the WAL set-up below (which writes) is tried.
+  readOnly_ = existed && (forceReadOnly_ || ::access(path_.c_str(), W_OK) != 0);
+  int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                           (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                               SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     return OpenResult::Failed;
@@ -131,7 +193,11 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   // lock and unlock calls of every transaction (most of a write's cost), keeps the WAL index in
   // private memory instead of a -shm file, and makes a second process on the same folder fail to
   // open (logged) instead of interleaving its writes with ours. Must precede the first access.
-  if (rc = Exec(db_, "PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) return fail(rc);
+  // A reader writes nothing to keep out of (and SQLite cannot read a WAL database in exclusive mode
+  // through a read-only connection).
+  if (!readOnly_) {
+    if (rc = Exec(db_, "PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) return fail(rc);
+  }
 
   // For a new file only (ignored once the database exists): a write dirties one page, and every page
   // goes to the WAL and, at each checkpoint, through an fsync; preferences rows are small, so small
@@ -144,27 +210,33 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   // a new database in an empty file. Checked before anything is written, so what is moved aside is
   // the file as it was found.
   std::vector<std::string> columns;
-  if (rc = Exec(db_, "SELECT name || ' ' || type || ' ' || pk FROM pragma_table_info('prefs') ORDER BY cid", &columns);
-      rc != SQLITE_OK) {
+  if (rc = Exec(db_, kPrefsColumnsSql, &columns); rc != SQLITE_OK) {
     return fail(rc);
   }
   if (columns.empty() && existed) {
     reason = "no prefs table";
     return OpenResult::Damaged;
   }
-  if (!columns.empty() && columns != std::vector<std::string>{"key TEXT 1", "value TEXT 0"}) {
+  if (!columns.empty() && columns != kPrefsColumns) {
     reason = "the prefs table has another shape";
     return OpenResult::Damaged;
   }
 
-  // Switching to WAL writes the header.
-  std::vector<std::string> mode;
-  if (rc = Exec(db_, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return fail(rc);
-  if (mode.empty() || mode.front() != "wal") {
-    Log::Warn("store: {} could not switch to WAL (journal mode {}); writes are slower", path_,
-              mode.empty() ? "unknown" : mode.front());
+  if (readOnly_ && columns.empty()) {
+    reason = "read-only and without a prefs table";
+    return OpenResult::Failed;
   }
-  if (rc = Exec(db_, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return fail(rc);
+
+  // Switching to WAL writes the header.
+  if (!readOnly_) {
+    std::vector<std::string> mode;
+    if (rc = Exec(db_, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return fail(rc);
+    if (mode.empty() || mode.front() != "wal") {
+      Log::Warn("store: {} could not switch to WAL (journal mode {}); writes are slower", path_,
+                mode.empty() ? "unknown" : mode.front());
+    }
+    if (rc = Exec(db_, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return fail(rc);
+  }
 
   // Damage inside the pages shows only when they are read; the preferences are small, so check all
   // of them now rather than fail on some key later in the run.
@@ -177,9 +249,11 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
 
   // WITHOUT ROWID: the key's b-tree holds the rows, so an update touches one b-tree instead of a table
   // and its separate key index.
-  if (rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID");
-      rc != SQLITE_OK) {
-    return fail(rc);
+  if (!readOnly_) {
+    if (rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID");
+        rc != SQLITE_OK) {
+      return fail(rc);
+    }
   }
 
   struct {
@@ -201,7 +275,10 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
       return fail(rc);
     }
   }
-  if (sqlite3_db_readonly(db_, "main") == 1) Log::Warn("store: {} is read-only; writes will fail", path_);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    readOnly_ = true;
+    Log::Warn("store: {} is read-only; what it holds is read, and nothing of this run will be kept", path_);
+  }
   return OpenResult::Ok;
 }
 
@@ -247,6 +324,108 @@ bool SqliteStore::MoveDamagedFileAside() {
   return true;
 }
 
+bool SqliteStore::RestoreCopy() {
+  const std::string copy = CopyPath();
+  std::error_code ec;
+  if (!fs::exists(copy, ec)) return false;
+  std::string why;
+  if (!IsSoundStore(copy, why)) {
+    Log::Error("store: the last good copy {} cannot be used either ({})", copy, why);
+    return false;
+  }
+  // Copied, not moved: the copy stays the last good one until the next copy is taken.
+  const std::string building = path_ + ".new";
+  fs::remove(building, ec);
+  fs::copy_file(copy, building, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(building, path_, ec);
+  if (ec) {
+    Log::Error("store: cannot put the last good copy {} in place of {} ({})", copy, path_, ec.message());
+    fs::remove(building, ec);
+    return false;
+  }
+  restoredFrom_ = copy;
+  const int64_t damaged = LastChangeSeconds(movedAsideTo_), kept = LastChangeSeconds(copy);
+  restoredLacks_ = damaged > 0 && kept > 0 ? std::max<int64_t>(0, damaged - kept) : 0;
+  return true;
+}
+
+bool SqliteStore::KeepCopy() {
+  if (!Usable("a copy")) return false;
+  if (readOnly_) return false;
+  const std::string target = CopyPath();
+  const std::string building = target + ".new";
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal"}) fs::remove(building + suffix, ec);
+  sqlite3* copy = nullptr;
+  std::string why;
+  int rc = sqlite3_open_v2(building.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc == SQLITE_OK) {
+    // Same connection as every write, so the copy is of committed data only (no write is running
+    // between frames).
+    if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
+      rc = sqlite3_backup_step(backup, -1);
+      const int finish = sqlite3_backup_finish(backup);
+      rc = rc == SQLITE_DONE ? finish : rc;
+    } else {
+      rc = sqlite3_errcode(copy);
+    }
+  }
+  // The copy takes its source's WAL mode along; as a rollback-journal database it is one
+  // self-contained file, which opening to check it (read-only) leaves without a -wal or -shm beside.
+  if (rc == SQLITE_OK) rc = Exec(copy, "PRAGMA journal_mode=DELETE");
+  // Damage the store took during the run (a bad sector under a page) would be copied page for page:
+  // such a copy never replaces a good one.
+  if (rc == SQLITE_OK) {
+    std::vector<std::string> check;
+    rc = Exec(copy, "PRAGMA quick_check", &check);
+    if (rc == SQLITE_OK && check != std::vector<std::string>{"ok"}) {
+      rc = SQLITE_CORRUPT;
+      why = "the store copied fails its check: " + (check.empty() ? std::string("no answer") : check.front());
+    }
+  }
+  if (why.empty()) why = rc == SQLITE_OK ? std::string() : copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+  if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    why = "closing the copy failed";
+  }
+  if (rc == SQLITE_OK) {
+    fs::rename(building, target, ec);
+    if (ec) {
+      rc = SQLITE_ERROR;
+      why = ec.message();
+    }
+  }
+  if (rc != SQLITE_OK) {
+    for (const char* suffix : {"", "-journal", "-wal"}) fs::remove(building + suffix, ec);
+    Log::Error("store: the last good copy {} could not be written ({}); the previous one is kept", target, why);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> SqliteStore::CopyValue(std::string_view key) const {
+  const std::string copy = CopyPath();
+  std::error_code ec;
+  if (!fs::is_regular_file(copy, ec)) return std::nullopt;
+  sqlite3* db = nullptr;
+  std::optional<std::string> value;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK &&
+      BindText(statement, 1, key) && sqlite3_step(statement) == SQLITE_ROW) {
+    value = ColumnText(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+
+bool SqliteStore::LimitPages(int64_t pages) {
+  if (!Usable("limiting the size")) return false;
+  return Exec(db_, fmt::format("PRAGMA max_page_count={}", pages).c_str()) == SQLITE_OK;
+}
+
 void SqliteStore::CloseDatabase() {
   for (sqlite3_stmt** s : {&get_, &set_, &has_, &delete_, &deleteAll_, &keys_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
@@ -279,8 +458,18 @@ void SqliteStore::ReportFailure(const char* operation, int rc) {
 bool SqliteStore::RunWrite(sqlite3_stmt* statement, const char* operation) {
   int rc = sqlite3_step(statement);
   if (rc == SQLITE_DONE) return true;
-  ReportFailure(operation, rc);
+  // A full disk fails every write until there is room: the first failure of a streak says why.
+  if (failingWrites_++ == 0) {
+    ReportFailure(operation, rc);
+    Log::Warn("store: further failing writes to {} are not logged until one succeeds", path_);
+  }
   return false;
+}
+
+void SqliteStore::NoteSuccess() {
+  if (failingWrites_ == 0) return;
+  Log::Info("store: writes to {} succeed again, after {} failed", path_, failingWrites_);
+  failingWrites_ = 0;
 }
 
 std::optional<std::string> SqliteStore::Get(std::string_view key) {
@@ -297,7 +486,9 @@ bool SqliteStore::Set(std::string_view key, std::string_view value) {
   if (!Usable("a write")) return false;
   StatementUse use(set_);
   if (!BindText(set_, 1, key) || !BindText(set_, 2, value)) return false;
-  return RunWrite(set_, "a write");
+  if (!RunWrite(set_, "a write")) return false;
+  NoteSuccess();
+  return true;
 }
 
 bool SqliteStore::Has(std::string_view key) {
@@ -314,13 +505,17 @@ bool SqliteStore::Delete(std::string_view key) {
   if (!Usable("a delete")) return false;
   StatementUse use(delete_);
   if (!BindText(delete_, 1, key)) return false;
-  return RunWrite(delete_, "a delete");
+  if (!RunWrite(delete_, "a delete")) return false;
+  NoteSuccess();
+  return true;
 }
 
 bool SqliteStore::DeleteAll() {
   if (!Usable("a delete")) return false;
   StatementUse use(deleteAll_);
-  return RunWrite(deleteAll_, "deleting everything");
+  if (!RunWrite(deleteAll_, "deleting everything")) return false;
+  NoteSuccess();
+  return true;
 }
 
 bool SqliteStore::Commit(std::span<const StoreChange> changes) {
@@ -347,6 +542,7 @@ bool SqliteStore::Commit(std::span<const StoreChange> changes) {
     StatementUse use(rollback_);
     RunWrite(rollback_, "rolling back a commit");
   }
+  if (ok) NoteSuccess();
   return ok;
 }
 

@@ -76,6 +76,10 @@ class Graphic : public Behaviour {
   // The size the graphic would like in canvas units (a sprite's native size, a text's extent);
   // negative on an axis without a preference. Layout groups and size fitters read it.
   virtual Vec2 PreferredSize() const { return {-1, -1}; }
+  // Whether a pointer ray cast at the screen point hits this graphic inside its rectangle; a graphic
+  // with see-through parts (a cover with a hole) answers false there, so the touch reaches what lies
+  // below.
+  virtual bool IsRaycastLocationValid(Vec2 screenPoint) const { return true; }
 
  private:
   Color color_ = Color::White();

@@ -245,6 +245,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 point) {
       Vec2 local = item.screenToLocal->Apply(point);
       const Rect& r = item.ctx.rect;
       if (local.x < r.x || local.y < r.y || local.x > r.x + r.width || local.y > r.y + r.height) continue;
+      if (!g->IsRaycastLocationValid(point)) continue;
       out.push_back({Handle<GameObject>(&g->gameObject()), item.graphic, b->sortingOrder, static_cast<int>(i), point});
     }
   }

@@ -1,5 +1,7 @@
 #include "engine/window/FrontEnd.hpp"
 
+#include "engine/device/QuitSignals.hpp"
+
 #include <time.h>
 #include <unistd.h>
 
@@ -175,6 +177,8 @@ bool FrontEnd::SaveScreenshot(const std::string& file) {
   DrawAll();
   return device_->SaveScreenshot(file);
 }
+
+bool FrontEnd::quitRequested() const { return QuitSignals::Requested() || (window_ && window_->quitRequested()); }
 
 int FrontEnd::Run(int maxFrames) {
   int frames = 0;

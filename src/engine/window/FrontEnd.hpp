@@ -53,7 +53,8 @@ class FrontEnd {
   Window* window() const { return window_.get(); }
   bool headless() const { return !window_; }
   Vec2 screenSize() const;
-  bool quitRequested() const { return window_ && window_->quitRequested(); }
+  // The window was closed, or a quit signal came (QuitSignals).
+  bool quitRequested() const;
 
   // Runs frames until the window closes, or `maxFrames` frames when positive. With the real clock
   // the window's frames are paced by a FramePacer (at most Time::targetFrameRate): the full rate

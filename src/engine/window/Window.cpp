@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
@@ -11,8 +13,46 @@
 
 namespace Engine {
 
+namespace {
+
+// Video drivers that show nothing to a person.
+bool DrawsNowhere(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool AskedFor(const char* driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && driver && std::strstr(asked, driver) != nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> Window::NoDisplayReason() {
+  if (!Sdl::AcquireVideo()) return std::string("no display: ") + SDL_GetError();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::optional<std::string> reason;
+  if (DrawsNowhere(driver) && !AskedFor(driver)) reason = std::string("no display (only SDL's ") + driver + " video driver started)";
+  Sdl::ReleaseVideo();
+  return reason;
+}
+
+bool Window::ShowErrorDialog(const std::string& title, const std::string& message) {
+  // With the video subsystem up, SDL shows the box through the display's own toolkit; without
+  // it, only through helper programs that may be missing.
+  const bool video = Sdl::AcquireVideo();
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+  if (!shown) Log::Warn("the error dialog could not be shown: {}", SDL_GetError());
+  if (video) Sdl::ReleaseVideo();
+  return shown;
+}
+
 std::unique_ptr<Window> Window::Create(const Options& o) {
   if (!Sdl::AcquireVideo()) return nullptr;
+  if (const char* driver = SDL_GetCurrentVideoDriver(); DrawsNowhere(driver) && !AskedFor(driver)) {
+    Log::Error("cannot open the window: there is no display (SDL fell back to its {} video driver)", driver);
+    Sdl::ReleaseVideo();
+    return nullptr;
+  }
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;

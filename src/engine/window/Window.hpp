@@ -31,6 +31,12 @@ class Window {
 
   // nullptr with a logged error when there is no display (or SDL refuses).
   static std::unique_ptr<Window> Create(const Options& options);
+  // Why no window can be shown to a person (no display; SDL would fall back to a video driver that
+  // draws nowhere, unless SDL_VIDEODRIVER asks for it); nullopt when one can.
+  static std::optional<std::string> NoDisplayReason();
+  // A modal error message in a window of its own (usable before any window exists); false when none
+  // can be shown.
+  static bool ShowErrorDialog(const std::string& title, const std::string& message);
   static std::unique_ptr<Window> Create() { return Create(Options{}); }
   ~Window();
   Window(const Window&) = delete;

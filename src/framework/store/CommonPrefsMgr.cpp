@@ -2,7 +2,9 @@
 
 #include "engine/ui/Utf8.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <vector>
 
@@ -77,13 +79,42 @@ CommonPrefsMgr::~CommonPrefsMgr() {
   if (!pending_.empty()) Commit();
 }
 
-void CommonPrefsMgr::OnCommitPoint(Engine::CommitPoints::Point point) {
-  if (pending_.empty()) return;
-  if (point == Engine::CommitPoints::Point::FrameEnd && !pendingAction_ &&
-      Engine::Time::unscaledTime() - lastCommitTime_ < kBoundedCommitSeconds) {
-    return;
+namespace {
+
+CommonPrefsMgr::TroubleHook& TroubleHookSlot() {
+  static CommonPrefsMgr::TroubleHook hook;
+  return hook;
+}
+
+void TellTrouble(CommonPrefsMgr::Trouble trouble) {
+  if (auto& hook = TroubleHookSlot()) {
+    try {
+      hook(trouble);
+    } catch (const std::exception& e) {
+      Engine::Log::Error("prefs: the trouble hook threw: {}", e.what());
+    }
   }
-  Commit();
+}
+
+}  // namespace
+
+void CommonPrefsMgr::SetTroubleHook(TroubleHook hook) { TroubleHookSlot() = std::move(hook); }
+
+void CommonPrefsMgr::OnCommitPoint(Engine::CommitPoints::Point point) {
+  using Engine::CommitPoints::Point;
+  const double now = Engine::Time::unscaledTime();
+  if (!pending_.empty()) {
+    const bool due = point != Point::FrameEnd ||
+                     (commitFailing_ ? now - lastCommitTime_ >= retryDelay_
+                                     : pendingAction_ || now - lastCommitTime_ >= kBoundedCommitSeconds);
+    if (due) Commit();
+  }
+  if (commitsSinceCopy_ > 0 && !commitFailing_ && (point != Point::FrameEnd || now - lastCopyTime_ >= kCopySeconds)) {
+    // Counted as taken even when it failed (logged): the next try waits its turn like a good one.
+    lastCopyTime_ = now;
+    commitsSinceCopy_ = 0;
+    if (Engine::PlayerStore::KeepCopy()) ++copyCount_;
+  }
 }
 
 bool CommonPrefsMgr::Commit() {
@@ -107,17 +138,35 @@ bool CommonPrefsMgr::Commit() {
     changes.push_back({GetHash(key), std::move(stored)});
   }
   if (!Store().Commit(changes)) {
-    // Kept whole: the next commit point tries the same changes (and whatever joined them) again.
+    // Kept whole: a later commit point tries the same changes (and whatever joined them) again.
+    ++refusedCommits_;
+    const double now = Engine::Time::unscaledTime();
     if (!commitFailing_) {
       commitFailing_ = true;
-      Engine::Log::Error("prefs: the store did not commit {} changes; they are kept and tried again", changes.size());
+      retryDelay_ = 1.0;
+      lastReminderTime_ = now;
+      Engine::Log::Error("prefs: the store did not commit {} changes (is the disk full?); they are kept and tried "
+                        "again",
+                        changes.size());
+      TellTrouble(Trouble::CommitsFailing);
+    } else {
+      retryDelay_ = std::min(retryDelay_ * 2, kLongestRetrySeconds);
+      if (now - lastReminderTime_ >= kReminderSeconds) {
+        lastReminderTime_ = now;
+        Engine::Log::Warn("prefs: the store still does not commit; {} changes are waiting ({} tries so far)",
+                          changes.size(), refusedCommits_);
+      }
     }
     return false;
   }
   if (commitFailing_) {
     commitFailing_ = false;
-    Engine::Log::Info("prefs: the store commits again ({} changes)", changes.size());
+    Engine::Log::Info("prefs: the store commits again ({} changes, after {} refused tries)", changes.size(),
+                      refusedCommits_);
+    refusedCommits_ = 0;
+    TellTrouble(Trouble::CommitsAgain);
   }
+  ++commitsSinceCopy_;
   pending_.clear();
   pendingAction_ = false;
   ++commitCount_;
@@ -234,16 +283,27 @@ std::optional<std::string> CommonPrefsMgr::ReadStored(std::string_view key) {
     plain.resize(end == std::string::npos ? 0 : end + 1);
     return plain;
   }
-  std::optional<std::string> stored = Store().Get(GetHash(key));
+  const std::string hash = GetHash(key);
+  std::optional<std::string> stored = Store().Get(hash);
   if (!stored) return std::nullopt;
   auto plain = Decrypt(*stored);
-  if (!plain) {
-    // The entry stays as it is: a later write replaces it, and nothing is lost by waiting.
-    Engine::Log::Error(
-        "prefs: the stored value of \"{}\" cannot be read (not Base64, not decryptable or "
-        "not UTF-8); it reads as absent",
-        key);
+  if (plain) return plain;
+  // A damaged entry in a store that is otherwise whole (SQLite cannot tell a changed byte inside a
+  // value): the last good copy may still hold it readable. It is written back at once, so the
+  // next copy does not take over the damage.
+  if (std::optional<std::string> copy = Engine::PlayerStore::CopyValue(hash); copy && *copy != *stored) {
+    if (auto kept = Decrypt(*copy)) {
+      Engine::Log::Error("prefs: the stored value of \"{}\" cannot be read; the last good copy's is used and stored again",
+                         key);
+      Stage(key, *kept, WriteRate::Action);
+      return kept;
+    }
   }
+  // The entry stays as it is: a later write replaces it, and nothing is lost by waiting.
+  Engine::Log::Error(
+      "prefs: the stored value of \"{}\" cannot be read (not Base64, not decryptable or "
+      "not UTF-8); it reads as absent",
+      key);
   return plain;
 }
 

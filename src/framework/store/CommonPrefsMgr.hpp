@@ -12,8 +12,15 @@
 // the writes. Reads see the write set at once. A write made at WriteRate::Bounded (counters that
 // change every cycle) does not by itself cause a commit more often than once per
 // kBoundedCommitSeconds of frame time; it joins the next commit of any kind. A commit that the store
-// refuses is logged and kept for the next commit point, never dropped. Outside a running engine
-// (tools, tests of the store alone) every write commits at once.
+// refuses (a full disk, a read-only file) is kept, never dropped, and tried again with a back-off
+// (1 s doubling up to kLongestRetrySeconds; a pause or quit tries at once): one warning when the
+// refusals start, a reminder at most once per kReminderSeconds, one line when commits succeed
+// again, and the trouble hook is told at the start and the end. Outside a running engine (tools,
+// tests of the store alone) every write commits at once.
+//
+// Last good copy. After a commit point that committed something, at most once per kCopySeconds of
+// frame time and at every pause and quit, the store is asked to keep a copy of itself
+// (Engine::PlayerStore::KeepCopy).
 //
 // Text forms (independent of the C locale): int32/int64 in decimal; bool as the int 1 or 0; float in
 // general format with up to 7 significant digits and double with up to 15 ("0.1", "1.5E+10",
@@ -29,6 +36,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +57,21 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   // the few pages its rows are on to the WAL; at 10 s a full board commits 360 times per game hour
   // (about 0.4 MB with 512-byte pages), and a crash loses at most 10 s of likes and boost countdown.
   static constexpr double kBoundedCommitSeconds = 10.0;
+  // Refused commits are tried again after 1, 2, 4, ... s, at most this far apart.
+  static constexpr double kLongestRetrySeconds = 60.0;
+  static constexpr double kReminderSeconds = 60.0;
+  // The last good copy is at most this old while the game runs (a copy of a 300-key store is
+  // about 24 KB and takes about 2 ms, 12 copies add about 0.14 MB per game hour; see the README).
+  static constexpr double kCopySeconds = 300.0;
+
+  // What the player should be told about the store: commits began to fail, or succeed again.
+  enum class Trouble { CommitsFailing, CommitsAgain };
+  using TroubleHook = std::function<void(Trouble)>;
+  // One hook for the process (kept across relaunches); empty to remove it.
+  static void SetTroubleHook(TroubleHook hook);
+  bool CommitsFailing() const { return commitFailing_; }
+  // Copies of the store taken in this run.
+  int64_t CopyCount() const { return copyCount_; }
 
   // Commits what is still collected (a relaunch tears the manager down before closing the store).
   ~CommonPrefsMgr();
@@ -160,6 +183,12 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   double lastCommitTime_ = 0;
   int64_t commitCount_ = 0;
   bool commitFailing_ = false;
+  double retryDelay_ = 1.0;
+  double lastReminderTime_ = 0;
+  int64_t refusedCommits_ = 0;
+  int64_t commitsSinceCopy_ = 0;
+  double lastCopyTime_ = 0;
+  int64_t copyCount_ = 0;
   int commitHook_ = 0;
 };
 

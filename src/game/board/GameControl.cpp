@@ -12,11 +12,12 @@
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/Tables.hpp"
 #include "game/board/Utils.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/tutorial/HandGuideUI.hpp"
+#include "game/flow/ViewState.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/ui/MainUI.hpp"
 
@@ -60,10 +61,10 @@ void GameControl::Awake() {
 
 void GameControl::Start() {
   if (CameraMgr* cameras = CameraMgr::Instance()) objCam = cameras->cam_Obj;
-  uiCam = Engine::Handle<Engine::Camera>(Hooks::ViewState::UICamera());
+  uiCam = Engine::Handle<Engine::Camera>(ViewState::UICamera());
   GameToPlatform::EnterMainScene();
   if (UI::MainUI* main = Common::GameCore::UIMgr::GetView<UI::MainUI>()) main->Open();
-  UI::HandGuideUI::Open();
+  UI::HandGuideUI::Start();
   InitGroundAniml();
   StartRoutine(LikeOutputIE());
   StartRoutine(StartUI());
@@ -281,9 +282,15 @@ bool GameControl::AddUnitObj(int32_t level, GroundItem* target, bool isFx) {
   Mgr::ResGameMgr* res = Mgr::ResGameMgr::Instance();
   auto* animal = UnitOf<UnitObj>(res ? res->GetUnitObj_Parent(parent_Obj.Get()) : nullptr, "animal");
   if (!animal) return false;
+  // An animal whose model the assets cannot build is not placed: a ground it was stored on is kept
+  // for a start that can build it (RestoreGround), and a new one goes nowhere.
+  if (!animal->Init(level)) {
+    Engine::Log::Error("GameControl: an animal of level {} cannot be built from the assets; not placed", level);
+    Engine::Destroy(animal->gameObject());
+    return false;
+  }
   // A gift box (or anything else) on the target makes way.
   if (UnitBase* old = GetUnit(target)) old->Des();
-  animal->Init(level);
   SetGroundUnit(target, animal, false);
   if (isFx) animal->PlayFx(true);
   return true;
@@ -319,7 +326,7 @@ void GameControl::AddChip(GroundItem* ground) {
 void GameControl::BuildChip(GroundItem* ground) {
   if (!ABTest::GiftCardABTest::Instance().bSwitch()) return;
   if (GameDataPrefs::Instance().PassLevel() < Cfg::SystemCfg::GetInt(Cfg::SystemType::_5)) return;
-  if (!Hooks::GiftControl::HasSkinFragmentCanReward()) return;
+  if (!GiftControl::HasSkinFragmentCanReward()) return;
   AddChip(ground);
 }
 

@@ -6,12 +6,13 @@
 #include "engine/log/Log.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
+#include "game/board/StoreNotices.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/board/Utils.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/bonus/BonusUI.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/rewards/WelcomeBackUI.hpp"
 #include "game/ui/GameToast.hpp"
 #include "game/ui/MainUI.hpp"
@@ -23,8 +24,6 @@ using Manage::GameDataPrefs;
 namespace {
 constexpr double kCycle = 2.0;
 constexpr double kPopSpacing = 0.1;
-// "Your saved game could not be read. It was kept as {0} ..."
-constexpr int kTextSaveUnreadable = 40008;
 }  // namespace
 
 Engine::Routine GameControl::LikeOutputIE() {
@@ -61,7 +60,8 @@ Engine::Routine GameControl::StartUI() {
   if (!ABTest::GiftCardABTest::Instance().bSwitch()) GameDataPrefs::Instance().SetGuide_GameGift(true);
   co_await Engine::WaitForSeconds(0.2);
   GameDataPrefs& prefs = GameDataPrefs::Instance();
-  if (const std::string kept = prefs.TakeStore_MovedAside(); !kept.empty()) UI::ShowToast(kTextSaveUnreadable, {kept});
+  StoreNotices::ShowAtStart();
+  StoreNotices::InstallTroubleToasts();
   if (!prefs.IsGetNoviceGiftPack()) {
     if (auto* pack = Common::GameCore::UIMgr::GetView<UI::GiftPackUI>()) pack->Open();
   } else if (!prefs.Guide_GameGift()) {
@@ -104,7 +104,7 @@ void GameControl::GuidePlayerGame() {
   const float left = cam->WorldToViewportPoint(p0 + Engine::Vec3{1.2f, 0, 0}).x;
   const float right = cam->WorldToViewportPoint(p1 - Engine::Vec3{1.2f, 0, 0}).x;
   const Engine::Vec2 size{std::fabs(left - right) * canvasWidth, 300};
-  const Engine::Vec3 centre = ToInterface(cam->WorldToScreenPoint((p0 + p1) * 0.5f)) + Engine::Vec3{0, 0.3f, 0};
+  const Engine::Vec3 centre = ToInterface(cam->WorldToScreenPoint((p0 + p1) * 0.5f)) + Engine::Vec3{0, 0.3f * UI::GuideUI::InterfaceUnit(), 0};
   UI::GuideUI::SetPos(UI::GuideType::_10, centre, size, p0, p1);
   Engine::Log::Info("GuidePlayerGame: hole {} x {}", size.x, size.y);
 }

@@ -17,6 +17,7 @@
 #include "framework/core/AppFace.hpp"
 #include "framework/core/TimeMgr.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
+#include "game/board/RewardClock.hpp"
 #include "game/board/Tables.hpp"
 #include "game/board/Utils.hpp"
 
@@ -62,6 +63,8 @@ constexpr std::string_view kWatchVideoFailTimes = "Watch_Video_Fail_Times";
 constexpr std::string_view kPlayAdsSucceedTimes = "Play_Ads_Succeed_Times";
 constexpr std::string_view kPlayAdsFailedTimes = "Play_Ads_Failed_Times";
 constexpr std::string_view kStoreMovedAside = "Store_MovedAside";
+constexpr std::string_view kStoreRestoredFrom = "Store_RestoredFrom";
+constexpr std::string_view kStoreRestoredLack = "Store_RestoredLack";
 
 // Counters stop at the int32 limit; time stamps stay within what the calendar can show; durations
 // within its whole span.
@@ -98,11 +101,21 @@ GameDataPrefs::GameDataPrefs() {
 
 void GameDataPrefs::NoteStoreMovedAside() {
   // The store outlives this instance within one opening (a scene loaded again): note each move once.
-  static std::string noted;
-  const std::string where = Engine::PlayerStore::MovedAsideAtOpen();
-  if (where.empty() || where == noted) return;
-  noted = where;
+  static uint64_t noted = 0;
+  const Engine::PlayerStore::OpenReport report = Engine::PlayerStore::Report();
+  const std::string& where = report.movedAsideTo;
+  if (where.empty() || report.opening == noted) return;
+  noted = report.opening;
   Prefs().SetString(kStoreMovedAside, where);
+  Prefs().SetString(kStoreRestoredFrom, report.restoredFrom);
+  Prefs().SetLong(kStoreRestoredLack, report.copyLacksSeconds);
+}
+
+std::optional<GameDataPrefs::StoreRestore> GameDataPrefs::TakeStore_Restored() {
+  std::string copy = Prefs().GetString(kStoreRestoredFrom, "");
+  if (copy.empty()) return std::nullopt;
+  Prefs().SetString(kStoreRestoredFrom, "");
+  return StoreRestore{std::move(copy), std::max<int64_t>(0, Prefs().GetLong(kStoreRestoredLack, 0))};
 }
 
 std::string GameDataPrefs::TakeStore_MovedAside() {
@@ -145,7 +158,7 @@ void GameDataPrefs::OpenStartGrounds() {
 }
 
 void GameDataPrefs::StampOnline() {
-  SetTime_RecordOnline(Utils::ToSecond(Common::GameCore::TimeMgr::Instance().NowTime()));
+  SetTime_RecordOnline(Mgr::RewardClock::Instance().NowSeconds());
   // A run that ended without a pause or quit (a crash, a kill) left only its last sign of life: the
   // time away starts there, so the time it was played is neither charged to the boosts nor paid as
   // offline time.
@@ -311,7 +324,8 @@ void GameDataPrefs::SetTime_LikeOutputSpeed(int64_t value) {
 int64_t GameDataPrefs::GetOffline() { return Time_RecordOnline() - Time_RecordOffline(); }
 
 std::string GameDataPrefs::GetNowDateTimeString() {
-  const Engine::DateTime local = Common::GameCore::TimeMgr::Instance().NowTime();
+  // The day of the latest time seen: a clock wound back does not bring back a day already played.
+  const Engine::DateTime local = Mgr::RewardClock::Instance().Now();
   const Engine::DateTime utc =
       local.AddTicks(-Engine::Time::LocalOffsetSeconds() * Engine::DateTime::TicksPerSecond);
   return fmt::format("{:04}-{:02}-{:02}", utc.Year(), utc.Month(), utc.Day());

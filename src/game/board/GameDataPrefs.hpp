@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -149,6 +150,13 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   // the player has been told (taking it clears it). Kept in the store, so a run that ends before
   // the notice shows tells at the next start.
   std::string TakeStore_MovedAside();
+  // When the damaged store was replaced by its last good copy: the copy's path and how many seconds
+  // of play it lacks; taken (and cleared) with the notice above.
+  struct StoreRestore {
+    std::string copy;
+    int64_t lacksSeconds = 0;
+  };
+  std::optional<StoreRestore> TakeStore_Restored();
 
  private:
   friend class Engine::Singleton<GameDataPrefs>;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/Atlas.hpp"
+#include "engine/world/SpriteRenderer.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/resources/ResMgr.hpp"
+#include "game/board/RestingAnimator.hpp"
 
 namespace Pasture::Mgr {
 namespace {
@@ -41,6 +45,36 @@ Engine::GameObject* Copy(const Engine::TemplatePtr& tmpl, const char* what, Engi
   }
   return Build(*tmpl, what, parent);
 }
+// Whether an animal model came out of its template whole: the template builder logs a part it
+// cannot read and goes on, which would show an animal without its picture or its animation. Every
+// model has an animator that was read whole and pictures that all were found.
+bool ModelIsWhole(Engine::GameObject& model, std::string& why) {
+  auto* animator = model.GetComponent<Game::RestingAnimator>();
+  if (!animator) {
+    why = "it has no animator";
+    return false;
+  }
+  if (!animator->loaded) {
+    why = "its animator could not be read";
+    return false;
+  }
+  int pictures = 0;
+  bool missing = false;
+  std::function<void(Engine::GameObject&)> visit = [&](Engine::GameObject& go) {
+    if (auto* sprite = go.GetComponent<Engine::SpriteRenderer>()) {
+      ++pictures;
+      missing = missing || !sprite->sprite();
+    }
+    for (Engine::GameObject* child : go.Children()) visit(*child);
+  };
+  visit(model);
+  if (pictures == 0 || missing) {
+    why = pictures == 0 ? "it has no picture" : "a picture of it was not found";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ResGameMgr* ResGameMgr::Instance() { return Current().Get(); }
@@ -83,7 +117,14 @@ Engine::GameObject* ResGameMgr::GetUnitObj(int num, Engine::GameObject* parent) 
     if (!model) return nullptr;
     it = animlPools.emplace(num, std::move(model)).first;
   }
-  return Build(*it->second, "animal model", parent);
+  Engine::GameObject* model = Build(*it->second, "animal model", parent);
+  std::string why;
+  if (model && !ModelIsWhole(*model, why)) {
+    Engine::Log::Error("ResGameMgr: the model {} of animal level {} cannot be used: {}", it->second->path(), num, why);
+    Engine::Destroy(*model);
+    return nullptr;
+  }
+  return model;
 }
 
 Engine::SpritePtr ResGameMgr::LoadAtlasSprite(AtlasType atlas, const std::string& name) const {

@@ -22,6 +22,8 @@ class RestingAnimator : public Engine::Animator, public Engine::IAnimationEventH
 
   std::string restState = "Idle";
   std::string restEvent = "Rest";
+  // Its template form was read whole (a model whose animator was not is not built: ResGameMgr).
+  bool loaded = false;
 
  protected:
   void Update() override;

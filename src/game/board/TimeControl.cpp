@@ -8,6 +8,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/TimeMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
+#include "game/board/RewardClock.hpp"
 #include "game/board/Tables.hpp"
 #include "game/board/Utils.hpp"
 #include "game/ui/MainUI.hpp"
@@ -23,7 +24,7 @@ using Manage::GameDataPrefs;
 
 TimeControl* TimeControl::Instance() { return Current().Get(); }
 
-int64_t TimeControl::NowSeconds() { return Utils::ToSecond(Common::GameCore::TimeMgr::Instance().NowTime()); }
+int64_t TimeControl::NowSeconds() { return RewardClock::Instance().NowSeconds(); }
 
 void TimeControl::Awake() {
   if (TimeControl* first = Current().Get(); first && first != this) {

@@ -17,7 +17,7 @@
 #include "framework/audio/AudioMgr.hpp"
 #include "game/bonus/MergeRewardUI.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::Game {
@@ -55,7 +55,7 @@ void UnitObj::SetPos(GroundItem* ground, bool isAnim) {
   if (UI::MainUI* main = UI::MainUI::Instance()) main->ShowlevelItem(this);
 }
 
-void UnitObj::Init(int32_t num) {
+bool UnitObj::Init(int32_t num) {
   if (Engine::GameObject* old = unitObjGame.Get()) Engine::Destroy(*old);
   unitObjGame.Reset();
   objAnimator.Reset();
@@ -66,7 +66,8 @@ void UnitObj::Init(int32_t num) {
 
   triggers_ = {};
   auto& config = Common::GameCore::ConfigMgr::Instance();
-  if (const auto* row = config.GetConfig<Cfg::AnimalTypeCfg>(num)) {
+  const auto* row = config.GetConfig<Cfg::AnimalTypeCfg>(num);
+  if (row) {
     for (int t = 0; t < static_cast<int>(triggers_.size()); ++t) {
       if (const auto* anim = config.GetConfig<Cfg::AnimationTypeCfg>(row->AnimKey(static_cast<ObjAnimType>(t)))) {
         triggers_[static_cast<size_t>(t)] = anim->Name();
@@ -87,12 +88,14 @@ void UnitObj::Init(int32_t num) {
   } else {
     Engine::Log::Error("UnitObj: no model for level {}; the animal stays without one", num);
   }
+  const bool whole = model || !row;
 
   Engine::GameObject* obj1 = gameObject().Find("Obj1");
   Engine::GameObject* obj2 = gameObject().Find("Obj2");
   mergeParents = {Engine::Handle<Engine::GameObject>(obj1), Engine::Handle<Engine::GameObject>(obj2)};
   animator = Engine::Handle<Engine::Animator>(gameObject().GetComponent<Engine::Animator>());
   PlayerObjAnim(ObjAnimType::Idle);
+  return whole;
 }
 
 void UnitObj::PopIn(Engine::Transform& model, float from, float seconds) {

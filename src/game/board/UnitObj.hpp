@@ -30,8 +30,10 @@ class UnitObj : public UnitBase {
   // Places the animal and shows its level badge there.
   void SetPos(GroundItem* groundItem, bool isAnim) override;
 
-  // The model of level `num` pops in (any earlier model goes).
-  void Init(int32_t num);
+  // The model of level `num` pops in (any earlier model goes). False when level `num` has its row
+  // but its model cannot be built from the assets (a damaged model, atlas or animator): the animal
+  // then stands without one. A level without a row has no model to build and is not a failure.
+  bool Init(int32_t num);
   // This animal takes in `unitObj` and rises one level. isOpenUIReward is set when a reward dialog
   // opened (the merge effect then waits for the dialog).
   void Merge(UnitObj* unitObj, bool IsFirstMerge, bool& isOpenUIReward);

@@ -111,7 +111,7 @@ class FirstMergeUI : public Common::GameCore::MVC::Dialog {
   void OnBack() override { Close(); }
 
   // Who takes over when the dialog closes (the new-animal dialog). Until that dialog is wired in,
-  // the handover is recorded in the hook log as "NewAnimalUI.Open".
+  // the handover is recorded in the call trace as "NewAnimalUI.Open".
   static void SetHandover(std::function<void(int32_t level, Game::UnitObj* unitObj)> handover);
 
   Engine::GameObject* model() const { return game.Get(); }

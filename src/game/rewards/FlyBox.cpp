@@ -1,3 +1,4 @@
+#include "game/board/RewardClock.hpp"
 #include "game/rewards/FlyBox.hpp"
 
 #include <cmath>
@@ -16,7 +17,7 @@
 #include "game/board/LogicCtrl.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/Tables.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::UI {
@@ -88,7 +89,7 @@ void FlyBox::Wait() {
   MainUI* main = mainUI_.Get();
   if (!main) return;
   isCDing = true;
-  const Engine::DateTime now = Common::GameCore::TimeMgr::Instance().NowTime();
+  const Engine::DateTime now = Mgr::RewardClock::Instance().Now();
   const int64_t s = WaitSeconds(now, GameDataPrefs::Instance().Day_FlyBoxGetRwardCount());
   Engine::Log::Info("FlyBox.Wait: next box in {} s", s);
   waitCor_ = main->StartRoutine(WaitIE(static_cast<double>(s)));
@@ -178,7 +179,7 @@ void FlyBox::Click(Common::GameCore::UIButton* uIButton) {
   if (auto& open = OpenBonus()) {
     open(gemKey, weightIndex);
   } else {
-    Hooks::HookLog::Record("LuckyBounsUI.Open", {std::to_string(gemKey), std::to_string(weightIndex)});
+    CallTrace::Record("LuckyBounsUI.Open", {std::to_string(gemKey), std::to_string(weightIndex)});
   }
   if (MainUI* main = mainUI_.Get()) main->StopRoutine(cor_);
   flightTween_.Kill();

@@ -23,8 +23,8 @@
 #include "game/flow/AppFaceMgr.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GameGiftControl.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/GiftControl.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/MainUI.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
 #include "gift/config/GiftTables.hpp"
@@ -117,8 +117,8 @@ void ChipsUI::CardItem::HideParticles() {
 // ---- the view
 
 void ChipsUI::TryOpen() {
-  Hooks::HookLog::Record("ChipsUI.TryOpen");
-  GameGift::FragmentReward reward = Hooks::GiftControl::TryRewardSkinFragmentsByTimes();
+  CallTrace::Record("ChipsUI.TryOpen");
+  GameGift::FragmentReward reward = GiftControl::TryRewardSkinFragmentsByTimes();
   if (!reward.ok || reward.packge.empty()) return;
   if (ChipsUI* view = UIMgr::GetView<ChipsUI>()) view->OpenWith(std::move(reward.packge));
 }

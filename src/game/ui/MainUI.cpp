@@ -33,13 +33,13 @@
 #include "game/bonus/BonusUI.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/seat/SeatUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/GameToast.hpp"
 #include "game/ui/SettingUI.hpp"
@@ -51,9 +51,8 @@ namespace {
 using Common::GameCore::AudioMgr;
 using Common::GameCore::UIMgr;
 using Manage::GameDataPrefs;
-using Hooks::HookLog;
+using Pasture::CallTrace;
 using MainUIDetail::AnimalRow;
-using MainUIDetail::kGuideUnit;
 using MainUIDetail::RectOf;
 
 constexpr int kTextAutoMergeOff = 20104;
@@ -220,7 +219,7 @@ void MainUI::RefreshAutoMerge() {
 Engine::Routine MainUI::AutoMergeDownCountIE() {
   for (;;) {
     // Neither time nor merges go while a dialog covers the board.
-    const bool paused = Hooks::ViewState::IsDialogOpen();
+    const bool paused = ViewState::IsDialogOpen();
     GameDataPrefs& prefs = GameDataPrefs::Instance();
     const int64_t t = prefs.Time_AutoMerge();
     if (!paused) prefs.SetTime_AutoMerge(t - 1);
@@ -438,6 +437,8 @@ void MainUI::OnQuickPurchaseClick() {
   if (GuideUI::guideType() == GuideType::_13) {
     GuideUI::ClearGuide(true);
     prefs.SetGuide_PlayerGame(true);
+    // A session resumed at this step never saw the output tap that lets the gauge go.
+    IsGuide = false;
   }
   if (prefs.LikeCountBig() >= quiPurValue) {
     Game::GameControl* board = Game::GameControl::Instance();
@@ -504,14 +505,14 @@ void MainUI::OnSettingClick() {
   if (auto* setting = UIMgr::GetView<SettingUI>()) setting->Open();
 }
 
-void MainUI::OnRedeemClick() { Pasture::Hooks::GiftControl::OpenGameExchangeFullView(false); }
+void MainUI::OnRedeemClick() { Pasture::GiftControl::OpenGameExchangeFullView(false); }
 
 void MainUI::OnWithdrawalClick() {
-  Pasture::Hooks::GiftControl::OpenGameExchangeFullView(true);
+  Pasture::GiftControl::OpenGameExchangeFullView(true);
   if (GuideUI::guideType() == GuideType::_0) {
     GameDataPrefs::Instance().SetGuide_GameGift(true);
-    Pasture::Hooks::GiftControl::MarkExchangeGuided();
-    GuideUI::SetPos(GuideType::_1, Pasture::Hooks::GiftControl::ExchangeTopPosition());
+    Pasture::GiftControl::MarkExchangeGuided();
+    GuideUI::SetPos(GuideType::_1, Pasture::GiftControl::ExchangeTopPosition());
   }
 }
 
@@ -548,13 +549,13 @@ Engine::Vec3 MainUI::CentreOf(const char* path) const {
 
 void MainUI::GuidePlayerGame12() {
   Engine::Vec3 p = CentreOf(kOutputBt);
-  p.y += kGuideRaise12 * kGuideUnit;
+  p.y += kGuideRaise12 * GuideUI::InterfaceUnit();
   GuideUI::SetPos(GuideType::_12, p);
 }
 
 void MainUI::GuidePlayerGame13() {
   Engine::Vec3 p = CentreOf(kQuickPurchaseBt);
-  p.y += kGuideRaise13 * kGuideUnit;
+  p.y += kGuideRaise13 * GuideUI::InterfaceUnit();
   GuideUI::SetPos(GuideType::_13, p);
 }
 
@@ -580,7 +581,7 @@ Engine::Routine MainUI::RedeemChangeIE() {
   if (!icon) co_return;
   icon->transform().SetLocalScale({0, 0, 1});
   for (int i = 0;; i = (i + 1) % 3) {
-    if (Engine::SpritePtr picture = Pasture::Hooks::GiftControl::ChosenGoodsPicture(i)) icon->SetSprite(picture);
+    if (Engine::SpritePtr picture = Pasture::GiftControl::ChosenGoodsPicture(i)) icon->SetSprite(picture);
     if (!icon) co_return;
     Engine::DOScale(icon->transform(), 1.0f, 0.3f);
     co_await Engine::WaitForSeconds(3);

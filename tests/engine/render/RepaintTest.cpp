@@ -3,10 +3,16 @@
 // one drawn in software).
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "engine/render/RenderDevice.hpp"
@@ -195,30 +201,6 @@ TEST_F(DummyWindow, StretchedSpritesKeepTheirBlendOnceDrawnFromTheirScaledCopies
   }
 }
 
-TEST_F(DummyWindow, OverlappingChangesUnderATranslucentFillBlendItOnce) {
-  // Two changes whose rectangles cross (a wide bar and a tall one) under a dim blanket: a partial
-  // repaint must blend the blanket once where they overlap, as a whole repaint does.
-  int step = 0;
-  auto frame = [&] {
-    dev->BeginFrame(kBlack);
-    dev->FillRect({0, 0, 100, 80}, kGreen);
-    dev->FillRect({10, 50, 60, 8}, step ? kBlue : kRed);   // the wide bar changes colour
-    dev->FillRect({40, 20, 6, 50}, step ? kRed : kBlue);   // so does the tall one across it
-    dev->FillRect({0, 0, 100, 80}, {0, 0, 0, 0.5f});
-  };
-  Show(frame, true);
-  step = 1;
-  Show(frame, false);
-  std::vector<Color> partial;
-  for (int y = 0; y < 80; ++y)
-    for (int x = 0; x < 100; ++x) partial.push_back(dev->ReadPixel(x, y));
-  Show(frame, true);
-  int differing = 0;
-  for (int y = 0; y < 80; ++y)
-    for (int x = 0; x < 100; ++x) differing += !Near(dev->ReadPixel(x, y), partial[static_cast<size_t>(y * 100 + x)], 0.01f);
-  EXPECT_EQ(differing, 0);
-}
-
 TEST_F(DummyWindow, ScaledCopiesClearAroundTheirMiddleRepaintInPart) {
   // A sprite clear but for its middle, stretched and moving a pixel each frame, drawn after a change
   // far from it: each partial repaint must paint its middle again.
@@ -239,6 +221,246 @@ TEST_F(DummyWindow, ScaledCopiesClearAroundTheirMiddleRepaintInPart) {
     EXPECT_TRUE(Near(dev->ReadPixel(30, y + 20), kRed)) << "frame " << i;
     EXPECT_TRUE(Near(dev->ReadPixel(12, y + 2), kGreen)) << "frame " << i;
   }
+}
+
+TEST_F(DummyWindow, StretchesPaintedCutLookAsWholeOnesFromTheirFirstFrame) {
+  // SDL samples a stretch that a clip or a repainted rectangle cuts into from where the cut lies. A stretch that comes into a frame, repainted in part, must show what a whole
+  // repaint of the frame shows, and the same again in the next frames.
+  std::vector<uint8_t> px(8 * 8 * 4);
+  for (size_t i = 0; i < 64; ++i) px[i * 4] = static_cast<uint8_t>(i * 4), px[i * 4 + 1] = static_cast<uint8_t>(255 - i * 3), px[i * 4 + 3] = 255;
+  TexturePtr t = Texture::FromPixels(8, 8, px.data());
+  struct Case {
+    const char* what;
+    Rect target;
+    std::optional<Rect> clip;
+    bool crossed;  // another change crosses it, so the repainted region cuts it into bands
+  };
+  const Case cases[] = {
+      {"under a clip that cuts into it", {0, 1, 5, 10}, Rect{1, 0, 4, 4}, false},
+      {"crossed by another change", {10, 10, 3, 21}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool shown = false;
+    int step = 0;
+    auto frame = [&] {
+      dev->BeginFrame(kBlack);
+      dev->FillRect({60, 60, 4, 4}, step % 2 ? kRed : kBlue);  // a change elsewhere: repaints stay partial
+      if (c.crossed) dev->FillRect({0, 18, 40, 3}, step % 2 ? kGreen : kBlue);
+      if (!shown) return;
+      if (c.clip) dev->PushClip(*c.clip);
+      dev->DrawQuad(*t, {0, 0, 8, 8}, Quad::FromRect(c.target), Color::White());
+      if (c.clip) dev->PopClip();
+    };
+    auto pixels = [&] { return dev->Capture()->ReadRGBA(); };
+    Show(frame, true);
+    shown = true;
+    ++step;
+    Show(frame, false);
+    ASSERT_LT(dev->stats().paintedPixels, static_cast<int64_t>(dev->width()) * dev->height());
+    const std::vector<uint8_t> first = pixels();
+    Show(frame, true);
+    EXPECT_TRUE(first == pixels()) << "its first frame, repainted in part, against the whole frame";
+    for (int i = 0; i < 3; ++i) {
+      ++step;
+      Show(frame, false);
+      ++step;
+      Show(frame, false);
+      EXPECT_TRUE(first == pixels()) << "frame " << i;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- partial against whole, generated
+
+// One thing a generated frame draws: a fill, a picture at its own size (maybe mirrored), a picture
+// stretched, or a picture turned (drawn as triangles); optionally under a clip of its own.
+struct Mark {
+  int kind = 0;  // 0 fill, 1 blit, 2 stretch, 3 turned
+  int x = 0, y = 0, w = 1, h = 1;
+  int picture = 0;
+  int colour = 0;
+  bool faded = false;
+  bool flip = false;
+  std::optional<Rect> clip;
+};
+
+struct Scene {
+  std::vector<Mark> marks;
+  bool blanket = false;  // a translucent fill over everything last, as under a dialog
+};
+
+void Describe(const Mark& m, std::ostream& os) {
+  static const char* kinds[] = {"fill", "blit", "stretch", "turned"};
+  os << kinds[m.kind] << " " << m.x << "," << m.y << " " << m.w << "x" << m.h << " picture " << m.picture << " colour "
+     << m.colour << (m.faded ? " faded" : "") << (m.flip ? " flipped" : "");
+  if (m.clip) os << " clip " << m.clip->x << "," << m.clip->y << " " << m.clip->width << "x" << m.clip->height;
+  os << "\n";
+}
+
+// Opaque and translucent colours; the last is the dim blanket of a dialog.
+const Color kPalette[] = {kRed, kGreen, kBlue, Color::White(), {1, 0.5f, 0, 1}, {0.2f, 0.8f, 0.6f, 0.6f}, {0, 0, 0, 0.5f}};
+constexpr int kColours = static_cast<int>(std::size(kPalette));
+
+Mark AnyMark() {
+  Mark m;
+  m.kind = *rc::gen::weightedElement<int>({{3, 0}, {3, 1}, {2, 2}, {1, 3}});
+  m.x = *rc::gen::inRange(-8, 100);
+  m.y = *rc::gen::inRange(-8, 80);
+  m.w = *rc::gen::inRange(1, 36);
+  m.h = *rc::gen::inRange(1, 36);
+  m.picture = *rc::gen::inRange(0, 4);
+  m.colour = *rc::gen::inRange(0, kColours);
+  m.faded = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
+  m.flip = *rc::gen::arbitrary<bool>();
+  if (*rc::gen::weightedElement<bool>({{3, false}, {1, true}})) {
+    m.clip = Rect{static_cast<float>(*rc::gen::inRange(0, 90)), static_cast<float>(*rc::gen::inRange(0, 70)),
+                  static_cast<float>(*rc::gen::inRange(4, 60)), static_cast<float>(*rc::gen::inRange(4, 60))};
+  }
+  return m;
+}
+
+// The next frame: a few marks move, change colour, go or come, as in a game between two frames.
+Scene NextScene(const Scene& s) {
+  Scene n = s;
+  const int changes = *rc::gen::inRange(1, 4);
+  for (int k = 0; k < changes; ++k) {
+    const int what = *rc::gen::inRange(0, 4);
+    if (n.marks.empty() || what == 0) {
+      const auto at = static_cast<size_t>(*rc::gen::inRange<size_t>(0, n.marks.size() + 1));
+      n.marks.insert(n.marks.begin() + static_cast<std::ptrdiff_t>(at), AnyMark());
+      continue;
+    }
+    Mark& m = n.marks[*rc::gen::inRange<size_t>(0, n.marks.size())];
+    if (what == 1) {
+      m.x += *rc::gen::inRange(-4, 5);
+      m.y += *rc::gen::inRange(-4, 5);
+    } else if (what == 2) {
+      m.colour = (m.colour + 1) % kColours;
+    } else {
+      n.marks.erase(n.marks.begin() + (&m - n.marks.data()));
+    }
+  }
+  return n;
+}
+
+struct GeneratedScenes : DummyWindow {
+  std::vector<TexturePtr> pictures;
+  void SetUp() override {
+    DummyWindow::SetUp();
+    if (IsSkipped()) return;
+    // An opaque checker, a half-transparent square, a large picture with a clear rim round an
+    // opaque core (painted as a copied core and a blended rim), and a clear one with a small middle.
+    auto make = [](int w, int h, auto texel) {
+      std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::array<uint8_t, 4> c = texel(x, y);
+          std::copy(c.begin(), c.end(), px.begin() + (y * w + x) * 4);
+        }
+      return Texture::FromPixels(w, h, px.data());
+    };
+    pictures.push_back(make(8, 8, [](int x, int y) {
+      return (x + y) % 2 ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{255, 255, 0, 255};
+    }));
+    pictures.push_back(make(6, 6, [](int x, int) { return std::array<uint8_t, 4>{0, 0, static_cast<uint8_t>(120 + x * 20), 128}; }));
+    pictures.push_back(make(40, 40, [](int x, int y) {
+      const bool rim = x < 3 || y < 3 || x >= 37 || y >= 37;
+      return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 6), 200, static_cast<uint8_t>(y * 6), static_cast<uint8_t>(rim ? 90 : 255)};
+    }));
+    pictures.push_back(make(12, 12, [](int x, int y) {
+      const bool middle = x >= 4 && x < 8 && y >= 4 && y < 8;
+      return middle ? std::array<uint8_t, 4>{255, 255, 255, 255} : std::array<uint8_t, 4>{0, 0, 0, 0};
+    }));
+  }
+  void Draw(const Scene& s) {
+    dev->BeginFrame(kBlack);
+    for (const Mark& m : s.marks) {
+      if (m.clip) dev->PushClip(*m.clip);
+      Color colour = kPalette[m.colour];
+      if (m.faded) colour.a *= 0.5f;
+      const Texture& t = *pictures[static_cast<size_t>(m.picture)];
+      const Rect source{0, 0, static_cast<float>(t.width()), static_cast<float>(t.height())};
+      const auto x = static_cast<float>(m.x), y = static_cast<float>(m.y);
+      const Rect stretched{x, y, static_cast<float>(m.w), static_cast<float>(m.h)};
+      // Pictures are drawn white or in their colour when it is opaque.
+      const Color tint = colour.a < 1 ? Color{1, 1, 1, colour.a} : m.colour % 2 ? colour : Color::White();
+      switch (m.kind) {
+        case 0:
+          dev->FillRect(stretched, colour);
+          break;
+        case 1:
+        case 2: {
+          Quad q = Quad::FromRect(m.kind == 1 ? Rect{x, y, source.width, source.height} : stretched);
+          if (m.flip) q = {q.br, q.bl, q.tl, q.tr};
+          dev->DrawQuad(t, source, q, tint);
+          break;
+        }
+        default:
+          dev->DrawQuad(t, source, Quad::Transformed(Affine2::TRS({x, y}, 30, {1, 1}), {0, 0, stretched.width, stretched.height}), tint);
+      }
+      if (m.clip) dev->PopClip();
+    }
+    if (s.blanket) dev->FillRect({0, 0, dev->size().x, dev->size().y}, kPalette[kColours - 1]);
+  }
+  std::vector<uint8_t> Pixels() {
+    TexturePtr frame = dev->Capture();
+    return frame ? frame->ReadRGBA() : std::vector<uint8_t>{};
+  }
+};
+
+TEST_F(GeneratedScenes, APartialRepaintShowsWhatAWholeOneShows) {
+  // The window shows one frame; the next differs in a few marks. Repainting only where they changed
+  // must leave the window as painting all of the next frame does, over a run of frames (stretched
+  // pictures are drawn from scaled copies from their third frame on). A fixed seed: every run
+  // checks the same scenes.
+  int repaints = 0, partial = 0;
+  auto property = [&] {
+    // A new device for each scene: nothing of an earlier one (scaled copies, the frame shown) decides.
+    dev.reset();
+    dev = RenderDevice::CreateForWindow(window->native(), false);
+    RC_ASSERT(dev != nullptr);
+    Scene scene;
+    scene.blanket = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+    const int count = *rc::gen::inRange(1, 14);
+    for (int i = 0; i < count; ++i) scene.marks.push_back(AnyMark());
+    Show([&] { Draw(scene); }, true);
+    for (int frame = 0; frame < 3; ++frame) {
+      scene = NextScene(scene);
+      RC_LOG() << "frame " << frame << (scene.blanket ? ", under a blanket" : "") << ":\n";
+      for (const Mark& m : scene.marks) Describe(m, RC_LOG());
+      Show([&] { Draw(scene); }, false);
+      const bool wasPartial = dev->stats().paintedPixels < static_cast<int64_t>(dev->width()) * dev->height();
+      const std::vector<uint8_t> shown = Pixels();
+      Show([&] { Draw(scene); }, true);
+      const std::vector<uint8_t> whole = Pixels();
+      RC_ASSERT(shown.size() == whole.size());
+      size_t differing = 0, first = 0;
+      for (size_t i = 0; i < shown.size(); i += 4) {
+        if (std::equal(shown.begin() + i, shown.begin() + i + 4, whole.begin() + i)) continue;
+        if (differing++ == 0) first = i / 4;
+      }
+      const auto width = static_cast<size_t>(dev->width());
+      RC_LOG() << differing << " pixels differ, the first at x " << first % width << " y " << first / width
+               << " from the top (" << shown.size() << " bytes)\n";
+      RC_ASSERT(differing == 0u);
+      ++repaints;
+      partial += wasPartial;
+    }
+  };
+  // A fixed seed unless RC_PARAMS names another (to look further by hand): RapidCheck reads it once.
+  setenv("RC_PARAMS", "seed=20270105", 0);
+  rc::detail::TestParams params;
+  params.seed = rc::detail::configuration().testParams.seed;
+  params.maxSuccess = 60;
+  rc::detail::TestMetadata metadata;
+  metadata.id = "partial repaint";
+  const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
+  std::ostringstream message;
+  rc::detail::printResultMessage(result, message);
+  ASSERT_TRUE(result.is<rc::detail::SuccessResult>()) << message.str();
+  // The scenes must exercise the partial path, not fall back to whole repaints.
+  EXPECT_GT(partial, repaints / 2) << partial << " of " << repaints << " repaints were partial";
 }
 
 }  // namespace

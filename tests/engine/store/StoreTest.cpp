@@ -7,6 +7,8 @@
 #include <memory>
 #include <regex>
 
+#include <unistd.h>
+
 #include "engine/device/Device.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/store/MemoryStore.hpp"
@@ -370,3 +372,160 @@ TEST_F(PlayerStoreTest, TestStoreReplacesTheFileUntilClose) {
 }
 
 }  // namespace
+
+// ---- The last good copy ----
+
+// A store file with `n` entries whose last good copy was taken, then one more write that the copy
+// lacks.
+void StoreWithCopy(const std::string& file, int n) {
+  SqliteStore store(file);
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(store.Set("key" + std::to_string(i), std::string(60, 'a' + i % 26)));
+  ASSERT_TRUE(store.KeepCopy());
+  ASSERT_TRUE(store.Set("after-copy", "1"));
+}
+
+void FlipByte(const std::string& file, std::streamoff at) {
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekg(at);
+  char c = 0;
+  f.get(c);
+  f.seekp(at);
+  f.put(static_cast<char>(c ^ 0xFF));
+}
+
+const Damage kStoreDamages[] = {
+    {"Garbage", [](const std::string& file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(3000, 'Z'); }},
+    {"Truncated", [](const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+    // The type byte of the prefs table's root page (page 2 of 512 bytes).
+    {"FlippedByte", [](const std::string& file) { FlipByte(file, 512); }},
+    {"Folder",
+     [](const std::string& file) {
+       fs::remove(file);
+       fs::create_directory(file);
+     }},
+};
+
+TEST(SqliteStoreCopy, ADamagedStoreIsReplacedByItsLastGoodCopyAndTheDamagedFileIsKept) {
+  for (const Damage& damage : kStoreDamages) {
+    SCOPED_TRACE(damage.name);
+    PastureTest::TempDir dir;
+    const std::string file = dir.File("prefs.db");
+    StoreWithCopy(file, 200);
+    damage.apply(file);
+    const std::string damaged = Contents(file);
+
+    LogCapture log;
+    SqliteStore store(file);
+    ASSERT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.RestoredFrom(), file + ".bak");
+    EXPECT_TRUE(log.Contains("put its last good copy", LogLevel::Error)) << log.Joined();
+    EXPECT_EQ(store.Keys().size(), 200u);
+    EXPECT_EQ(store.Get("key7"), std::string(60, 'h'));
+    EXPECT_FALSE(store.Has("after-copy"));
+    EXPECT_EQ(Contents(store.MovedAsideTo()), damaged);
+    // The copy stays as it was, the only file beside it.
+    EXPECT_EQ(FilesStartingWith(dir.Path(), "prefs.db.bak"), std::vector<std::string>{"prefs.db.bak"});
+    EXPECT_TRUE(store.Set("new", "2"));
+  }
+}
+
+TEST(SqliteStoreCopy, TheCopyLacksTheTimeBetweenItAndTheDamagedFilesLastChange) {
+  PastureTest::TempDir dir;
+  const std::string file = dir.File("prefs.db");
+  StoreWithCopy(file, 10);
+  FlipByte(file, 512);
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(file + ".bak", now - std::chrono::seconds(1000));
+  fs::last_write_time(file, now - std::chrono::seconds(100));
+  SqliteStore store(file);
+  EXPECT_EQ(store.RestoredCopyLacksSeconds(), 900);
+}
+
+TEST(SqliteStoreCopy, ACopyThatIsDamagedTooGivesAnEmptyStoreAndKeepsBothFiles) {
+  PastureTest::TempDir dir;
+  const std::string file = dir.File("prefs.db");
+  StoreWithCopy(file, 50);
+  FlipByte(file, 512);
+  FlipByte(file + ".bak", 512);
+  const std::string copy = Contents(file + ".bak");
+  LogCapture log;
+  SqliteStore store(file);
+  ASSERT_TRUE(store.IsOpen());
+  EXPECT_TRUE(store.RestoredFrom().empty());
+  EXPECT_TRUE(store.Keys().empty());
+  EXPECT_TRUE(log.Contains("cannot be used either", LogLevel::Error)) << log.Joined();
+  EXPECT_EQ(Contents(file + ".bak"), copy);
+  EXPECT_EQ(FilesStartingWith(dir.Path(), "prefs.db.corrupt-").size(), 1u);
+}
+
+TEST(SqliteStoreCopy, ANewCopyReplacesTheOldOneWholeAndAStoreWithoutDamageIgnoresIt) {
+  PastureTest::TempDir dir;
+  const std::string file = dir.File("prefs.db");
+  {
+    SqliteStore store(file);
+    ASSERT_TRUE(store.Set("a", "1"));
+    ASSERT_TRUE(store.KeepCopy());
+    ASSERT_TRUE(store.Set("a", "2"));
+    ASSERT_TRUE(store.KeepCopy());
+  }
+  EXPECT_EQ(Pragma(file + ".bak", "SELECT value FROM prefs WHERE key = 'a'"), "2");
+  EXPECT_EQ(Pragma(file + ".bak", "PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(FilesStartingWith(dir.Path(), "prefs.db.bak"), std::vector<std::string>{"prefs.db.bak"});
+  SqliteStore again(file);
+  EXPECT_TRUE(again.RestoredFrom().empty());
+  EXPECT_EQ(again.Get("a"), "2");
+}
+
+// ---- Files that can only be read, writes that fail ----
+
+TEST(SqliteStore, AFileThatCanOnlyBeReadOpensReadOnlyWithItsValues) {
+  // Write protection does not stop root (a CI container), so the read-only open is also asked for.
+  for (bool protect : {true, false}) {
+    SCOPED_TRACE(protect ? "write-protected" : "opened read-only");
+    if (protect && ::geteuid() == 0) continue;
+    PastureTest::TempDir dir;
+    const std::string file = dir.File("prefs.db");
+    {
+      SqliteStore store(file);
+      ASSERT_TRUE(store.Set("coins", "77"));
+    }
+    if (protect) fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    LogCapture log;
+    {
+      SqliteStore store(file, !protect);
+      ASSERT_TRUE(store.IsOpen());
+      EXPECT_TRUE(store.ReadOnly());
+      EXPECT_EQ(store.Get("coins"), "77");
+      EXPECT_FALSE(store.Set("coins", "78"));
+      EXPECT_FALSE(store.KeepCopy());
+      EXPECT_TRUE(log.Contains("read-only", LogLevel::Warn));
+    }
+    fs::permissions(file, fs::perms::owner_all);
+    EXPECT_TRUE(FilesStartingWith(dir.Path(), "prefs.db.corrupt").empty());
+    EXPECT_EQ(SqliteStore(file).Get("coins"), "77");
+  }
+}
+
+TEST(SqliteStore, AFullDatabaseLogsOneFailureUntilWritesSucceedAgain) {
+  PastureTest::TempDir dir;
+  SqliteStore store(dir.File("prefs.db"));
+  ASSERT_TRUE(store.Set("seed", "1"));
+  ASSERT_TRUE(store.LimitPages(1));
+  LogCapture log;
+  int failed = 0;
+  for (int i = 0; i < 50; ++i) {
+    const Engine::StoreChange change[] = {{"big" + std::to_string(i), std::string(2000, 'x')}};
+    if (!store.Commit(change)) ++failed;
+  }
+  EXPECT_EQ(failed, 50);
+  EXPECT_EQ(log.Count("failed", LogLevel::Error), 1) << log.Joined();
+  EXPECT_GE(store.FailingWrites(), 50);
+  EXPECT_FALSE(store.Has("big0"));
+
+  ASSERT_TRUE(store.LimitPages(1'000'000));
+  const Engine::StoreChange change[] = {{"big0", std::string(2000, 'x')}};
+  EXPECT_TRUE(store.Commit(change));
+  EXPECT_TRUE(log.Contains("succeed again", LogLevel::Info));
+  EXPECT_EQ(store.FailingWrites(), 0);
+  EXPECT_TRUE(store.Has("big0"));
+}

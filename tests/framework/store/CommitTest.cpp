@@ -103,7 +103,10 @@ TEST_F(PrefsCommits, ARefusedCommitIsKeptWholeAndLandsWithTheNextOne) {
   EXPECT_EQ(Prefs().PendingCount(), 2u);
   EXPECT_EQ(log.Count("did not commit", Engine::LogLevel::Error), 1) << log.Joined();
   store_->refuse = false;
-  Frames(1);
+  // Refused commits are tried again a second after the refusal, not every frame.
+  Frames(50);
+  EXPECT_TRUE(store_->sizes.empty());
+  Frames(10);
   EXPECT_EQ(store_->sizes, (std::vector<size_t>{2}));
   EXPECT_TRUE(Stored("a") && Stored("b"));
 }

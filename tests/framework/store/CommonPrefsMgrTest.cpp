@@ -291,6 +291,24 @@ TEST_P(UnreadableValue, ReadsAsAbsentIsLoggedByLogicalKeyAndStaysUntilRewritten)
   EXPECT_FALSE(after.Contains("cannot be read"));
 }
 
+TEST_P(UnreadableValue, ComesBackFromTheLastGoodCopyAndIsStoredAgain) {
+  const std::string hash = Md5Hex("coins");
+  Prefs().SetInt("coins", 1234);
+  ASSERT_TRUE(Engine::PlayerStore::KeepCopy());
+  Store().Set(hash, GetParam().stored(keys_));
+  Restart();
+
+  LogCapture log;
+  EXPECT_EQ(Prefs().GetInt("coins", 42), 1234);
+  EXPECT_TRUE(log.Contains("the last good copy's is used", LogLevel::Error)) << log.Joined();
+  // Stored again, so the next copy does not take the damage over.
+  EXPECT_EQ(Store().Get(hash), EncryptedByTest("1234"));
+  Restart();
+  LogCapture after;
+  EXPECT_EQ(Prefs().GetInt("coins", 0), 1234);
+  EXPECT_FALSE(after.Contains("cannot be read"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UnreadableValue,
     ::testing::Values(BadValue{"NotBase64", [](const auto&) { return std::string("this is *not* base64!"); }},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -202,20 +204,22 @@ TEST_F(GameData, BoostsLoseTheTimeSpentAway) {
       {300, 120, 180},
       {300, 300, 0},
       {0, 500, 0},
-      // A clock that went backwards takes nothing away.
+      // A clock that went backwards takes nothing away, and the game's time stays where it was.
       {300, -1000, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.left << " s left, " << c.away << " s away");
     Data().SetTime_AutoMerge(c.left);
     Data().SetTime_LikeOutputSpeed(c.left);
-    Data().SetTime_RecordOffline(NowSeconds());
+    const int64_t offline = NowSeconds();
+    Data().SetTime_RecordOffline(offline);
     Relaunch();
     Clock().AdvanceDateTime(c.away);
     EXPECT_EQ(Data().Time_AutoMerge(), c.expected);
     EXPECT_EQ(Data().Time_LikeOutputSpeed(), c.expected);
-    EXPECT_EQ(Data().Time_RecordOnline(), NowSeconds());
-    EXPECT_EQ(Data().GetOffline(), static_cast<int64_t>(c.away));
+    const int64_t away = std::max<int64_t>(0, static_cast<int64_t>(c.away));
+    EXPECT_EQ(Data().Time_RecordOnline(), offline + away);
+    EXPECT_EQ(Data().GetOffline(), away);
   }
 }
 

@@ -1,10 +1,10 @@
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
 
 #include "engine/core/Object.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "framework/ui/UIMgr.hpp"
 
-namespace Pasture::Hooks {
+namespace Pasture {
 namespace {
 // Open as the view manager counts it: loaded and its object active.
 bool IsOpen(const Common::GameCore::MVC::IView* view) {
@@ -63,4 +63,4 @@ void ViewState::SetPointerOverUIQuery(PointQuery query) { Instance().overUI_ = s
 void ViewState::SetReleaseButtonQuery(PointQuery query) { Instance().overRelease_ = std::move(query); }
 void ViewState::SetDialogOpenQuery(std::function<bool()> query) { Instance().dialogOpen_ = std::move(query); }
 
-}  // namespace Pasture::Hooks
+}  // namespace Pasture

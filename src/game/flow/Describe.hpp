@@ -1,5 +1,5 @@
 #pragma once
-// Argument texts for the hook log.
+// Argument texts for the call trace.
 
 #include <string>
 
@@ -8,10 +8,10 @@ class GroundItem;
 class UnitObj;
 }  // namespace Pasture::Game
 
-namespace Pasture::Hooks {
+namespace Pasture {
 
 // "ground 3", or "none".
 std::string Describe(const Game::UnitObj* unitObj);
 std::string Describe(const Game::GroundItem* groundItem);
 
-}  // namespace Pasture::Hooks
+}  // namespace Pasture

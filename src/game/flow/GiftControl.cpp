@@ -1,17 +1,18 @@
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 
 #include <string>
 
 #include "engine/core/Singleton.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/remote/RemoteDataControl.hpp"
 #include "gift/store/GameGiftPrefs.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "gift/view/GameExchangeFullView.hpp"
 
-namespace Pasture::Hooks {
+namespace Pasture {
 namespace {
 
 struct GiftState : Engine::Singleton<GiftState> {
@@ -24,7 +25,7 @@ GameGift::GameGiftControl& Module() { return GameGift::GameGiftControl::Instance
 }  // namespace
 
 Engine::Promise<bool> GiftControl::InitConfigs(bool isBuyUser) {
-  HookLog::Record("GameGiftControl.InitConfigs", {isBuyUser ? "true" : "false"});
+  CallTrace::Record("GameGiftControl.InitConfigs", {isBuyUser ? "true" : "false"});
   return Module().InitConfigs(isBuyUser).Then([](bool on) {
     GiftState::Instance().on = on;
     return on;
@@ -35,7 +36,7 @@ bool GiftControl::Switch() { return GiftState::Instance().on; }
 void GiftControl::SetSwitch(bool on) { GiftState::Instance().on = on; }
 
 Engine::Promise<void> GiftControl::OpenGameGift() {
-  HookLog::Record("GameGiftControl.OpenGameGift");
+  CallTrace::Record("GameGiftControl.OpenGameGift");
   if (Switch()) return Module().OpenGameGift();
   Engine::Promise<void> done;
   done.Resolve();
@@ -43,45 +44,75 @@ Engine::Promise<void> GiftControl::OpenGameGift() {
 }
 
 void GiftControl::OpenGameExchangeFullView(bool isGoods) {
-  HookLog::Record("GameGiftControl.OpenGameExchangeFullView", {isGoods ? "true" : "false"});
+  CallTrace::Record("GameGiftControl.OpenGameExchangeFullView", {isGoods ? "true" : "false"});
   if (Switch()) Module().OpenGameExchangeFullView(isGoods);
 }
 
 bool GiftControl::HasSkinFragmentCanReward() {
   const GiftState& state = GiftState::Instance();
   const bool can = state.forcedChip ? *state.forcedChip : state.on && Module().HasSkinFragmentCanReward();
-  HookLog::Record("GameGiftControl.HasSkinFragmentCanReward", {can ? "true" : "false"});
+  CallTrace::Record("GameGiftControl.HasSkinFragmentCanReward", {can ? "true" : "false"});
   return can;
 }
 
 GameGift::FragmentReward GiftControl::TryRewardSkinFragmentsByTimes() {
   GameGift::FragmentReward reward;
   if (Switch()) reward = Module().TryRewardSkinFragmentsByTimes();
-  HookLog::Record("GameGiftControl.TryRewardSkinFragmentsByTimes", {reward.ok ? "true" : "false"});
+  CallTrace::Record("GameGiftControl.TryRewardSkinFragmentsByTimes", {reward.ok ? "true" : "false"});
   return reward;
 }
 
 void GiftControl::WatchRewardVideoAddUp() {
-  HookLog::Record("GameGiftControl.WatchRewardVideoAddUp");
+  CallTrace::Record("GameGiftControl.WatchRewardVideoAddUp");
   if (Switch()) Module().WatchRewardVideoAddUp();
 }
 
 void GiftControl::SetHasSkinFragmentCanReward(std::optional<bool> can) { GiftState::Instance().forcedChip = can; }
 
 void GiftControl::MarkExchangeGuided() {
-  HookLog::Record("GameGiftControl.MarkExchangeGuided");
+  CallTrace::Record("GameGiftControl.MarkExchangeGuided");
   if (!Switch()) return;
   if (auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>()) view->SetGuide(true);
 }
 
+namespace {
+// The centre of a control on the screen, from its rectangle's own geometry (right also in the frame
+// the screen opened, before the layout pass has written the controls' positions).
+Engine::Vec3 CentreOf(Engine::GameObject* go) {
+  auto* rect = go ? dynamic_cast<Engine::RectTransform*>(&go->transform()) : nullptr;
+  if (!rect) return {};
+  const Engine::Vec2 c = rect->screenRect().center();
+  return {c.x, c.y, 0};
+}
+
+GameGift::View::GameExchangeFullView* Exchange() {
+  return GiftControl::Switch() ? Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>() : nullptr;
+}
+}  // namespace
+
 Engine::Vec3 GiftControl::ExchangeTopPosition() {
-  if (!Switch()) return {};
-  auto* view = Common::GameCore::UIMgr::GetView<GameGift::View::GameExchangeFullView>();
-  return view ? view->GetTopPos() : Engine::Vec3{};
+  auto* view = Exchange();
+  return view && view->IsLoaded() ? CentreOf(view->Find("Panel/GameTypeBt0")) : Engine::Vec3{};
+}
+
+Engine::Vec3 GiftControl::ExchangeItemPosition() {
+  auto* view = Exchange();
+  if (!view || !view->IsLoaded() || view->Items(0).empty()) return {};
+  return CentreOf(view->Items(0).front()->Row());
+}
+
+Engine::Vec3 GiftControl::ExchangeBackPosition() {
+  auto* view = Exchange();
+  return view && view->IsLoaded() ? CentreOf(view->Find("Panel/Top/Close")) : Engine::Vec3{};
+}
+
+bool GiftControl::ExchangeOpen() {
+  using Common::GameCore::MVC::EViewState;
+  return Common::GameCore::UIMgr::GetState<GameGift::View::GameExchangeFullView>() == EViewState::Open;
 }
 
 Engine::SpritePtr GiftControl::ChosenGoodsPicture(int i) {
-  HookLog::Record("GameGiftControl.ChosenGoodsPicture", {std::to_string(i)});
+  CallTrace::Record("GameGiftControl.ChosenGoodsPicture", {std::to_string(i)});
   if (!Switch()) return nullptr;
   const int game = GameGift::GameGiftPrefs::Instance().GetBeGameStarChoose(i);
   const auto* assets = Common::GameCore::ConfigMgr::Instance().GetConfig<GameGift::Config::GameAssetsCfg>(game);
@@ -89,4 +120,4 @@ Engine::SpritePtr GiftControl::ChosenGoodsPicture(int i) {
   return GameGift::RemoteData::RemoteDataControl::Instance().GetGameAsset(game, assets->imgEntry);
 }
 
-}  // namespace Pasture::Hooks
+}  // namespace Pasture

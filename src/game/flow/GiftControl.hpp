@@ -3,7 +3,7 @@
 // module's switch is on (InitConfigs at loading decides it); with the switch off the game behaves as
 // if the module were absent: no chips on the board, no rewards, no screens.
 //
-// Calls are recorded in the hook log, so the board's side of the conversation can be followed in
+// Calls are told to the call trace, so the board's side of the conversation can be followed in
 // automation and tests. A test or the automation may force the chip answer.
 
 #include <optional>
@@ -13,7 +13,7 @@
 #include "engine/render/Sprite.hpp"
 #include "gift/control/GameGiftControl.hpp"
 
-namespace Pasture::Hooks {
+namespace Pasture {
 
 class GiftControl {
  public:
@@ -33,11 +33,16 @@ class GiftControl {
 
   // The withdrawal tutorial reached the exchange screen: it shows its guided state.
   static void MarkExchangeGuided();
-  // Where the exchange screen's tutorial points (its top), in interface world units.
+  // Where the exchange screen's tutorial points, in interface world units: its first game-type
+  // button, its first exchange item, its close button (the origin while the screen is not there).
   static Engine::Vec3 ExchangeTopPosition();
+  static Engine::Vec3 ExchangeItemPosition();
+  static Engine::Vec3 ExchangeBackPosition();
+  // The exchange screen is showing.
+  static bool ExchangeOpen();
   // The entry picture of the player's chosen goods number `i` (0 ... 2), or nullptr (the main
   // screen's redeem icon then keeps its own picture).
   static Engine::SpritePtr ChosenGoodsPicture(int i);
 };
 
-}  // namespace Pasture::Hooks
+}  // namespace Pasture

@@ -16,7 +16,7 @@ namespace Engine {
 class Camera;
 }
 
-namespace Pasture::Hooks {
+namespace Pasture {
 
 class ViewState : public Engine::Singleton<ViewState> {
  public:
@@ -44,4 +44,4 @@ class ViewState : public Engine::Singleton<ViewState> {
   std::function<bool()> dialogOpen_;
 };
 
-}  // namespace Pasture::Hooks
+}  // namespace Pasture

@@ -1,9 +1,9 @@
-#include "game/hooks/Describe.hpp"
+#include "game/flow/Describe.hpp"
 
 #include "game/board/GroundItem.hpp"
 #include "game/board/UnitObj.hpp"
 
-namespace Pasture::Hooks {
+namespace Pasture {
 
 std::string Describe(const Game::GroundItem* groundItem) {
   return groundItem ? "ground " + std::to_string(groundItem->index) : std::string("none");
@@ -14,4 +14,4 @@ std::string Describe(const Game::UnitObj* unitObj) {
   return Describe(unitObj->groundItem.Get());
 }
 
-}  // namespace Pasture::Hooks
+}  // namespace Pasture
