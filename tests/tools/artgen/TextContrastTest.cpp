@@ -237,7 +237,8 @@ TEST(TextContrast, EveryLabelOfTheShippedViewsStandsOutFromItsButtonOrPanel) {
   std::ostringstream low;
   int checked = 0;
   for (const char* view : {"SettingUI", "MainUI", "MainUI_LevelItem", "MainUI_LikeItem", "ShopUI", "ShopUI_Item",
-                           "LoadingUI", "NetworkErrorUI"}) {
+                           "LoadingUI", "NetworkErrorUI", "GameExchangeFullView", "BeGameStarDialog", "WarningDialog",
+                           "EechangeDialog", "ExchangeSuccessDialog", "MoreChipsDialog", "InstructionsDialog"}) {
     SCOPED_TRACE(view);
     nlohmann::json doc = nlohmann::json::parse(ToolTest::Read(fs::path(assets) / "UI" / (std::string(view) + ".json")));
     Walk(doc, "", "", atlas, low, checked);
@@ -421,7 +422,8 @@ std::string ExchangeScript(int* shots) {
     s << "wait 3\nscreenshot shot" << *shots << ".png\nscreenshot bare" << *shots << ".png no-text\ndump GameExchangeFullView\n";
     ++*shots;
   };
-  s << "ads ok\nwait-for BeGameStarDialog 120\nwait 1\n"
+  // The tutorial's steps on this screen are done: its hand and cover would stand over the rows.
+  s << "ads ok\nprefs-set Guide_GameGift 1\nprefs-set Guide_PlayerGame 1\nwait-for BeGameStarDialog 120\nwait 1\n"
        "tap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem3\ntap BeGameStarDialog:Panel/Bg/SubmitBt\nwait 0.5\n"
        "tap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem0\ntap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem6\n"
        "tap BeGameStarDialog:Panel/Bg/SubmitBt\nwait-for Game 120\nwait 1\ntap GiftPackUI:Panel/Bg/ClaimBt\nwait 1\n"
