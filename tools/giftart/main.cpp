@@ -312,14 +312,24 @@ void DrawMotif(cairo_t* cr, Motif m, double cx, double cy, double s) {
 void RewardUnit(cairo_t* cr, Motif m, double cx, double cy, double s) {
   const double lw = s * 0.04;
   switch (m) {
-    case Motif::Pine: {  // a pine cone: stacked scales
+    case Motif::Pine: {  // a pine cone: an egg of overlapping scales, a sprig of needles on top
+      auto cone = [=](cairo_t* c) { Art::Ellipse(c, cx, cy + s * 0.04, s * 0.22, s * 0.32); };
+      FillOutlined(cr, cone, Color::Hex(0xc8844a), Color::Hex(0x7a4420), cy - s * 0.28, cy + s * 0.36, lw);
       for (int row = 0; row < 4; ++row) {
-        for (int k = -1; k <= 1; ++k) {
-          const double w = s * (0.16 - row * 0.025), x = cx + k * w * 1.1, y = cy - s * 0.3 + row * s * 0.18;
-          if (row == 3 && k != 0) continue;
-          auto scale = [=](cairo_t* c) { Art::Ellipse(c, x, y, w * 0.75, s * 0.12); };
-          FillOutlined(cr, scale, Color::Hex(0xd89a5a), Color::Hex(0x8a4f22), y - s * 0.12, y + s * 0.12, lw * 0.5);
+        const double y = cy - s * 0.16 + row * s * 0.14, half = s * (0.17 - std::abs(row - 1.5) * 0.035);
+        for (int k = 0; k < 3; ++k) {
+          const double x = cx + (k - 1) * half * 0.75 + (row % 2) * half * 0.2;
+          auto scale = [=](cairo_t* c) {
+            cairo_new_path(c);
+            cairo_arc(c, x, y, half * 0.42, 0, M_PI);
+            cairo_close_path(c);
+          };
+          FillOutlined(cr, scale, Color::Hex(0xe8a866), Color::Hex(0xa0602c), y, y + half * 0.42, lw * 0.4);
         }
+      }
+      for (double a : {-0.5, 0.0, 0.5}) {
+        Art::Line(cr, cx, cy - s * 0.26, cx + std::sin(a) * s * 0.18, cy - s * 0.26 - std::cos(a) * s * 0.14, lw * 1.2,
+                  Color::Hex(0x2f8a4a));
       }
       break;
     }
