@@ -387,6 +387,7 @@ std::vector<ServerKeys> KeysFromSettings(const nlohmann::json& servers) {
     k.apiSecret = text("apiSecret");
     k.desKey = text("desKey");
     if (k.apiKey.empty()) continue;  // a row without an app key signs nothing (the time server)
+    if (k.key == kAccountRow || k.key == kLotteryRow) continue;  // the services' rows open no configurations
     if (k.desKey.size() < 8 || k.apiSecret.empty()) {
       Engine::Log::Warn("pasture-server: servers entry {} (key {}) has no usable DES key or secret; skipped", i, k.key);
       continue;
@@ -433,6 +434,9 @@ struct LocalServer::Impl {
   std::map<std::string, int> counts;
 
   StaticFiles staticFiles;
+
+  std::unique_ptr<AccountService> accounts;
+  std::unique_ptr<LotteryService> lottery;
 
   // Last: it stops (and its workers finish) before anything they use goes.
   HttpFront front;
@@ -667,7 +671,7 @@ struct LocalServer::Impl {
     {
       // Endpoints and served files have a counter each; all other paths share one.
       const bool counted = req.path == kTimePath || req.path == kV4Path || req.path == kV5Path ||
-                           (res.status == 200 && IsEndpoint(req.path));
+                           IsServicePath(req.path) || (res.status == 200 && IsEndpoint(req.path));
       std::lock_guard lock(countMutex);
       ++counts[counted ? req.path : std::string(kOtherPaths)];
     }
@@ -675,8 +679,20 @@ struct LocalServer::Impl {
   }
 
   // A known path asked with another method than GET (or HEAD) answers 405; any other path with
-  // such a method answers 404.
+  // such a method answers 404. The services take the methods their paths are for.
+  bool IsServicePath(const std::string& path) const {
+    return (accounts && AccountService::IsPath(path)) || (lottery && LotteryService::IsPath(path));
+  }
+
   void Route(const httplib::Request& req, httplib::Response& res) {
+    if (accounts && AccountService::IsPath(req.path)) {
+      if (AccountService::Takes(req.method, req.path)) return accounts->Handle(req, res);
+      return Refuse(res, 404, "not found");
+    }
+    if (lottery && LotteryService::IsPath(req.path)) {
+      if (LotteryService::Takes(req.method, req.path)) return lottery->Handle(req, res);
+      return Refuse(res, 404, "not found");
+    }
     if (req.method != "GET" && req.method != "HEAD") {
       if (IsEndpoint(req.path)) {
         res.set_header("Allow", "GET, HEAD");
@@ -717,6 +733,7 @@ struct LocalServer::Impl {
     httplib::Request req;
     httplib::Response res;
     if (!Readable(r, req, res)) return Finish(r, req, res);
+    if (IsServicePath(req.path)) return std::nullopt;  // databases and keys: a worker's
     const bool get = req.method == "GET" || req.method == "HEAD";
     if (!get) {
       Route(req, res);
@@ -761,9 +778,33 @@ struct LocalServer::Impl {
     AccessLog(req, res);
     return WriteAnswer(req, res, r.keepAlive);
   }
+
+  void ConfigureServices() {
+    ServiceContext context;
+    context.nowMs = [this] { return Now(); };
+    context.replay = replay.get();
+    context.windowMs = options.timestampWindowMs;
+    context.refuse = [](httplib::Response& res, int status, std::string reason) { Refuse(res, status, std::move(reason)); };
+    try {
+      if (options.accounts) {
+        accounts = std::make_unique<AccountService>(*options.accounts, context);
+      }
+    } catch (const std::exception& e) {
+      Log(std::string("pasture-server: the account service stays off: ") + e.what());
+    }
+    try {
+      if (options.lottery) {
+        lottery = std::make_unique<LotteryService>(*options.lottery, context);
+      }
+    } catch (const std::exception& e) {
+      Log(std::string("pasture-server: the lottery service stays off: ") + e.what());
+    }
+  }
 };
 
-LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  impl_->ConfigureServices();
+}
 
 LocalServer::~LocalServer() { Stop(); }
 

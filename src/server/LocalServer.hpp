@@ -39,12 +39,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/HttpFront.hpp"
+#include "server/ServiceRoutes.hpp"
 
 namespace Pasture::Server {
 
@@ -83,6 +85,10 @@ struct ServerOptions {
   std::function<void(const std::string&)> onLog;
   // One line per answered request (method, path, status, size); off, only the server's own notices.
   bool accessLog = true;
+  // The account and lottery services (server/ServiceRoutes.hpp); off when not given. Options that
+  // cannot be used (keys, database) are logged and leave the service off.
+  std::optional<AccountOptions> accounts;
+  std::optional<LotteryOptions> lottery;
 };
 
 class LocalServer {

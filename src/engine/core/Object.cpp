@@ -320,7 +320,8 @@ void GameObject::Deactivate() {
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
   Component* raw = c.get();
-  if (dynamic_cast<GroupFader*>(raw)) mayHoldGroupFader_ = true;
+  raw->kinds_ = raw->Kinds();
+  if (Component::As<GroupFader>(raw)) mayHoldGroupFader_ = true;
   components_.push_back(std::move(c));
   if (World* w = World::CurrentOrNull()) w->Register(raw);
   if (activeInHierarchy_ && !IsDestroyed()) {
@@ -348,6 +349,11 @@ void Destroy(GameObject& object) { Destroy(static_cast<Object*>(&object)); }
 
 void DontDestroyOnLoad(GameObject* object) {
   if (object) World::Current().DontDestroyOnLoad(object);
+}
+
+void detail::ComponentKindMismatch(const char* where) {
+  Log::Error("component kind bits disagree with the type in {}", where);
+  std::abort();
 }
 
 }  // namespace Engine

@@ -100,7 +100,13 @@ void Animator::AddTransition(Transition t) {
   resolved_ = false;
 }
 
-bool Animator::Load(const nlohmann::json& j, std::string& error) {
+Status Animator::Load(const nlohmann::json& j) {
+  std::string error;
+  if (!LoadInto(j, error)) return Fail(error);
+  return {};
+}
+
+bool Animator::LoadInto(const nlohmann::json& j, std::string& error) {
   defaultState_ = j.value("defaultState", std::string());
   speed = j.value("speed", 1.0f);
   unscaledTime = j.value("updateMode", std::string("normal")) == "unscaled";

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Result.hpp"
 
 namespace Engine {
 
@@ -87,8 +88,8 @@ class Animator : public Behaviour {
   void AddState(State state);
   void AddTransition(Transition t);
   void SetDefaultState(const std::string& name) { defaultState_ = name; }
-  // Reads the template form above; false with `error` set (the parts read so far stay).
-  bool Load(const nlohmann::json& j, std::string& error);
+  // Reads the template form above; a failure names the part at fault (the parts read so far stay).
+  Status Load(const nlohmann::json& j);
 
   // ---- control
   void SetTrigger(const std::string& name);
@@ -120,6 +121,7 @@ class Animator : public Behaviour {
   void Update() override;
 
  private:
+  bool LoadInto(const nlohmann::json& j, std::string& error);
   struct Param {
     std::string name;
     ParamType type;

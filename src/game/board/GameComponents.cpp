@@ -38,8 +38,7 @@ void RegisterGameComponents() {
     auto& animator = owner.AddComponent<Game::RestingAnimator>();
     animator.restState = j.value("restState", animator.restState);
     animator.restEvent = j.value("restEvent", animator.restEvent);
-    std::string error;
-    if (!animator.Load(j, error)) throw std::runtime_error("RestingAnimator: " + error);
+    animator.Load(j).OrThrow("RestingAnimator: ");
     animator.loaded = true;
     return &animator;
   });

@@ -60,11 +60,7 @@ void GameControl::RoutePointer() {
     if (!ViewState::IsPointerOverUI(pos)) {
       if (UnitBase* unit = PickUnit(pos)) {
         pressed_ = Engine::Handle<UnitBase>(unit);
-        if (auto* animal = dynamic_cast<UnitObj*>(unit)) {
-          animal->OnPressDown();
-        } else if (auto* seat = dynamic_cast<UnitSeat*>(unit)) {
-          seat->OnPressDown();
-        }
+        unit->OnPressDown();
       }
     }
   }
@@ -79,22 +75,13 @@ void GameControl::RoutePointer() {
   }
 
   if (Input::GetMouseButtonUp(0)) {
-    UnitBase* unit = pressed_.Get();
+    const Engine::Handle<UnitBase> pressed = pressed_;
     pressed_.Reset();
-    if (auto* animal = dynamic_cast<UnitObj*>(unit)) {
-      if (animal->isDown) animal->OnPressUp();
-    } else if (unit) {
-      if (auto* seat = dynamic_cast<UnitSeat*>(unit)) seat->OnPressUp();
-      // A tap is a release over the unit that took the press.
-      if (!ViewState::IsPointerOverUI(pos) && PickUnit(pos) == unit) {
-        if (auto* box = dynamic_cast<UnitGift*>(unit)) {
-          box->OnTap();
-        } else if (auto* chip = dynamic_cast<UnitChip*>(unit)) {
-          chip->OnTap();
-        } else if (auto* seat = dynamic_cast<UnitSeat*>(unit)) {
-          seat->OnTap();
-        }
-      }
+    if (UnitBase* unit = pressed.Get()) {
+      unit->OnPressUp();
+      // A tap is a release over the unit that took the press (one that the release removed, such as
+      // an animal merged away, takes none).
+      if (pressed && !ViewState::IsPointerOverUI(pos) && PickUnit(pos) == unit) unit->OnTap();
     }
   }
 }

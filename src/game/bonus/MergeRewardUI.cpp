@@ -175,6 +175,17 @@ bool BornedUI::Open(int32_t level, Game::UnitObj* unitObj) {
   return true;
 }
 
+void CloseOnTap(Common::GameCore::MVC::Dialog& dialog) {
+  Engine::GameObject* root = dialog.root();
+  if (!root) return;
+  auto* button = root->GetComponent<Common::GameCore::UIButton>();
+  if (!button) button = &root->AddComponent<Common::GameCore::UIButton>();
+  button->transition = Engine::Selectable::Transition::None;
+  button->OnClick([&dialog](Engine::GameObject*) {
+    if (dialog.IsShown()) dialog.Close();
+  });
+}
+
 void BornedUI::OnShow() {
   AudioMgr::Instance().PlayClipById(kShowClip);
   GameToPlatform::Upload103("all_interface_show", "", "BornedUI");

@@ -17,6 +17,7 @@
 #include "framework/text/DotNetFormat.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/ViewClass.hpp"
+#include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/bonus/RewardPay.hpp"
 #include "game/board/GameDataPrefs.hpp"
@@ -88,7 +89,7 @@ void ChipsUI::CardItem::SetSkin(int skinId, float value) {
   if (Engine::Image* i = icon.Get(); i && assets && skin->index >= 1 && index < assets->imgCard.size()) {
     // A picture not downloaded yet leaves the card's own.
     if (Engine::SpritePtr picture = GameGift::RemoteData::RemoteDataControl::Instance().GetGameAsset(assets->id, assets->imgCard[index])) {
-      i->SetSprite(picture);
+      Common::SetRoundedSprite(i, picture);
     }
   }
 }

@@ -30,10 +30,10 @@ bool LoadingUI::bGetBuyChannel = false;
 void LoadingUI::Init() {
   m_Operation = Engine::Runtime::Current().scenes().LoadSceneAsync("Game");
   if (m_Operation) m_Operation->SetAllowSceneActivation(false);
-  fillText = Find<Engine::Text>(kFillText);
-  text = Find<Engine::Text>(kText);
-  rot = Find(kRot);
-  barFill = Find<Engine::Image>(kBarFill);
+  fillText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kFillText));
+  text = Engine::Handle<Engine::Text>(Find<Engine::Text>(kText));
+  rot = Engine::Handle<Engine::GameObject>(Find(kRot));
+  barFill = Engine::Handle<Engine::Image>(Find<Engine::Image>(kBarFill));
   if (cor) StopRoutine(cor);
   cor = StartRoutine(SpinIE());
   bGetTime = false;

@@ -20,6 +20,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/AppFace.hpp"
 #include "framework/resources/ResMgr.hpp"
+#include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/CameraMgr.hpp"
 #include "game/board/GameControl.hpp"
@@ -87,6 +88,8 @@ MainUI* MainUI::Instance() {
 }
 
 void MainUI::Init() {
+  // Toasts leave the board free, as they leave the buttons.
+  Common::GameCore::MVC::Toast::SetKeepClear(&MainUI::GroundScreenRects);
   likeCountText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kLikeCountText));
   likeSpeedText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kLikeSpeedText));
   coinCountText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kCoinText));
@@ -356,6 +359,7 @@ void MainUI::PresentAutoMerge() {
 
 void MainUI::RefreshLike() {
   if (Engine::Text* text = likeCountText.Get()) text->SetText(Utils::ToKMBTShow(GameDataPrefs::Instance().LikeCountBig()));
+  RefreshQuiPurAfford();
 }
 
 void MainUI::RefreshCoin() {
@@ -399,7 +403,27 @@ void MainUI::RefreshUpLevel() {
   SetImageColor(kShopIcon, tint(Cfg::SystemType::_1));
   SetImageColor(kLikeDoubledImage, tint(Cfg::SystemType::_3));
   SetImageColor(kAutoMergeImage, tint(Cfg::SystemType::_2));
+  // The grey of the picture alone left the bright button around it looking ready: a locked
+  // feature's whole button, its label included, is drawn in grey.
+  const std::pair<const char*, Cfg::SystemType> buttons[] = {
+      {kShopBt, Cfg::SystemType::_1}, {kAutoMergeBt, Cfg::SystemType::_2}, {kLikeDoubledBt, Cfg::SystemType::_3}};
+  for (const auto& [path, type] : buttons) {
+    if (auto* button = Find<Common::GameCore::UIButton>(path)) {
+      if (IsFeatureOpen(type)) {
+        button->ToColor();
+      } else {
+        button->ToGrey();
+      }
+    }
+  }
   SetQuiPurData();
+}
+
+void MainUI::RefreshQuiPurAfford() {
+  const bool affordable = GameDataPrefs::Instance().LikeCountBig() >= quiPurValue;
+  if (quiPurAffordShown_ && *quiPurAffordShown_ == affordable) return;
+  quiPurAffordShown_ = affordable;
+  if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetColor(affordable ? Engine::Color::White() : kShortTint);
 }
 
 bool MainUI::IsFeatureOpen(Cfg::SystemType type) {
@@ -430,6 +454,8 @@ void MainUI::SetQuiPurData() {
     if (Engine::RectTransform* rect = icon->rectTransform()) UtilsUi::SetPosWh(*rect, quiPurLevel, 0.8f);
   }
   if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetText(Utils::ToKMBTShow(quiPurValue));
+  quiPurAffordShown_.reset();
+  RefreshQuiPurAfford();
 }
 
 void MainUI::OnQuickPurchaseClick() {
@@ -677,13 +703,24 @@ bool MainUI::ReadSize() {
 
 void MainUI::FrameUpdate() {
   const uint64_t serial = Engine::Device::ScreenSizeSerial();
-  if (serial == screenSeen_) return;
+  if (serial == screenSeen_) {
+    // A board that was built or grew is laid out anew: the entries follow it. The interface is laid
+    // out for a new size after this update, so the entries are placed once more a frame later.
+    const Game::GameControl* board = Game::GameControl::Instance();
+    if ((board && board->GroundCount() != sideGrounds_) || sideAgain_) {
+      sideAgain_ = !sideAgain_;
+      PlaceSideEntries();
+    }
+    return;
+  }
+  sideAgain_ = true;
   screenSeen_ = serial;
   // The board's cameras first: the overlays are placed from them.
   if (CameraMgr* cameras = CameraMgr::Instance()) cameras->FollowScreen();
   ReadSize();
   PlaceBadges();
   PlaceLikeItems();
+  PlaceSideEntries();
 }
 
 void MainUI::FlyBoxRefreshIsOpen() { flyBox.RefreshIsOpen(); }

@@ -39,8 +39,8 @@ struct Animators : UiTest {
     dialog->AddComponent<GroupFader>();
     events = &dialog->AddComponent<EventLog>();
     anim = &dialog->AddComponent<Animator>();
-    std::string error;
-    EXPECT_TRUE(anim->Load(nlohmann::json::parse(kDialogAnimator), error)) << error;
+    const Status loaded = anim->Load(nlohmann::json::parse(kDialogAnimator));
+    EXPECT_TRUE(loaded) << loaded.error();
     Frames();
   }
   float FrameScale() { return frame->transform().localScale().x; }
@@ -96,9 +96,9 @@ TEST_F(Animators, PlayJumpsAndBadDefinitionsAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     Animator& other = canvas->AddComponent<Animator>();
-    std::string error;
-    EXPECT_FALSE(other.Load(nlohmann::json::parse(c.json), error));
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    const Status loaded = other.Load(nlohmann::json::parse(c.json));
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.error().find(c.error), std::string::npos) << loaded.error();
   }
 }
 

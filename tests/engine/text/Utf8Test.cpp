@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace {
 

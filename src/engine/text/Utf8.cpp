@@ -1,4 +1,4 @@
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace Engine::Utf8 {
 

@@ -1,4 +1,4 @@
-#include "game/startup/InitMgr.hpp"
+#include "framework/core/InitMgr.hpp"
 
 #include "engine/Runtime.hpp"
 #include "engine/device/Device.hpp"
@@ -7,17 +7,14 @@
 #include "framework/core/AppFace.hpp"
 #include "framework/core/TimeMgr.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
+#include "framework/store/StoreAside.hpp"
 #include "framework/text/DotNetFormat.hpp"
-#include "game/flow/AppFaceMgr.hpp"
-#include "game/flow/PlatformToGame.hpp"
-#include "game/startup/StoreAside.hpp"
 
 namespace Common::GameCore {
 
 void InitMgr::Awake() {
   Engine::Time::SetTargetFrameRate(60);
-  Pasture::PlatformToGame::Ensure();
-  Pasture::AppFace::AppFaceMgr::Install();
+  if (installHost_) installHost_();
 }
 
 bool InitMgr::CheckDevice() {
@@ -34,7 +31,7 @@ bool InitMgr::CheckDevice() {
   Common::AppFace::Instance().Upload("all_local_record_clean", when, "", "", "");
   // What this run wrote and has not committed yet belongs to the store being kept.
   prefs.Commit();
-  if (!Pasture::Mgr::StoreAside::MoveAside("stored for device " + stored + ", this device is " + device)) {
+  if (!StoreAside::MoveAside("stored for device " + stored + ", this device is " + device)) {
     // Nothing is erased that could not be kept; the progress stays and is taken over by this device.
     Engine::Log::Error("InitMgr: the store of another device is kept in place");
   } else {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace Pasture::Mgr {
+namespace Common::GameCore {
 
 struct StoreAside {
   // The file the entries went to, or nullopt (logged) when they could not all be kept; the store is
@@ -16,4 +16,4 @@ struct StoreAside {
   static std::string Folder();
 };
 
-}  // namespace Pasture::Mgr
+}  // namespace Common::GameCore

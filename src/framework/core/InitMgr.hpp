@@ -4,7 +4,11 @@
 //
 // The host bridge (receiver and face) is put in place here already, before anything can ask the host
 // for something: the device check's "all_local_record_clean" reaches the host, and no video can
-// ever be answered by the framework's built-in face.
+// ever be answered by the framework's built-in face. The bridge is the game's, so the game hands the
+// step that installs it to the component it builds the first scene with.
+
+#include <functional>
+#include <utility>
 
 #include "engine/core/Behaviour.hpp"
 
@@ -13,6 +17,8 @@ namespace Common::GameCore {
 class InitMgr : public Engine::Behaviour {
  public:
   static constexpr const char* kSceneName = "Init";
+  // `installHost` puts the game's host bridge in place (run first thing in Awake).
+  explicit InitMgr(std::function<void()> installHost = {}) : installHost_(std::move(installHost)) {}
   void Awake() override;
   void Start() override;
 
@@ -24,6 +30,9 @@ class InitMgr : public Engine::Behaviour {
   static void RecordFirstRun(bool afresh = false);
   // Both, as the first scene runs them. True when the store was started afresh.
   static bool CheckStore();
+
+ private:
+  std::function<void()> installHost_;
 };
 
 }  // namespace Common::GameCore

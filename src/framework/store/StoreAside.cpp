@@ -1,4 +1,4 @@
-#include "game/startup/StoreAside.hpp"
+#include "framework/store/StoreAside.hpp"
 
 #include <filesystem>
 
@@ -8,7 +8,7 @@
 #include "engine/store/SqliteStore.hpp"
 #include "engine/time/Time.hpp"
 
-namespace Pasture::Mgr {
+namespace Common::GameCore {
 
 std::string StoreAside::Folder() { return Engine::Device::DataPath() + "/moved-aside"; }
 
@@ -39,4 +39,4 @@ std::optional<std::string> StoreAside::MoveAside(const std::string& reason) {
   return file;
 }
 
-}  // namespace Pasture::Mgr
+}  // namespace Common::GameCore

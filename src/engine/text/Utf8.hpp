@@ -1,6 +1,7 @@
 #pragma once
-// Small UTF-8 helpers for text layout and input fields. Malformed bytes decode as U+FFFD, one byte at
-// a time, so broken text still shows (and never reads out of bounds).
+// Small UTF-8 helpers for every layer that handles text (layout, input fields, tables, stores, server
+// answers, packs). Malformed bytes decode as U+FFFD, one byte at a time, so broken text still shows
+// (and never reads out of bounds).
 
 #include <cstddef>
 #include <string>
