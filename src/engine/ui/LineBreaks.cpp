@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/log/Log.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace Engine::LineBreaks {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/ui/Fonts.hpp"
 #include "engine/ui/LineBreaks.hpp"
 #include "engine/ui/TextLayout.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace {
 
