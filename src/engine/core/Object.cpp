@@ -292,6 +292,7 @@ void GameObject::Activate() {
   }
   if (!activeInHierarchy_) return;
   std::vector<Handle<GameObject>> kids;
+  kids.reserve(children_.size());
   for (auto& ch : children_) kids.emplace_back(ch.get());
   for (auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
@@ -301,6 +302,7 @@ void GameObject::Activate() {
 void GameObject::Deactivate() {
   activeInHierarchy_ = false;
   std::vector<Handle<Component>> comps;
+  comps.reserve(components_.size());
   for (auto& c : components_) comps.emplace_back(c.get());
   for (auto& h : comps) {
     Component* c = h.Get();
@@ -311,6 +313,7 @@ void GameObject::Deactivate() {
     }
   }
   std::vector<Handle<GameObject>> kids;
+  kids.reserve(children_.size());
   for (auto& ch : children_) kids.emplace_back(ch.get());
   for (auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();

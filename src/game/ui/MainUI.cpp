@@ -106,6 +106,7 @@ void MainUI::Init() {
   }
   auto& res = Common::GameCore::ResMgr::Instance();
   likeTemplate_ = res.LoadTemplate(kLikeTemplate);
+  PrepareLikeFlight();
   levelTemplate_ = res.LoadTemplate(kLevelTemplate);
 
   if (CameraMgr* cameras = CameraMgr::Instance()) Cam_obj = cameras->cam_Obj;

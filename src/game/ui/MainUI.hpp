@@ -221,6 +221,12 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   const std::deque<PoolLikeItem*>& IdleLikeItems() const { return poolLikeItems; }
   size_t LikeItemCount() const { return likeItems_.size(); }
   void ReturnLikeItem(PoolLikeItem& item) { poolLikeItems.push_back(&item); }
+  // Plays the pop-ups in flight on by `dt` seconds (each frame, after the tweens); false when none is
+  // left in flight.
+  bool AdvanceLikeItems(double dt);
+  // Puts the component that plays the pop-ups on their parent (at Init, so it has started before the
+  // first pop-up needs it).
+  void PrepareLikeFlight();
 
   // ---- fields of the production side
   int32_t likeSpeed = 1;

@@ -52,9 +52,11 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
     PngSize png = ReadPngSize(ToolTest::Read(dir_.Path() / (tag + ".png")));
     ASSERT_GT(png.width, 0) << "texture is a PNG";
     std::vector<std::array<int, 4>> rects;
+    double spriteArea = 0;  // with the 4-pixel gap the packer keeps around each sprite
     for (const auto& [name, s] : doc["sprites"].items()) {
       SCOPED_TRACE(name);
       int x = s["x"], y = s["y"], w = s["w"], h = s["h"];
+      spriteArea += static_cast<double>(w + 4) * (h + 4);
       EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= png.width && y + h <= png.height);
       const auto& b = s["border"];
       EXPECT_LE(b[0].get<int>() + b[2].get<int>(), w) << "left + right border";
@@ -66,6 +68,8 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
       }
       rects.push_back({x, y, w, h});
     }
+    // A texture costs its whole area in memory: little of it may lie empty.
+    EXPECT_LE(static_cast<double>(png.width) * png.height, 1.2 * spriteArea) << png.width << " x " << png.height;
     sprites[tag] = doc["sprites"];
   }
 
