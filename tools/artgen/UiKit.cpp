@@ -1180,11 +1180,21 @@ void FragmentIcon(cairo_t* cr, int w, int h) {
   GlossyShape(cr, piece, 20 * s, 12 * s, 74 * s, 72 * s, g);
 }
 
+// A level cost: a green rosette with an arrow pointing up. Gems are blue and coins gold, so the three
+// cost icons differ in colour and in outline even at the 64 px they are drawn at in a row.
 void LevelIcon(cairo_t* cr, int w, int h) {
-  auto star = [=](cairo_t* c) { SoftStar(c, w / 2.0, h * 0.54, w * 0.44, w * 0.22, 5); };
-  Gloss g{Color::Hex(0x8ad4ff), Color::Hex(0x2f8fe8), Color::Hex(0x174f8f), w * 0.05, w * 0.04, 0.4};
-  GlossyShape(cr, star, 0, h * 0.1, w, h * 0.86, g);
-  Glow(cr, w / 2.0, h * 0.54, w * 0.16, Color::Hex(0xffffff, 0.6));
+  const double cx = w / 2.0, cy = h * 0.5, r = w * 0.42;
+  auto rosette = [=](cairo_t* c) { SoftStar(c, cx, cy, r, r * 0.8, 10, -M_PI / 2); };
+  Gloss g{Color::Hex(0x9be86a), Color::Hex(0x3aa33a), Color::Hex(0x1b4d12), w * 0.045, w * 0.04, 0.35};
+  GlossyShape(cr, rosette, cx - r, cy - r, 2 * r, 2 * r, g);
+  auto arrow = [=](cairo_t* c) {
+    const double xy[] = {cx, cy - r * 0.6, cx + r * 0.48, cy - r * 0.02, cx + r * 0.18, cy - r * 0.02,
+                         cx + r * 0.18, cy + r * 0.55, cx - r * 0.18, cy + r * 0.55, cx - r * 0.18, cy - r * 0.02,
+                         cx - r * 0.48, cy - r * 0.02};
+    Polygon(c, xy, 7);
+  };
+  Outline(cr, arrow, Color::Hex(0x1b4d12), w * 0.05);
+  FillVertical(cr, arrow, Color::Hex(0xffffff), Color::Hex(0xe8f8d8), cy - r * 0.6, cy + r * 0.55);
 }
 
 // --- goods -----------------------------------------------------------------------------------------

@@ -113,9 +113,11 @@ void EechangeDialog::OkClick() {
     Report("redeem_skin", std::to_string(key), "", "", std::to_string(GameOfItem()));
   }
   RefreshExchangeScreen();
-  ShowMessage(Word(40004));
   if (input) input->SetTextWithoutNotify("");
   Close();
+  // After the close: the message finds its place among the exchange screen's buttons, not among this
+  // dialog's, which are gone a moment later.
+  ShowMessage(Word(40004));
 }
 
 // ---- ExchangeSuccessDialog

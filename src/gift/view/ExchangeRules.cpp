@@ -136,4 +136,29 @@ FinishedChoice FinishChoice(const std::vector<int>& chosen, const std::vector<in
   return out;
 }
 
+RowState StateOf(ItemType display, bool complete) {
+  switch (display) {
+    case ItemType::_0:
+    case ItemType::_2: return RowState::Ready;
+    case ItemType::_1: return RowState::NeedsVideos;
+    case ItemType::_4: return complete ? RowState::Ready : RowState::None;
+    case ItemType::_6:
+    case ItemType::_7: return RowState::Queued;
+    case ItemType::_8: return RowState::Delivered;
+    default: return RowState::None;
+  }
+}
+
+int StateWord(RowState state) {
+  switch (state) {
+    case RowState::Ready: return 20803;
+    case RowState::NeedsVideos: return 20804;
+    case RowState::Queued: return 20805;
+    case RowState::Delivered: return 20806;
+    default: return 0;
+  }
+}
+
+int SkinCollectLabel(bool complete) { return complete ? 30002 : 30003; }
+
 }  // namespace GameGift::View::Rules

@@ -44,6 +44,19 @@ ItemType GoodsDisplay(bool redeemed, bool reached, double videos, double videosN
 ItemType SkinDisplay(bool queued, double fragments, double chip, int cooldownLeft, double videos,
                      double videosNeeded, int queueNumber, int lastStage);
 
+// The tag a row wears over its button, so its state reads at a glance: a cost met or a skin complete
+// (ready), videos still owed before activation, an order waiting in the queue, an order delivered.
+enum class RowState { None, Ready, NeedsVideos, Queued, Delivered };
+// `complete`: a skin row's fragments reach its cost (only display _4 asks).
+RowState StateOf(ItemType display, bool complete);
+// The language key of the tag's word, 0 for none.
+int StateWord(RowState state);
+// A collecting skin row's button: a complete skin is redeemed by it (30002), an incomplete one watches
+// a video for fragments (30003).
+int SkinCollectLabel(bool complete);
+// The goods button once enough videos are watched: it activates the goods, it plays no video.
+inline constexpr int kActivateLabel = 30009;
+
 // Whether a skin's row draws a fresh queue number: only a skin that is not queued and holds no number
 // above 0. A queued order that reached 0 or less is delivered, never sent back to the end of a new
 // queue.

@@ -8,6 +8,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/settings/Developer.hpp"
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/ui/Image.hpp"
@@ -137,6 +138,8 @@ void GameExchangeFullView::AdjustSafeArea() {
 }
 
 void GameExchangeFullView::ShowRefresh() {
+  // The title says which of the two lists this opening shows.
+  if (Engine::Text* title = Find<Engine::Text>("Panel/Top/Title/Text")) title->SetText(Word(isGoods ? kTitleGoods : kTitleSkins));
   for (int i = 0; i < kTabs; ++i) {
     const int g = Prefs().GetBeGameStarChoose(i);
     std::vector<int>& keys = keys_dic[static_cast<size_t>(i)];

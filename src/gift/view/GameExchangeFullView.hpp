@@ -26,6 +26,10 @@ namespace GameGift::View {
 
 class GameExchangeFullView : public Common::GameCore::MVC::FullView {
  public:
+  // Language keys of the title in goods mode and in skin mode.
+  static constexpr int kTitleGoods = 20801;
+  static constexpr int kTitleSkins = 20802;
+
   static constexpr int kTabs = 3;
   static constexpr int kFlightPictures = 15;
   static constexpr const char* kFragmentTemplate = "Prefabs/UI/FragmentsItem";

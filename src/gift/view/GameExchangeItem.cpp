@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "framework/resources/ResMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
@@ -73,6 +74,8 @@ void GameExchangeItem::Init(GameExchangeFullView* view, Engine::GameObject* row,
   content = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "Content", false));
   fillText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "Fill/Text", false));
   fillRect = Engine::Handle<Engine::GameObject>(BaseView::Find(row, "Fill/mask/FillImg", false));
+  statePill = Engine::Handle<Engine::GameObject>(BaseView::Find(row, "State", false));
+  stateText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "State/Text", false));
   if (!isInit) {
     isInit = true;
     if (Engine::GameObject* fill = fillRect.Get()) {
@@ -243,8 +246,44 @@ void GameExchangeItem::SetSprite(Engine::Image* image, const std::string& name) 
   if (image) image->SetSprite(ExchangeSprite(name));
 }
 
+namespace {
+Engine::Color Ink(uint32_t rgb) {
+  return {static_cast<float>(rgb >> 16 & 0xff) / 255.0f, static_cast<float>(rgb >> 8 & 0xff) / 255.0f,
+          static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
+}
+}  // namespace
+
+void GameExchangeItem::ShowState(Rules::RowState state) {
+  Engine::GameObject* pill = statePill.Get();
+  if (!pill) return;
+  pill->SetActive(state != Rules::RowState::None);
+  if (state == Rules::RowState::None) return;
+  // Ready and delivered are good news (green, gold), owed videos are the video blue, a waiting order
+  // is dark; each face takes the dark ink of its own hue.
+  struct Look {
+    const char* face;
+    Engine::Color ink;
+  };
+  auto look = [&]() -> Look {
+    switch (state) {
+      case Rules::RowState::Ready: return {"btn_green_small", Ink(0x1B4D12)};
+      case Rules::RowState::NeedsVideos: return {"btn_blue_small", Ink(0x0F3566)};
+      case Rules::RowState::Delivered: return {"btn_yellow_small", Ink(0x5C3A00)};
+      default: return {"panel_toast", Ink(0xFFFFFF)};
+    }
+  }();
+  if (auto* face = pill->GetComponent<Engine::Image>()) {
+    face->SetSprite(Common::GameCore::ResMgr::Instance().LoadSpriteWithAtlas("UI/Atlas/Main", look.face));
+  }
+  if (Engine::Text* t = stateText.Get()) {
+    t->SetText(Word(Rules::StateWord(state)));
+    t->SetColor(look.ink);
+  }
+}
+
 void GameExchangeItem::SetRedeemBtType(ItemType type) {
   display_ = type;
+  ShowState(Rules::StateOf(type, !isGoods && curValue >= maxTarget));
   Engine::Text* label = btText.Get();
   UIButton* button = bt.Get();
   Engine::GameObject* btObj = button ? &button->gameObject() : nullptr;
@@ -252,6 +291,9 @@ void GameExchangeItem::SetRedeemBtType(ItemType type) {
   if (label && UIMgr::Get()) UIMgr::Instance().ResetGraphic(*label);
   auto setFace = [&](const char* name) {
     if (face) face->SetSprite(ExchangeSprite(name));
+    // Each face takes the dark ink of its own hue: white on these candy faces reads under 3:1.
+    const std::string n = name;
+    if (label) label->SetColor(Ink(n == "btn_exchange_blue" ? 0x0F3566 : n == "btn_exchange_red" ? 0x4A0A10 : 0x343A46));
   };
   auto setLabel = [&](const std::string& s) {
     if (label) label->SetText(s);
@@ -285,7 +327,7 @@ void GameExchangeItem::SetRedeemBtType(ItemType type) {
       case ItemType::_2:
         SetSprite(iconImg.Get(), "ad");
         setFace("btn_exchange_blue");
-        setLabel(Word(30003));
+        setLabel(Word(Rules::kActivateLabel));
         SetActive(btObj, true);
         break;
       default: break;
@@ -307,7 +349,7 @@ void GameExchangeItem::SetRedeemBtType(ItemType type) {
       SetActive(btObj, true);
       setFace("btn_exchange_blue");
       show(content, true);
-      setLabel(Word(30003));
+      setLabel(Word(Rules::SkinCollectLabel(curValue >= maxTarget)));
       break;
     case ItemType::_5:
       show(content, true);

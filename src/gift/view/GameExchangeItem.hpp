@@ -110,6 +110,11 @@ class GameExchangeItem {
   Engine::Handle<Engine::GameObject> waitingPanel;
   Engine::Handle<Engine::GameObject> JumpInLine;
   Engine::Handle<Engine::Text> ordersAheadText, ordersWilText, text2;
+  // The state tag over the button ("State", its text "State/Text").
+  Engine::Handle<Engine::GameObject> statePill;
+  Engine::Handle<Engine::Text> stateText;
+
+  void ShowState(Rules::RowState state);
 };
 
 }  // namespace GameGift::View

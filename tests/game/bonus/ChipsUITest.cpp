@@ -126,6 +126,34 @@ TEST_F(Chips, EachCardsParticlesTakeItsQualityColourAndPlayWithItsReveal) {
   for (const auto& handle : chips->card(0).particles) EXPECT_TRUE(handle->particles().empty());
 }
 
+// A screenshot at any moment of the reveal shows every card of the package: waiting cards stand in sight
+// (never at scale 0, also in the first frame of their reveal), and a revealed card keeps its streamers
+// going until the claim, however long the player looks at it.
+TEST_F(Chips, CardsAndTheirSparksStayInSightUntilTheClaim) {
+  Start();
+  auto* chips = UIMgr::GetView<ChipsUI>();
+  chips->OpenWith({{1, 1}, {2, 2}, {3, 3}});
+  constexpr int kFrames = 6 * 60;  // well past the claim button's arrival
+  for (int frame = 0; frame < kFrames; ++frame) {
+    Frames(1);
+    const double t = (frame + 1) / 60.0;
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(testing::Message() << "card " << i + 1 << " at " << t << " s");
+      Engine::GameObject* card = chips->card(i).cardObject.Get();
+      ASSERT_NE(card, nullptr);
+      Engine::GameObject* face = card->Find("frame");
+      ASSERT_NE(face, nullptr);
+      ASSERT_GE(face->transform().localScale().x, 0.75f);
+      const double revealedAt = 0.5 * static_cast<double>(i + 1);
+      if (t > revealedAt + 0.3) {
+        bool streaming = false;
+        for (size_t k = 1; k < 3; ++k) streaming |= !chips->card(i).particles[k]->particles().empty();
+        ASSERT_TRUE(streaming);
+      }
+    }
+  }
+}
+
 // No per-language lettering ships: the title is the language table's text, and the empty picture
 // does not stand over it.
 TEST_F(Chips, WithoutLetteringTheTitleIsTheLanguageText) {

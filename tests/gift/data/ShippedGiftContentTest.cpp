@@ -73,13 +73,20 @@ TEST_F(ShippedGiftContent, EveryGameHasItsPicturesSkinsAndTexts) {
   for (const GameGoodsCfg* goods : Cfg().GetAllConfig<GameGoodsCfg>()) costs.insert(goods->costType);
   EXPECT_EQ(costs, (std::set<int>{1, 2, 3}));
   for (int key : {20101, 20201, 20202, 20203, 20204, 20301, 20302, 20401, 20402, 20501, 20502, 20503, 20601, 20602,
-                  20603, 20604, 20605, 20701, 30001, 30002, 30003, 30004, 30006, 30007, 30008, 40001, 40002, 40003,
-                  40004, 40005}) {
+                  20603, 20604, 20605, 20701, 20801, 20802, 20803, 20804, 20805, 20806, 30001, 30002, 30003, 30004,
+                  30006, 30007, 30008, 30009, 40001, 40002, 40003, 40004, 40005}) {
     const GameLanguageCfg* row = Cfg().GetConfig<GameLanguageCfg>(key);
     ASSERT_NE(row, nullptr) << key;
-    for (const std::string* column : {&row->en, &row->jp, &row->de, &row->fr, &row->es, &row->pt, &row->ru, &row->th,
-                                      &row->tw})
+    for (const std::string* column : {&row->en, &row->jp, &row->cn, &row->de, &row->fr, &row->es, &row->pt, &row->ru,
+                                      &row->th, &row->tw})
       EXPECT_FALSE(column->empty()) << key;
+  }
+  // Skin names are translated in every column: only the partner game's own name stays as it is.
+  for (const GameSkinCfg* skin : Cfg().GetAllConfig<GameSkinCfg>()) {
+    const GameLanguageCfg* row = Cfg().GetConfig<GameLanguageCfg>(skin->skinName);
+    ASSERT_NE(row, nullptr) << skin->id;
+    for (const std::string* column : {&row->jp, &row->cn, &row->de, &row->fr, &row->es, &row->pt, &row->ru, &row->th, &row->tw})
+      EXPECT_NE(*column, row->en) << skin->id;
   }
   for (int key : {1, 3, 5}) EXPECT_FALSE(GameSystemCfg::getString(key).empty()) << key;
   // The game's novice gift pack pays the diamonds of row 4; without the row it would pay nothing.

@@ -65,6 +65,37 @@ TEST(ExchangeRows, SkinDisplays) {
   }
 }
 
+// Every display a row can show gets the tag that tells it apart from its neighbours in the list: the
+// collecting rows that can be redeemed (a full bar) from those that cannot, owed videos, a waiting
+// order, a delivered one. A complete skin's button redeems, so it must not read WATCH.
+TEST(ExchangeRows, StateTagsAndTheCollectingSkinsLabel) {
+  using Rules::RowState;
+  struct Case {
+    ItemType display;
+    bool complete;
+    RowState state;
+    int word;
+  } cases[] = {
+      {ItemType::_00, false, RowState::None, 0},
+      {ItemType::_0, false, RowState::Ready, 20803},
+      {ItemType::_1, false, RowState::NeedsVideos, 20804},
+      {ItemType::_2, false, RowState::Ready, 20803},
+      {ItemType::_4, false, RowState::None, 0},
+      {ItemType::_4, true, RowState::Ready, 20803},
+      {ItemType::_5, false, RowState::None, 0},
+      {ItemType::_6, false, RowState::Queued, 20805},
+      {ItemType::_7, false, RowState::Queued, 20805},
+      {ItemType::_8, false, RowState::Delivered, 20806},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "display " << static_cast<int>(c.display) << (c.complete ? " complete" : ""));
+    EXPECT_EQ(Rules::StateOf(c.display, c.complete), c.state);
+    EXPECT_EQ(Rules::StateWord(Rules::StateOf(c.display, c.complete)), c.word);
+  }
+  EXPECT_EQ(Rules::SkinCollectLabel(true), 30002);
+  EXPECT_EQ(Rules::SkinCollectLabel(false), 30003);
+}
+
 TEST(ExchangeQueue, TierOfQueueNumber) {
   Config::GameChipOrderCfg t1, t2, t3;
   t1.id = 1, t1.stage = 1000;

@@ -13,104 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "support/SpriteLooks.hpp"
 #include "support/TempDir.hpp"
 #include "support/ToolRun.hpp"
 
-namespace {
+using namespace SpriteLooks;
 
-// A pixel counts as part of the animal when nearly opaque: glows and drop shadows are translucent and
-// would make every magical animal one big disc.
-constexpr int kSolidAlpha = 230;
-// Silhouettes are compared on a coarse grid so a one-pixel outline shift does not register.
-constexpr int kGrid = 64;
-// Colours: an RGB histogram with 6 steps per channel, each pixel shared between its neighbouring steps
-// so a shade on either side of a step boundary still meets its twin.
-constexpr int kSteps = 6;
-constexpr int kBins = kSteps * kSteps * kSteps;
-
-void AddColour(std::array<double, kBins>& bins, int r, int g, int b) {
-  double at[3] = {r * (kSteps - 1) / 255.0, g * (kSteps - 1) / 255.0, b * (kSteps - 1) / 255.0};
-  int lo[3];
-  double frac[3];
-  for (int c = 0; c < 3; ++c) {
-    lo[c] = std::min(kSteps - 2, static_cast<int>(at[c]));
-    frac[c] = at[c] - lo[c];
-  }
-  for (int corner = 0; corner < 8; ++corner) {
-    double weight = 1;
-    int index = 0;
-    for (int c = 0; c < 3; ++c) {
-      bool up = corner >> c & 1;
-      weight *= up ? frac[c] : 1 - frac[c];
-      index = index * kSteps + lo[c] + up;
-    }
-    bins[index] += weight;
-  }
-}
-
-// Silhouette distance is 1 - intersection/union of the solid cells; colour distance is half the L1
-// distance of the normalised colour histograms (0 same palette, 1 no colour in common). A pair is told
-// apart when shape / kShapeApart + colour / kColourApart >= 1: an outline 12 % different is enough with
-// the same paint, a palette 60 % different is enough with the same outline, and in between each helps
-// the other. The pairs players mixed up (grey mouse and koala, hamster and bear cub, raccoon and husky,
-// kitten and fox) scored 0.87 to 0.95 before their recipes were changed.
-constexpr double kShapeApart = 0.12;
-constexpr double kColourApart = 0.60;
-
-double Apartness(double shape, double colour) { return shape / kShapeApart + colour / kColourApart; }
-
-struct Looks {
-  std::vector<bool> solid;  // kGrid x kGrid
-  std::array<double, kBins> colours{};
-};
-
-// Reads one sprite out of the atlas texture (cairo ARGB32, premultiplied).
-Looks Measure(cairo_surface_t* atlas, int x0, int y0, int w, int h) {
-  const unsigned char* data = cairo_image_surface_get_data(atlas);
-  const int stride = cairo_image_surface_get_stride(atlas);
-  Looks looks;
-  std::vector<int> cellSolid(kGrid * kGrid, 0), cellAll(kGrid * kGrid, 0);
-  double total = 0;
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y0 + y) * stride);
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = row[x0 + x];
-      int a = static_cast<int>(p >> 24);
-      int cell = (y * kGrid / h) * kGrid + x * kGrid / w;
-      ++cellAll[cell];
-      if (a < kSolidAlpha) continue;
-      ++cellSolid[cell];
-      auto channel = [&](int shift) { return std::min(255, static_cast<int>((p >> shift & 0xff) * 255 / a)); };
-      AddColour(looks.colours, channel(16), channel(8), channel(0));
-      total += 1;
-    }
-  }
-  for (double& c : looks.colours) c = total > 0 ? c / total : 0;
-  looks.solid.resize(kGrid * kGrid);
-  for (int i = 0; i < kGrid * kGrid; ++i) looks.solid[i] = cellAll[i] > 0 && cellSolid[i] * 2 >= cellAll[i];
-  return looks;
-}
-
-double SilhouetteDistance(const Looks& a, const Looks& b) {
-  int both = 0, either = 0;
-  for (size_t i = 0; i < a.solid.size(); ++i) {
-    both += a.solid[i] && b.solid[i];
-    either += a.solid[i] || b.solid[i];
-  }
-  return either == 0 ? 0 : 1.0 - static_cast<double>(both) / either;
-}
-
-double ColourDistance(const Looks& a, const Looks& b) {
-  double sum = 0;
-  for (int i = 0; i < kBins; ++i) sum += std::abs(a.colours[i] - b.colours[i]);
-  return sum / 2;
-}
-
-struct SurfaceFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-
-}  // namespace
+// The pairs players mixed up (grey mouse and koala, hamster and bear cub, raccoon and husky, kitten and
+// fox) scored 0.87 to 0.95 on the apartness measure before their recipes were changed.
 
 TEST(ArtgenAnimals, EveryPairDiffersInSilhouetteOrColour) {
   PastureTest::TempDir dir;

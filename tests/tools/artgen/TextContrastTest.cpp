@@ -237,7 +237,8 @@ TEST(TextContrast, EveryLabelOfTheShippedViewsStandsOutFromItsButtonOrPanel) {
   std::ostringstream low;
   int checked = 0;
   for (const char* view : {"SettingUI", "MainUI", "MainUI_LevelItem", "MainUI_LikeItem", "ShopUI", "ShopUI_Item",
-                           "LoadingUI", "NetworkErrorUI"}) {
+                           "LoadingUI", "NetworkErrorUI", "GameExchangeFullView", "BeGameStarDialog", "WarningDialog",
+                           "EechangeDialog", "ExchangeSuccessDialog", "MoreChipsDialog", "InstructionsDialog"}) {
     SCOPED_TRACE(view);
     nlohmann::json doc = nlohmann::json::parse(ToolTest::Read(fs::path(assets) / "UI" / (std::string(view) + ".json")));
     Walk(doc, "", "", atlas, low, checked);
@@ -405,5 +406,101 @@ TEST(TextContrast, EveryLabelOverTheBoardStandsOutFromThePixelsBehindIt) {
   EXPECT_EQ(judged["badge"].size(), 25u) << "the level badge of every animal";
   EXPECT_GE(popUps, 10) << "like pop-ups in flight";
   EXPECT_GE(judged["other"].size(), 11u) << "the counters, the bottom bar and the toast";
+  EXPECT_TRUE(low.str().empty()) << "labels under 3:1 against the pixels behind them:\n" << low.str();
+}
+
+namespace {
+
+// The exchange screen in the states a player meets: goods collecting with every cost met and one not,
+// goods owing and then holding enough videos, skins complete and short of fragments, a skin waiting in
+// the queue. Each screenshot waits out the count animations and the toasts (2 s) first.
+std::string ExchangeScript(int* shots) {
+  const std::string rows = "GameExchangeFullView:Panel/ScrollRect/Viewport/Content/Page0/";
+  std::ostringstream s;
+  *shots = 0;
+  auto shot = [&] {
+    s << "wait 3\nscreenshot shot" << *shots << ".png\nscreenshot bare" << *shots << ".png no-text\ndump GameExchangeFullView\n";
+    ++*shots;
+  };
+  // The tutorial's steps on this screen are done: its hand and cover would stand over the rows.
+  s << "ads ok\nprefs-set Guide_GameGift 1\nprefs-set Guide_PlayerGame 1\nwait-for BeGameStarDialog 120\nwait 1\n"
+       "tap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem3\ntap BeGameStarDialog:Panel/Bg/SubmitBt\nwait 0.5\n"
+       "tap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem0\ntap BeGameStarDialog:Panel/Bg/Items/BeGameStarItem6\n"
+       "tap BeGameStarDialog:Panel/Bg/SubmitBt\nwait-for Game 120\nwait 1\ntap GiftPackUI:Panel/Bg/ClaimBt\nwait 1\n"
+       "gift-screen goods\nwait 1\nkey W\nkey Q\n";
+  shot();
+  s << "tap " << rows << "GameExchangeItem_1/Bt\nwait 1\ntap EechangeDialog:Panel/Bg/InputField\ntype 4242\n"
+    << "tap EechangeDialog:Panel/Bg/OkBt\n";
+  shot();
+  s << "key Z\n";
+  shot();
+  s << "tap GameExchangeFullView:Panel/Top/Close\nwait 1\ngift-screen skins\nwait 1\nkey E\n";
+  shot();
+  s << "tap " << rows << "GameExchangeItem_401/Bt\nwait 1\ntap EechangeDialog:Panel/Bg/InputField\ntype 4242\n"
+    << "tap EechangeDialog:Panel/Bg/OkBt\nkey Z\n";
+  shot();
+  return s.str();
+}
+
+}  // namespace
+
+// Every label of the exchange screen (title, reward and skin names, progress, buttons, state tags,
+// queue lines) against the pixels it covers, in both modes and through a row's states.
+TEST(TextContrast, EveryLabelOfTheExchangeScreenStandsOutFromThePixelsBehindIt) {
+  PastureTest::TempDir dir;
+  int shots = 0;
+  PastureTest::WriteFile(dir.Path() / "exchange.cmds", ExchangeScript(&shots));
+  setenv("PASTURE_LOG", "off", 1);
+  const ToolTest::Run run = ToolTest::Start(
+      "pasture", {"--headless", "--dev", "--data", dir.Path().string(), "--seed", "7", "--script",
+                  (dir.Path() / "exchange.cmds").string()});
+  ASSERT_TRUE(run.status == 0 || run.status == 3) << run.output;
+
+  std::vector<nlohmann::json> answers;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    auto answer = nlohmann::json::parse(line, nullptr, false);
+    if (!answer.is_object() || !answer.contains("ok")) continue;
+    EXPECT_TRUE(answer["ok"].get<bool>()) << line;
+    answers.push_back(std::move(answer));
+  }
+  std::ostringstream low;
+  std::set<std::string> judged;
+  int pairs = 0;
+  for (size_t i = 0; i + 2 < answers.size(); ++i) {
+    if (!answers[i].contains("file") || !answers[i + 1].contains("file") || !answers[i + 2].contains("tree")) continue;
+    ++pairs;
+    const std::string file = answers[i]["file"], bareFile = answers[i + 1]["file"];
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(file.c_str());
+    cairo_surface_t* bare = cairo_image_surface_create_from_png(bareFile.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS) << file;
+    ASSERT_EQ(cairo_surface_status(bare), CAIRO_STATUS_SUCCESS) << bareFile;
+    std::vector<Label> labels;
+    CollectLabels(answers[i + 2]["tree"], "", labels);
+    for (size_t l = 0; l < labels.size(); ++l) {
+      const Reading r = Measure(shot, bare, labels, l);
+      if (r.kind == Reading::Kind::Covered) continue;
+      // Rows are named by their key; what is judged is the kind of label.
+      std::string path = labels[l].path;
+      if (const size_t row = path.find("GameExchangeItem_"); row != std::string::npos) {
+        path.replace(row, path.find('/', row) - row, "GameExchangeItem_*");
+      }
+      judged.insert(path);
+      if (r.ratio < 3.0) {
+        low << "  " << fs::path(file).filename().string() << " " << labels[l].path << " \"" << labels[l].text << "\" ("
+            << Hex(labels[l].ink) << "): " << r.ratio << (r.kind == Reading::Kind::NoBackground ? " (no background)" : "")
+            << "\n";
+      }
+    }
+    cairo_surface_destroy(shot);
+    cairo_surface_destroy(bare);
+  }
+  EXPECT_EQ(pairs, shots) << "every screenshot came with its dump";
+  auto seen = [&](const std::string& part) {
+    return std::any_of(judged.begin(), judged.end(), [&](const std::string& p) { return p.find(part) != std::string::npos; });
+  };
+  for (const char* part : {"/Top/Title/Text", "/Content", "/Fill/Text", "/Bt/Text", "/State/Text", "/NeedTimesText",
+                           "/OrdersAheadText", "/OrdersWilText"})
+    EXPECT_TRUE(seen(part)) << part << " was judged";
   EXPECT_TRUE(low.str().empty()) << "labels under 3:1 against the pixels behind them:\n" << low.str();
 }
