@@ -366,7 +366,7 @@ class Player {
     s.diamonds = l.diamonds;
     s.purchases = run_.purchases;
     s.videos = game_.HostCalls("WatchVideoBridge");
-    s.interstitials = game_.HostCalls("PlayAdsBridge");
+    s.interstitials = game_.InterstitialsShown();
     s.dialog = l.dialogs.empty() ? std::string() : l.dialogs.back();
     run_.samples.push_back(std::move(s));
   }

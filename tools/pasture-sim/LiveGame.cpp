@@ -127,8 +127,12 @@ void LiveGame::Leave(double seconds) {
 }
 
 void LiveGame::CountCalls() {
-  for (const char* method : kCountedCalls)
-    earlierCalls_[method] += Pasture::Host::DesktopHost::Instance().Calls(method);
+  for (const char* method : kCountedCalls) earlierCalls_[method] += Pasture::Host::DesktopHost::Instance().Calls(method);
+  earlierInterstitials_ += Pasture::Host::DesktopHost::Instance().InterstitialsShown();
+}
+
+int LiveGame::InterstitialsShown() const {
+  return earlierInterstitials_ + Pasture::Host::DesktopHost::Instance().InterstitialsShown();
 }
 
 int LiveGame::HostCalls(const std::string& method) const {

@@ -58,6 +58,8 @@ class LiveGame {
 
   // Bridge methods the desktop host answered so far in this whole run (videos, interstitials).
   int HostCalls(const std::string& method) const;
+  // Interstitials the desktop host showed (not the requests it declined) in this whole run.
+  int InterstitialsShown() const;
 
  private:
   void CountCalls();
@@ -72,6 +74,7 @@ class LiveGame {
   double wall_ = 0;
   // Host calls of launches already quit (the host starts counting afresh at each launch).
   std::map<std::string, int, std::less<>> earlierCalls_;
+  int earlierInterstitials_ = 0;
 };
 
 }  // namespace Sim
