@@ -20,15 +20,19 @@ ALLOWED = {
     "game": {"engine", "framework", "net", "gift", "host"},
     "app": {"engine", "framework", "net", "gift", "host", "game", "server"},
     "tools": {"engine", "framework", "net", "gift", "host", "server"},
+    # The balance bots play the whole game in-process, as `pasture` does: a front end above app.
+    "tools/pasture-sim": {"engine", "framework", "net", "gift", "host", "server", "game", "app"},
 }
-LAYERS = set(ALLOWED) - {"tools"}
+LAYERS = set(ALLOWED) - {"tools", "tools/pasture-sim"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([a-z]+)/', re.MULTILINE)
 
 
 def check(root: pathlib.Path) -> list[str]:
     problems = []
     folders = [(p.name, p) for p in sorted((root / "src").iterdir()) if p.is_dir()]
-    folders.append(("tools", root / "tools"))
+    front_ends = [root / "tools" / "pasture-sim"]
+    folders += [("tools", p) for p in sorted((root / "tools").iterdir()) if p.is_dir() and p not in front_ends]
+    folders += [("tools/pasture-sim", p) for p in front_ends if p.is_dir()]
     for layer, folder in folders:
         if layer not in ALLOWED:
             problems.append(f"{folder.relative_to(root)}: a folder of src/ that is in no layer")
