@@ -128,6 +128,13 @@ int64_t LastChangeSeconds(const std::string& path) {
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path)), forceReadOnly_(readOnly) {
+  // Nothing at all in the file's place while a copy is there: the file was lost (or a kill came
+  // between moving a damaged file aside and putting the copy in its place). A fresh store here would
+  // take its own copy over the only progress left at the first pause or quit.
+  std::error_code ec;
+  if (!forceReadOnly_ && !fs::exists(fs::symlink_status(path_, ec)) && RestoreCopy()) {
+    Log::Error("store: {} is missing; put its last good copy {} in its place", path_, restoredFrom_);
+  }
   std::string reason;
   OpenResult result = TryOpen(reason);
   // The last good copy is tried once: should it fail the full open too, it is moved aside in turn.

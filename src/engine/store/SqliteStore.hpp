@@ -13,7 +13,8 @@
 // another shape, or a folder or other non-file in the file's place) is moved aside as
 // "<file>.corrupt-<UTC yyyyMMdd-HHmmss>" (its WAL along with it). When a last good copy
 // ("<file>.bak", made by KeepCopy) is there and passes the same checks, it takes the damaged file's
-// place; otherwise a fresh, empty store is started.
+// place; otherwise a fresh, empty store is started. With nothing at all in the file's place, a valid
+// last good copy is put there as well (a lost file, or a kill during such a restore).
 //
 // A file that can only be read (write-protected) opens read-only: reads give what it holds, writes
 // return false, and ReadOnly() says so.

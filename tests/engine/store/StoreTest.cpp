@@ -458,6 +458,41 @@ TEST(SqliteStoreCopy, ACopyThatIsDamagedTooGivesAnEmptyStoreAndKeepsBothFiles) {
   EXPECT_EQ(FilesStartingWith(dir.Path(), "prefs.db.corrupt-").size(), 1u);
 }
 
+// Nothing in the store's place while its last good copy is there: the file was lost (deleted, or a
+// kill fell between moving a damaged file aside and putting the copy in its place). A fresh store
+// would have its own copy taken over the only remaining progress at the first pause or quit.
+TEST(SqliteStoreCopy, AStoreThatIsGoneComesBackFromItsLastGoodCopy) {
+  const Damage kGone[] = {
+      {"Deleted",
+       [](const std::string& file) {
+         fs::remove(file);
+         fs::remove(file + "-wal");
+       }},
+      {"KilledWhileRestoring",
+       [](const std::string& file) {
+         fs::rename(file, file + ".corrupt-20270101-000000");
+         fs::remove(file + "-wal");
+         std::ofstream(file + ".new", std::ios::binary) << "SQLite format 3";
+       }},
+  };
+  for (const Damage& gone : kGone) {
+    SCOPED_TRACE(gone.name);
+    PastureTest::TempDir dir;
+    const std::string file = dir.File("prefs.db");
+    StoreWithCopy(file, 20);
+    gone.apply(file);
+    {
+      SqliteStore store(file);
+      ASSERT_TRUE(store.IsOpen());
+      EXPECT_EQ(store.RestoredFrom(), file + ".bak");
+      EXPECT_EQ(store.Keys().size(), 20u);
+      EXPECT_EQ(store.Get("key3"), std::string(60, 'd'));
+      ASSERT_TRUE(store.KeepCopy());
+    }
+    EXPECT_EQ(Pragma(file + ".bak", "SELECT count(*) FROM prefs"), "20");
+  }
+}
+
 TEST(SqliteStoreCopy, ANewCopyReplacesTheOldOneWholeAndAStoreWithoutDamageIgnoresIt) {
   PastureTest::TempDir dir;
   const std::string file = dir.File("prefs.db");
