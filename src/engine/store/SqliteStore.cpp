@@ -171,6 +171,12 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   // no preferences this store can read; it is kept aside rather than run over.
   std::error_code ec;
   fs::file_status status = fs::status(path_, ec);
+  if (!fs::exists(status) && fs::is_symlink(fs::symlink_status(path_, ec))) {
+    // A link that leads nowhere (or round in a loop) is kept aside like any other non-file, so the
+    // last good copy beside it is used rather than replaced by a fresh store's first copy.
+    reason = "a link to no file";
+    return OpenResult::Damaged;
+  }
   if (!fs::exists(status) && CreateFresh()) status = fs::status(path_, ec);
   const bool existed = fs::exists(status);
   if (existed && !fs::is_regular_file(status)) {

@@ -31,6 +31,7 @@ std::string ReadAll(const fs::path& file) {
 
 // What is at `path`: a file's bytes, or a folder's file names and their bytes.
 std::string Contents(const fs::path& path) {
+  if (fs::is_symlink(path)) return "link:" + fs::read_symlink(path).string();
   if (!fs::is_directory(path)) return ReadAll(path);
   std::string out = "folder:";
   for (const auto& e : fs::directory_iterator(path)) out += e.path().filename().string() + "=" + ReadAll(e.path()) + ";";
@@ -402,6 +403,18 @@ const Damage kStoreDamages[] = {
      [](const std::string& file) {
        fs::remove(file);
        fs::create_directory(file);
+     }},
+    // A link that leads nowhere holds nothing, but replacing it with a fresh store would let that
+    // store's first copy replace the progress kept beside it.
+    {"LinkLoop",
+     [](const std::string& file) {
+       fs::remove(file);
+       fs::create_symlink(fs::path(file).filename(), file);
+     }},
+    {"DanglingLink",
+     [](const std::string& file) {
+       fs::remove(file);
+       fs::create_symlink("elsewhere/prefs.db", file);
      }},
 };
 
