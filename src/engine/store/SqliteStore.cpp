@@ -402,6 +402,23 @@ bool SqliteStore::KeepCopy() {
     rc = SQLITE_ERROR;
     why = "closing the copy failed";
   }
+  // What lies in the copy's place before this opening's first copy may be no store of ours: a copy
+  // that could not be used at the start (all that is left of the old progress) or a folder that
+  // would refuse every copy. It is kept aside instead of being replaced unseen.
+  if (rc == SQLITE_OK && !copyPlaceChecked_) {
+    std::string unusable;
+    if (fs::exists(fs::symlink_status(target, ec)) && !IsSoundStore(target, unusable)) {
+      std::string aside = target + ".corrupt-" + UtcStamp();
+      for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = target + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+      fs::rename(target, aside, ec);
+      if (ec) {
+        rc = SQLITE_ERROR;
+        why = "the unusable copy in its place cannot be moved aside: " + ec.message();
+      } else {
+        Log::Warn("store: the copy {} could not be used ({}); kept aside as {}", target, unusable, aside);
+      }
+    }
+  }
   if (rc == SQLITE_OK) {
     fs::rename(building, target, ec);
     if (ec) {
@@ -409,6 +426,7 @@ bool SqliteStore::KeepCopy() {
       why = ec.message();
     }
   }
+  if (rc == SQLITE_OK) copyPlaceChecked_ = true;
   if (rc != SQLITE_OK) {
     for (const char* suffix : {"", "-journal", "-wal"}) fs::remove(building + suffix, ec);
     Log::Error("store: the last good copy {} could not be written ({}); the previous one is kept", target, why);

@@ -69,6 +69,8 @@ class SqliteStore : public KeyValueStore {
   // Writes the whole database to CopyPath() with SQLite's online backup, built beside it and renamed
   // into place, so a copy is either the old one or the new one, whole. False (logged) when the store
   // is not open, is read-only, or the copy cannot be written; the old copy then stays.
+  // Something in the copy's place that is no usable store (a damaged copy, a folder) is kept aside
+  // as "<copy>.corrupt-<UTC time>" by the first copy of an opening, never replaced unseen.
   bool KeepCopy();
   // The value under `key` in the last good copy (read-only; the copy is never changed here), or
   // nullopt when there is no usable copy or no such entry in it.
@@ -112,6 +114,8 @@ class SqliteStore : public KeyValueStore {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   bool reportedClosed_ = false;
+  // Whether what lay in the copy's place was looked at (by this opening's first copy).
+  bool copyPlaceChecked_ = false;
 };
 
 }  // namespace Engine

@@ -506,6 +506,42 @@ TEST(SqliteStoreCopy, AStoreThatIsGoneComesBackFromItsLastGoodCopy) {
   }
 }
 
+// A copy that could not be used stays untouched at the start, but the first copy of the new store
+// must not take its place unseen: it is all that is left of the old progress (a page or two may be
+// recovered), and a folder in its place would refuse every copy of the run.
+TEST(SqliteStoreCopy, AnUnusableCopyIsKeptAsideWhenTheFirstNewCopyIsTaken) {
+  const Damage kCopyDamages[] = {
+      {"FlippedByte", [](const std::string& copy) { FlipByte(copy, 512); }},
+      {"Folder",
+       [](const std::string& copy) {
+         fs::remove(copy);
+         fs::create_directory(copy);
+         std::ofstream(copy + "/note", std::ios::binary) << "kept";
+       }},
+  };
+  for (const Damage& damage : kCopyDamages) {
+    SCOPED_TRACE(damage.name);
+    PastureTest::TempDir dir;
+    const std::string file = dir.File("prefs.db");
+    StoreWithCopy(file, 30);
+    FlipByte(file, 512);
+    damage.apply(file + ".bak");
+    const std::string unusable = Contents(file + ".bak");
+    {
+      SqliteStore store(file);
+      ASSERT_TRUE(store.IsOpen());
+      ASSERT_TRUE(store.Set("new", "1"));
+      EXPECT_TRUE(store.KeepCopy());
+      ASSERT_TRUE(store.Set("new", "2"));
+      EXPECT_TRUE(store.KeepCopy());
+    }
+    EXPECT_EQ(Pragma(file + ".bak", "SELECT value FROM prefs WHERE key = 'new'"), "2");
+    const std::vector<std::string> aside = FilesStartingWith(dir.Path(), "prefs.db.bak.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Contents(dir.Path() / aside.front()), unusable);
+  }
+}
+
 TEST(SqliteStoreCopy, ANewCopyReplacesTheOldOneWholeAndAStoreWithoutDamageIgnoresIt) {
   PastureTest::TempDir dir;
   const std::string file = dir.File("prefs.db");
