@@ -1,6 +1,6 @@
 # The sprite atlases are drawn by artgen into the runtime assets' UI/Atlas/ folder. Every recipe is in
 # the tool's source, so the tool itself is the only input; an atlas added to artgen is listed here too.
-set(art_atlases Main Shop Goods Chips GameExchange AnimlIcon Board)
+set(art_atlases Main Shop Goods Chips GameExchange AnimlIcon Board Guide)
 set(art_outputs)
 foreach(atlas ${art_atlases})
   list(APPEND art_outputs ${PASTURE_ASSETS_DIR}/UI/Atlas/${atlas}.png ${PASTURE_ASSETS_DIR}/UI/Atlas/${atlas}.json)

@@ -14,6 +14,11 @@
 // callgrind run for machines without counters). Its final state (currencies, levels, grounds, merges)
 // is checked against board_hour.expect.json beside this file, so a faster frame loop that plays the
 // hour differently fails the benchmark. PASTURE_BOARD_HOUR_RECORD=FILE writes the states it saw.
+//
+// PASTURE_BOARD_HOUR_BEFORE=N plays N hours first (frame by frame, outside RunFor, so a callgrind run
+// that counts only RunFor counts only the measured hour), with the boosts topped up each hour as
+// before the first: the measured hour is then hour N + 1 of a long session, to show whether an hour
+// costs more the longer the game has run. Its final state is not compared with the recorded one.
 
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
@@ -22,6 +27,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -47,7 +53,7 @@
 #include "framework/ui/widgets/Widgets.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/language/LanguageText.hpp"
 
 #ifndef PASTURE_BOARD_HOUR_EXPECT
@@ -143,6 +149,11 @@ nlohmann::ordered_json FinalState(int merges) {
 
 bool g_stateDiffers = false;
 
+int HoursBefore() {
+  const char* text = std::getenv("PASTURE_BOARD_HOUR_BEFORE");
+  return text && *text ? std::max(0, std::atoi(text)) : 0;
+}
+
 std::map<std::string, nlohmann::ordered_json>& SeenStates() {
   static std::map<std::string, nlohmann::ordered_json> seen;
   return seen;
@@ -211,8 +222,16 @@ void BM_BoardHour(benchmark::State& state) {
     // The scene becomes active, then the board starts (and loads its pictures): not part of the hour.
     runtime->Frame();
     runtime->Frame();
-    auto& hooks = Pasture::Hooks::HookLog::Instance();
-    const int before = hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open");
+    for (int hour = 0; hour < HoursBefore(); ++hour) {
+      for (int frame = 0; frame < static_cast<int>(kHour) * 60; ++frame) runtime->Frame();
+      prefs.SetTime_LikeOutputSpeed(2 * static_cast<int64_t>(kHour));
+      prefs.SetTime_AutoMerge(autoMerge ? 2 * static_cast<int64_t>(kHour) : 0);
+    }
+    // The merge dialogs the measured hour opened (first merges and repeats).
+    int dialogs = 0;
+    Pasture::CallTrace::SetListener([&dialogs](const std::string& name, const std::vector<std::string>&) {
+      dialogs += name == "FirstMergeUI.Open" || name == "BornedUI.Open";
+    });
     state.ResumeTiming();
 
     const double wcharBefore = ProcIo("wchar");
@@ -233,7 +252,8 @@ void BM_BoardHour(benchmark::State& state) {
     writeBytes = ProcIo("write_bytes") - writeBytesBefore;
 
     state.PauseTiming();
-    finalState = FinalState(hooks.Count("FirstMergeUI.Open") + hooks.Count("BornedUI.Open") - before);
+    Pasture::CallTrace::SetListener({});
+    finalState = FinalState(dialogs);
     front.reset();
     runtime.reset();
     Engine::SingletonRegistry::ResetAll();
@@ -265,7 +285,8 @@ void BM_BoardHour(benchmark::State& state) {
     state.counters["wchar_MB"] = wchar / 1e6;
     state.counters["write_bytes_MB"] = writeBytes / 1e6;
   }
-  if (std::string diff = CompareWithExpected(board, finalState); !diff.empty()) {
+  if (HoursBefore() > 0) state.SetLabel(board + ", hour " + std::to_string(HoursBefore() + 1));
+  if (std::string diff = HoursBefore() > 0 ? std::string() : CompareWithExpected(board, finalState); !diff.empty()) {
     g_stateDiffers = true;
     state.SkipWithError(diff.c_str());
   }

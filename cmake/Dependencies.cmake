@@ -25,6 +25,8 @@ find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
+# Line breaking of interface texts by the Unicode rules.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 # cpp-httplib: the local server, and the loopback servers of the network tests and benchmarks.
 if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

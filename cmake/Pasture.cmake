@@ -7,10 +7,8 @@ if(PASTURE_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(pasture_options INTERFACE -fsanitize=address,undefined)
 endif()
-# Folders whose code parses outside input get libFuzzer's coverage instrumentation, so the fuzzers see
-# into the code they drive. Not everything: clang 14 cannot assemble coroutines built with both the
-# sanitizers and coverage instrumentation ("Cannot represent a difference across sections").
-set(PASTURE_FUZZ_INSTRUMENTED_REGEX "/(crypto|store|config|settings|codec|parse|packs|math|text|image)/")
+# The sources the fuzzers drive get libFuzzer's coverage instrumentation (lists per fuzzer).
+include(${CMAKE_CURRENT_LIST_DIR}/FuzzCoverage.cmake)
 
 # pasture_library(NAME DIR [DEPS ...]): one library target per source folder; every .cpp under DIR
 # belongs to it, and the include root is src/ so headers are reached as <engine/core/Object.hpp>.
@@ -20,7 +18,7 @@ function(pasture_library name dir)
   add_library(${name} STATIC ${srcs})
   if(PASTURE_FUZZ)
     foreach(src ${srcs})
-      if(src MATCHES "${PASTURE_FUZZ_INSTRUMENTED_REGEX}")
+      if(src IN_LIST PASTURE_FUZZ_INSTRUMENTED)
         set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
       endif()
     endforeach()
@@ -38,6 +36,11 @@ function(pasture_test name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} pasture_test_support GTest::gtest GTest::gtest_main)
+  # The shared precompiled header, except for the programs in PASTURE_TESTS_WITHOUT_PCH (those that
+  # also compile against cpp-httplib, whose definitions the header was not built with).
+  if(PASTURE_TEST_PCH AND NOT ${name} IN_LIST PASTURE_TESTS_WITHOUT_PCH)
+    target_precompile_headers(${name} REUSE_FROM pasture_test_support)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        PROPERTIES ENVIRONMENT "PASTURE_ASSETS=${CMAKE_BINARY_DIR}/bin/assets")
 endfunction()

@@ -7,12 +7,13 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libssl-dev libgmp-dev libsqlite3-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libre2-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libre2-dev libicu-dev
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpixman-1-dev librapidcheck-dev
   fonts-dejavu-core fonts-comfortaa fonts-wqy-microhei fonts-motoya-l-maruberi fonts-nanum fonts-thai-tlwg
   xvfb xauth sqlite3 python3
+  libhiredis-dev redis-server haproxy
 )
 
 missing=()

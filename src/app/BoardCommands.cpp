@@ -1,6 +1,8 @@
 #include "app/BoardCommands.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -11,8 +13,9 @@
 #include "engine/world/Collider.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/board/GroundItem.hpp"
+#include "game/flow/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::App {
@@ -53,6 +56,26 @@ Engine::Vec2 ScreenOf(const Engine::Camera& cam, Engine::Vec3 world) {
   return {s.x, s.y};
 }
 
+// The tile's rectangle on screen [x, y, width, height] (driver points, top-left origin), as `dump`
+// gives those of interface nodes; null when it cannot be seen.
+json GroundRect(const Game::GameControl& board, const Game::GroundItem* ground) {
+  const Engine::Camera* cam = board.objCam.Get();
+  const Engine::SpriteRenderer* sprite = ground ? ground->sprite.Get() : nullptr;
+  if (!cam || !sprite) return nullptr;
+  const Engine::Bounds b = sprite->bounds();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Engine::Vec3 w{b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
+                         b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
+                         b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
+    const Engine::Vec3 s = cam->WorldToScreenPoint(w);
+    const Engine::Vec2 d = UiDriver::ToDriver({s.x, s.y});
+    x0 = std::min(x0, d.x), x1 = std::max(x1, d.x), y0 = std::min(y0, d.y), y1 = std::max(y1, d.y);
+  }
+  auto round1 = [](float v) { return std::round(v * 10) / 10; };
+  return json::array({round1(x0), round1(y0), round1(x1 - x0), round1(y1 - y0)});
+}
+
 json GroundsJson(const Game::GameControl* board) {
   json grounds = json::array();
   if (board) {
@@ -85,11 +108,21 @@ json State(const std::vector<std::string>& args) {
       {"passLevel", prefs.PassLevel()},
       {"groundCount", board ? board->GroundCount() : std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount)},
       {"grounds", GroundsJson(board)},
-      {"views", Hooks::ViewState::OpenViews()},
+      {"views", ViewState::OpenViews()},
       {"guideStep", static_cast<int>(UI::GuideUI::guideType())},
       {"likeSpeed", main ? main->GetLikeSpeed().ToString() : std::string("0")},
       {"likeFactor", main ? main->likeSpeed : 1},
   });
+}
+
+// `grounds`: every ground's tile rectangle on screen, to lay against `dump` rectangles.
+json Grounds(const std::vector<std::string>& args) {
+  if (!args.empty()) return Driver::Fail("usage: grounds");
+  const Game::GameControl* board = Game::GameControl::Instance();
+  if (!board) return Driver::Fail("not available");
+  json rects = json::array();
+  for (const auto& entry : board->groundDic) rects.push_back(GroundRect(*board, entry.ground.Get()));
+  return Driver::Ok({{"columns", board->rcCount()}, {"rects", rects}});
 }
 
 // `drag ground:I ground:J` carries the animal of ground I onto ground J; `drag ground:I VIEW:PATH`
@@ -170,6 +203,7 @@ std::optional<Engine::Vec2> GroundPoint(const std::string& arg, std::string& err
 
 void RegisterBoardCommands() {
   Driver::AddCommand("state", State);
+  Driver::AddCommand("grounds", Grounds);
   Driver::AddCommand("drag", Drag);
   App::UiDriver::SetPointResolver("ground", GroundPoint);
 }

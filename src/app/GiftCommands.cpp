@@ -4,7 +4,7 @@
 
 #include "app/Driver.hpp"
 #include "framework/ui/UIMgr.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/seat/ChipsUI.hpp"
 #include "gift/store/GameGiftPrefs.hpp"
 #include "gift/view/GameExchangeFullView.hpp"
@@ -16,8 +16,8 @@ using nlohmann::json;
 
 json Screen(const std::vector<std::string>& args) {
   if (args.size() != 1 || (args[0] != "goods" && args[0] != "skins")) return Driver::Fail("usage: gift-screen goods|skins");
-  if (!Hooks::GiftControl::Switch()) return Driver::Fail("the gift switch is off");
-  Hooks::GiftControl::OpenGameExchangeFullView(args[0] == "goods");
+  if (!GiftControl::Switch()) return Driver::Fail("the gift switch is off");
+  GiftControl::OpenGameExchangeFullView(args[0] == "goods");
   return Driver::Ok();
 }
 
@@ -44,7 +44,7 @@ json Row(const std::vector<std::string>& args) {
 }
 
 json Chips(const std::vector<std::string>& args) {
-  if (!Hooks::GiftControl::Switch()) return Driver::Fail("the gift switch is off");
+  if (!GiftControl::Switch()) return Driver::Fail("the gift switch is off");
   if (!args.empty() && args[0] == "show") {
     // As a chip tapped on the board: the chip dialog opens with what the module grants.
     UI::ChipsUI::TryOpen();
@@ -55,7 +55,7 @@ json Chips(const std::vector<std::string>& args) {
     }
     return Driver::Ok({{"shown", view && view->IsShown()}, {"packge", pairs}});
   }
-  GameGift::FragmentReward reward = Hooks::GiftControl::TryRewardSkinFragmentsByTimes();
+  GameGift::FragmentReward reward = GiftControl::TryRewardSkinFragmentsByTimes();
   json pairs = json::array();
   for (const auto& [skin, amount] : reward.packge) pairs.push_back({{"skin", skin}, {"amount", amount}});
   return Driver::Ok({{"rewarded", reward.ok}, {"packge", pairs}});

@@ -43,8 +43,21 @@ json Host(const std::vector<std::string>& args) {
   return Driver::Ok({{"method", args[0]}, {"payload", args.size() == 2 ? args[1] : ""}, {"delivered", messages.Waiting() == 0}});
 }
 
+// `ads ok|fail|CODE|manual` forces how the ads that show end; `ads pacing off` lets every interstitial
+// request show (`on` paces them again); `ads` alone reports the interstitials shown and declined.
 json Ads(const std::vector<std::string>& args) {
-  if (args.size() != 1 || !Host::DesktopHost::Instance().SetAdMode(args[0])) return Driver::Fail("usage: ads ok|fail|CODE|manual");
+  Host::DesktopHost& host = Host::DesktopHost::Instance();
+  constexpr const char* kUsage = "usage: ads ok|fail|CODE|manual, ads pacing on|off, or ads";
+  if (args.empty()) {
+    return Driver::Ok({{"pacing", host.pacing()},
+                       {"interstitials", {{"shown", host.InterstitialsShown()}, {"declined", host.InterstitialsDeclined()}}}});
+  }
+  if (args.size() == 2 && args[0] == "pacing") {
+    if (args[1] != "on" && args[1] != "off") return Driver::Fail(kUsage);
+    host.SetPacing(args[1] == "on");
+    return Driver::Ok({{"pacing", host.pacing()}});
+  }
+  if (args.size() != 1 || !host.SetAdMode(args[0])) return Driver::Fail(kUsage);
   return Driver::Ok({{"ads", args[0]}});
 }
 
@@ -145,12 +158,13 @@ void RegisterHostCommands() {
   // What `help` shows for every command of the protocol.
   const std::pair<const char*, const char*> usages[] = {
       {"host", "METHOD [PAYLOAD]"},
-      {"ads", "ok|fail|CODE|manual"},
+      {"ads", "ok|fail|CODE|manual | pacing on|off | (nothing: interstitials shown and declined)"},
       {"wait-for", "SCENE|VIEW [SECONDS]"},
       {"video", "ENTRANCE"},
       {"background", ""},
       {"foreground", ""},
       {"state", ""},
+      {"grounds", ""},
       {"drag", "ground:I ground:J|VIEW:PATH"},
       {"tap", "VIEW:PATH|ground:I"},
       {"tapxy", "X Y"},

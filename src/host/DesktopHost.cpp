@@ -4,8 +4,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/Runtime.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/settings/Settings.hpp"
+#include "framework/store/CommonPrefsMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "host/AdOverlay.hpp"
 #include "host/Statistics.hpp"
@@ -74,8 +76,7 @@ void DesktopHost::Call(const std::string& method, const BridgeArgs& args) {
     Expect(args, 2, method);
     const int32_t level = Int(args, 0, method);
     const std::string& entrance = Text(args, 1, method);
-    Engine::Log::Info("host: interstitial at level {} for {}", level, entrance);
-    PlayAd(kAdsKey, "Advertisement");
+    RequestInterstitial(level, entrance);
     return;
   }
   if (method == "Upload103Bridge") {
@@ -140,8 +141,49 @@ std::optional<int> DesktopHost::AutoCode() const {
   return std::nullopt;
 }
 
+InterstitialPacing* DesktopHost::Pacing() {
+  Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
+  if (!runtime) return nullptr;
+  if (!pacing_ || pacingRuntime_ != runtime) {
+    pacing_ = std::make_shared<InterstitialPacing>(runtime->clock(), InterstitialRules::FromSettings());
+    pacingRuntime_ = runtime;
+  }
+  return pacing_.get();
+}
+
+void DesktopHost::RequestInterstitial(int32_t level, const std::string& entrance) {
+  InterstitialPacing* pacing = pacingOn_ ? Pacing() : nullptr;
+  if (pacing) {
+    const int64_t firstRun = Common::GameCore::CommonPrefsMgr::Instance().FirstRunLocalTimestamp();
+    const PacingVerdict verdict =
+        pacing->Judge(level, firstRun >= 0 ? std::optional<int64_t>(firstRun) : std::nullopt);
+    if (verdict == PacingVerdict::InterstitialOnScreen) {
+      ++interstitialsDeclined_;
+      Engine::Log::Info("host: interstitial for {} dropped: {}", entrance, ToString(verdict));
+      return;
+    }
+    if (verdict != PacingVerdict::Show) {
+      ++interstitialsDeclined_;
+      Engine::Log::Info("host: interstitial at level {} for {} not shown: {}", level, entrance, ToString(verdict));
+      HostMessages::Instance().Post("Response", std::to_string(kAdsKey) + ":" + std::to_string(kNotShownCode));
+      return;
+    }
+  }
+  ++interstitialsShown_;
+  Engine::Log::Info("host: interstitial at level {} for {}", level, entrance);
+  PlayAd(kAdsKey, "Advertisement");
+}
+
 void DesktopHost::PlayAd(int32_t key, std::string title) {
-  auto answer = [key](int code) {
+  const bool video = key == kVideoKey;
+  // Only the pacing that saw the start hears the end (a relaunch in between makes a new one).
+  std::weak_ptr<InterstitialPacing> pacing;
+  if (Pacing()) {
+    pacing_->AdStarted(video);
+    pacing = pacing_;
+  }
+  auto answer = [key, video, pacing](int code) {
+    if (auto p = pacing.lock()) p->AdEnded(video);
     HostMessages::Instance().Post("Response", std::to_string(key) + ":" + std::to_string(code));
   };
   AdOverlay* overlay = Common::GameCore::UIMgr::GetView<AdOverlay>();

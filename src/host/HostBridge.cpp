@@ -22,6 +22,8 @@ void HostMessages::Post(std::string method, std::string payload) {
 }
 
 std::vector<HostMessage> HostMessages::TakeAll() {
+  // Asked every frame, and nearly always empty.
+  if (queue_.empty()) return {};
   std::vector<HostMessage> out(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
   queue_.clear();
   return out;

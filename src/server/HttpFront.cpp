@@ -106,6 +106,9 @@ HeadFacts InspectHead(std::string_view head, const FrontLimits& limits) {
   if (head.size() > limits.maxHeadBytes) return refuse(431, "request headers too large");
   size_t lineEnd = head.find("\r\n");
   if (lineEnd == std::string_view::npos || lineEnd == 0) return refuse(400, "bad request line");
+  const std::string_view requestLine = head.substr(0, lineEnd);
+  const bool http11 = requestLine.ends_with(" HTTP/1.1");
+  std::optional<bool> connectionSays;
   std::string_view rest = head.substr(lineEnd + 2);
   size_t lines = 0;
   std::optional<size_t> length;
@@ -129,10 +132,21 @@ HeadFacts InspectHead(std::string_view head, const FrontLimits& limits) {
       length = v;
     } else if (SameNoCase(name, "Expect") && SameNoCase(value, "100-continue")) {
       facts.expectContinue = true;
+    } else if (SameNoCase(name, "Connection")) {
+      // A list of tokens; "close" wins over anything else.
+      for (size_t at = 0; at <= value.size();) {
+        size_t comma = value.find(',', at);
+        std::string_view token = Trim(value.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+        if (SameNoCase(token, "close")) connectionSays = false;
+        else if (SameNoCase(token, "keep-alive") && connectionSays != false) connectionSays = true;
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+      }
     }
   }
   if (length && *length > limits.maxBodyBytes) return refuse(413, "request too large");
   facts.contentLength = length.value_or(0);
+  facts.keepAlive = connectionSays.value_or(http11);
   return facts;
 }
 
@@ -166,6 +180,9 @@ struct HttpFront::Impl {
     std::string out;
     size_t outSent = 0;
     size_t drained = 0;
+    bool keepAllowed = false;  // the request in hand allows the connection to stay open
+    bool keep = false;         // the answer being written keeps it open
+    size_t served = 0;         // requests answered on this connection
   };
 
   struct Job {
@@ -173,10 +190,12 @@ struct HttpFront::Impl {
     FrontRequest request;
   };
 
-  Impl(FrontLimits l, Answerer a, Logger g) : limits(l), answer(std::move(a)), log(std::move(g)) {}
+  Impl(FrontLimits l, Answerer a, Logger g, QuickAnswerer q)
+      : limits(l), answer(std::move(a)), quick(std::move(q)), log(std::move(g)) {}
 
   FrontLimits limits;
   Answerer answer;
+  QuickAnswerer quick;
   Logger log;
 
   int listenFd = -1;
@@ -194,6 +213,7 @@ struct HttpFront::Impl {
   size_t working = 0;  // connections whose request is with the workers (waiting or running)
   size_t pendingAnswerBytes = 0;  // of answers being written
   Clock::time_point acceptPausedUntil{};
+  std::vector<uint64_t> sentAhead;  // kept connections whose next request is already in `in`
 
   // Shared with the workers.
   std::mutex jobsMutex;
@@ -217,13 +237,15 @@ struct HttpFront::Impl {
     auto it = connections.find(id);
     if (it == connections.end()) return;
     Connection& c = it->second;
-    CloseFd(c.fd);
+    int fd = c.fd;
     auto peer = perPeer.find(c.peer);
     if (peer != perPeer.end() && --peer->second == 0) perPeer.erase(peer);
     if (c.state == State::Working) --working;
     pendingAnswerBytes -= c.out.size() - c.outSent;
     connections.erase(it);
+    // Counted before the close, so a peer that sees the close also sees the count without it.
     openCount = connections.size();
+    CloseFd(fd);
   }
 
   // The oldest connection that has not finished its request (or is only being drained), of `peer`
@@ -234,7 +256,9 @@ struct HttpFront::Impl {
     for (const auto& [id, c] : connections) {
       if (c.state != State::Reading && c.state != State::Draining) continue;
       if (peer && c.peer != *peer) continue;
-      std::pair<bool, uint64_t> rank{c.state == State::Reading, id};
+      // Answered connections (draining, or kept and idle) before those still sending a request.
+      const bool answered = c.state == State::Draining || (c.served > 0 && c.in.empty());
+      std::pair<bool, uint64_t> rank{!answered, id};
       if (!best || rank < *best) best = rank;
     }
     if (!best) return std::nullopt;
@@ -243,19 +267,53 @@ struct HttpFront::Impl {
 
   void Answer(Connection& c, int status, const std::string& reason, bool retryLater = false) {
     Say("pasture-server: " + EscapeForLog(c.peer) + " " + std::to_string(status) + " (" + reason + ")");
-    StartWriting(c, PlainAnswer(status, ErrorJson(reason), retryLater));
+    StartWriting(c, PlainAnswer(status, ErrorJson(reason), retryLater), false);
   }
 
-  void StartWriting(Connection& c, std::string bytes) {
+  // `keep`: the connection reads its next request after this answer; else it closes, and what the
+  // peer sent ahead is dropped.
+  void StartWriting(Connection& c, std::string bytes, bool keep) {
     if (c.state == State::Working) --working;
     c.state = State::Writing;
+    c.keep = keep;
     pendingAnswerBytes -= c.out.size() - c.outSent;
     c.out = std::move(bytes);
     c.outSent = 0;
     pendingAnswerBytes += c.out.size();
-    c.in.clear();
-    c.in.shrink_to_fit();
+    if (!keep) {
+      c.in.clear();
+      c.in.shrink_to_fit();
+    }
     c.deadline = Clock::now() + std::chrono::milliseconds(limits.answerDeadlineMs);
+  }
+
+  // Back to reading on a kept connection: the next request may already be here, sent ahead.
+  void NextRequest(uint64_t id, Connection& c) {
+    c.state = State::Reading;
+    c.headEnd = c.needed = c.scanned = c.lineEnds = 0;
+    c.keep = c.keepAllowed = false;
+    c.deadline = Clock::now() + std::chrono::milliseconds(std::min(limits.keepAliveIdleMs, limits.requestDeadlineMs));
+    // A request sent ahead is taken up by the polling loop, not from here: a client pipelining many
+    // cheap requests must not deepen the stack with each answer.
+    if (!c.in.empty()) sentAhead.push_back(id);
+  }
+
+  // The requests of kept connections that were already read while the answer before them went out.
+  void TakeUpSentAhead() {
+    while (!sentAhead.empty()) {
+      std::vector<uint64_t> ids;
+      ids.swap(sentAhead);
+      for (uint64_t id : ids) {
+        auto it = connections.find(id);
+        if (it == connections.end() || it->second.state != State::Reading) continue;
+        Connection& c = it->second;
+        if (!ScanHead(c)) {
+          Write(id, c);
+          continue;
+        }
+        if (c.headEnd && c.in.size() >= c.needed) Dispatch(id, c);
+      }
+    }
   }
 
   void Accept() {
@@ -302,10 +360,6 @@ struct HttpFront::Impl {
   }
 
   void Dispatch(uint64_t id, Connection& c) {
-    if (working >= limits.maxWaiting + limits.workers || pendingAnswerBytes >= limits.maxPendingAnswerBytes) {
-      Answer(c, 503, "server busy", true);
-      return;
-    }
     Job job{id, {}};
     job.request.head = c.in.substr(0, c.headEnd);
     job.request.body = c.in.substr(c.headEnd, c.needed - c.headEnd);
@@ -313,8 +367,28 @@ struct HttpFront::Impl {
     job.request.peerPort = c.peerPort;
     job.request.localAddress = c.local;
     job.request.localPort = c.localPort;
-    c.in.clear();
-    c.in.shrink_to_fit();
+    job.request.keepAlive = c.keepAllowed && c.served + 1 < limits.maxRequestsPerConnection && !stopping;
+    c.keep = job.request.keepAlive;
+    // Bytes past this request are the next one, sent ahead: they wait for this answer.
+    c.in.erase(0, c.needed);
+    if (c.in.empty()) c.in.shrink_to_fit();
+    if (quick) {
+      std::optional<std::string> now;
+      try {
+        now = quick(job.request);
+      } catch (const std::exception& e) {
+        Say("pasture-server: quick answer failed: " + EscapeForLog(e.what()));
+      }
+      if (now) {
+        StartWriting(c, std::move(*now), c.keep);
+        Write(id, c);
+        return;
+      }
+    }
+    if (working >= limits.maxWaiting + limits.workers || pendingAnswerBytes >= limits.maxPendingAnswerBytes) {
+      Answer(c, 503, "server busy", true);
+      return;
+    }
     c.state = State::Working;
     ++working;
     {
@@ -376,6 +450,7 @@ struct HttpFront::Impl {
       return false;
     }
     c.needed = c.headEnd + facts.contentLength;
+    c.keepAllowed = facts.keepAlive;
     if (facts.expectContinue && c.in.size() < c.needed) {
       static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
       [[maybe_unused]] ssize_t n = ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
@@ -393,6 +468,13 @@ struct HttpFront::Impl {
       }
       c.outSent += static_cast<size_t>(n);
       pendingAnswerBytes -= static_cast<size_t>(n);
+    }
+    if (c.keep) {
+      ++c.served;
+      c.out.clear();
+      c.outSent = 0;
+      NextRequest(id, c);
+      return;
     }
     ::shutdown(c.fd, SHUT_WR);
     c.out.clear();
@@ -423,7 +505,7 @@ struct HttpFront::Impl {
     for (auto& [id, bytes] : ready) {
       auto it = connections.find(id);
       if (it == connections.end()) continue;
-      StartWriting(it->second, std::move(bytes));
+      StartWriting(it->second, std::move(bytes), it->second.keep);
       Write(id, it->second);
     }
   }
@@ -496,6 +578,7 @@ struct HttpFront::Impl {
           case State::Working: break;
         }
       }
+      TakeUpSentAhead();
       if (fds[1].revents & POLLIN) Accept();
       ExpireDeadlines(Clock::now());
     }
@@ -530,8 +613,8 @@ struct HttpFront::Impl {
   }
 };
 
-HttpFront::HttpFront(FrontLimits limits, Answerer answer, Logger log)
-    : impl_(std::make_unique<Impl>(limits, std::move(answer), std::move(log))) {}
+HttpFront::HttpFront(FrontLimits limits, Answerer answer, Logger log, QuickAnswerer quick)
+    : impl_(std::make_unique<Impl>(limits, std::move(answer), std::move(log), std::move(quick))) {}
 
 HttpFront::~HttpFront() {
   Stop();

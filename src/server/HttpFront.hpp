@@ -12,12 +12,18 @@
 // connection limits are reached a new connection takes the place of the oldest one that has not
 // finished sending its request: a client that sends its request at once is never the oldest.
 //
-// One request per connection; the answer carries "Connection: close".
+// Connections are kept alive (HTTP/1.1 unless the client says "Connection: close", HTTP/1.0 when it
+// asks for keep-alive), for at most maxRequestsPerConnection requests, and idle between requests at
+// most keepAliveIdleMs. Requests of one connection are answered one at a time and in order: bytes a
+// client sends ahead (pipelining) wait until the answer before them is written. An idle kept
+// connection is the first to make room when the connection limits are reached. Answers the front
+// writes itself (refusals) close the connection.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +37,11 @@ struct FrontLimits {
   int answerDeadlineMs = 10000;         // to write the answer
   size_t maxConnections = 512;          // held at once, in every state
   size_t maxConnectionsPerPeer = 256;   // of one peer address
-  size_t maxWaiting = 64;               // complete requests waiting for a worker
+  size_t maxWaiting = 512;              // complete requests waiting for a worker (at most 40 MB of heads and bodies)
   size_t maxPendingAnswerBytes = size_t{64} << 20;  // answers not yet written, all connections together
   size_t workers = 4;
+  size_t maxRequestsPerConnection = 1000;
+  int keepAliveIdleMs = 5000;           // between the answer and the next request's first byte
 };
 
 // One complete request as read from the wire.
@@ -44,6 +52,9 @@ struct FrontRequest {
   int peerPort = 0;
   std::string localAddress;
   int localPort = 0;
+  // The connection stays open after this answer: the answer must say "Connection: keep-alive" when
+  // true and "Connection: close" when false.
+  bool keepAlive = false;
 };
 
 // What the front makes of a complete header block (request line and headers, up to and including the
@@ -54,6 +65,7 @@ struct HeadFacts {
   std::string reason;
   size_t contentLength = 0;
   bool expectContinue = false;
+  bool keepAlive = false;  // what the request allows (its version and "Connection" header)
 };
 HeadFacts InspectHead(std::string_view head, const FrontLimits& limits);
 
@@ -61,10 +73,14 @@ class HttpFront {
  public:
   // Runs on a worker thread; returns the raw answer bytes (status line, headers, body).
   using Answerer = std::function<std::string(const FrontRequest&)>;
+  // Runs on the polling thread before a request goes to the workers: the answer when it can be made
+  // at once from memory (no disk, no waiting), else nullopt. A cheap answer then costs no thread
+  // switch at all, which is most of what a worker's answer costs.
+  using QuickAnswerer = std::function<std::optional<std::string>(const FrontRequest&)>;
   // One line per request the front answers itself, and its own notices; called from its thread.
   using Logger = std::function<void(const std::string&)>;
 
-  HttpFront(FrontLimits limits, Answerer answer, Logger log);
+  HttpFront(FrontLimits limits, Answerer answer, Logger log, QuickAnswerer quick = {});
   ~HttpFront();
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <unordered_map>
 
 #include "engine/crypto/Crypto.hpp"
 #include "engine/log/Log.hpp"
@@ -39,6 +43,12 @@ constexpr std::string_view kStaticPrefix = "/static/";
 bool IsEndpoint(const std::string& path) {
   return path == kTimePath || path == kV4Path || path == kV5Path ||
          (path.size() > kStaticPrefix.size() && path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0);
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 bool IsLoopbackHost(const std::string& host) {
@@ -160,58 +170,197 @@ ReadResult ReadWholeFile(const fs::path& root, const fs::path& requested, size_t
   return in.gcount() == static_cast<std::streamsize>(size) ? ReadResult::Ok : ReadResult::Failed;
 }
 
-// One complete request in memory, and the answer written next to it: the HTTP library parses and
-// routes from here while the front does the socket work.
-class MemoryStream : public httplib::Stream {
+constexpr size_t kMaxTargetBytes = 8 * 1024;
+
+// %XX escapes of a path decoded; a malformed escape stays as it is ('+' is no space in a path).
+std::string DecodePath(std::string_view raw) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size()) {
+      const int hi = hex(raw[i + 1]);
+      const int lo = hex(raw[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(raw[i]);
+  }
+  return out;
+}
+
+// The request line and header lines of a head the front has already checked, into the library's
+// plain request type (its data only: parsing, routing and writing are ours). False: the request
+// line is not "METHOD TARGET HTTP/1.x".
+bool ReadHead(const FrontRequest& r, httplib::Request& req) {
+  std::string_view head = r.head;
+  const size_t lineEnd = head.find("\r\n");
+  const std::string_view line = head.substr(0, lineEnd);
+  const size_t sp1 = line.find(' ');
+  const size_t sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
+  if (sp1 == 0 || sp2 == std::string_view::npos || line.find(' ', sp2 + 1) != std::string_view::npos) return false;
+  const std::string_view version = line.substr(sp2 + 1);
+  if (version != "HTTP/1.1" && version != "HTTP/1.0") return false;
+  req.method = std::string(line.substr(0, sp1));
+  req.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+  req.version = std::string(version);
+  if (req.target.empty() || req.target.front() != '/') return false;
+  req.path = DecodePath(std::string_view(req.target).substr(0, req.target.find('?')));
+  std::string_view rest = head.substr(lineEnd + 2);
+  while (!rest.empty()) {
+    const size_t end = rest.find("\r\n");
+    const std::string_view h = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+    if (h.empty()) break;
+    const size_t colon = h.find(':');
+    if (colon == std::string_view::npos || colon == 0) continue;
+    std::string_view value = h.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    req.headers.emplace(std::string(h.substr(0, colon)), std::string(value));
+  }
+  // The front has read every body already and answered "100 Continue" where it was asked for.
+  req.body = r.body;
+  req.headers.erase("Expect");
+  req.remote_addr = r.peerAddress;
+  req.remote_port = r.peerPort;
+  return true;
+}
+
+const char* ReasonOf(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+// A strong validator of an answer's bytes: a 64-bit hash of them and their length, the same in every
+// instance. Not a digest (nothing trusts it); fast, since every answer of up to megabytes gets one.
+std::string EtagOf(std::string_view bytes) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 32;
+  char text[40];
+  std::snprintf(text, sizeof text, "\"%016llx-%zx\"", static_cast<unsigned long long>(h), bytes.size());
+  return text;
+}
+
+// True when the request's If-None-Match names `etag` (or "*"): the client's copy is current.
+bool ClientHas(const httplib::Request& req, const std::string& etag) {
+  const std::string given = req.get_header_value("If-None-Match");
+  if (given.empty()) return false;
+  std::string_view rest = given;
+  while (!rest.empty()) {
+    size_t comma = rest.find(',');
+    std::string_view tag = rest.substr(0, comma);
+    while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
+    while (!tag.empty() && tag.back() == ' ') tag.remove_suffix(1);
+    if (tag.starts_with("W/")) tag.remove_prefix(2);
+    if (tag == "*" || tag == etag) return true;
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+  return false;
+}
+
+// A 200 answer with its validator and caching rule, or 304 when the client already holds it.
+void Cacheable(const httplib::Request& req, httplib::Response& res, std::string body, const std::string& type,
+               const char* cacheControl) {
+  const std::string etag = EtagOf(body);
+  res.set_header("ETag", etag);
+  res.set_header("Cache-Control", cacheControl);
+  if (ClientHas(req, etag)) {
+    res.status = 304;
+    return;
+  }
+  res.status = 200;
+  res.set_content(std::move(body), type);
+}
+
+// Public pictures change rarely: shared caches may keep them for five minutes. Signed answers are
+// for one client and may be kept only to be revalidated.
+constexpr const char* kStaticCaching = "public, max-age=300";
+constexpr const char* kSignedCaching = "private, no-cache";
+
+// The answer on the wire. A HEAD answer has the headers of the GET answer and no body.
+std::string WriteAnswer(const httplib::Request& req, const httplib::Response& res, bool keepAlive) {
+  std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + ReasonOf(res.status) + "\r\n";
+  for (const auto& [name, value] : res.headers) {
+    if (SameText(name, "Content-Length") || SameText(name, "Connection")) continue;
+    out.append(name).append(": ").append(value).append("\r\n");
+  }
+  if (res.status != 304) out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (req.method != "HEAD" && res.status != 304) out += res.body;
+  return out;
+}
+
+// Copies of the public files answered lately, so the polling thread can answer them from memory.
+// A copy is used for a second at most: after that a worker reads the file again (it may have
+// changed or gone). Small files only, and a bounded total.
+class StaticFiles {
  public:
-  MemoryStream(const FrontRequest& r, std::string_view input) : request_(r), input_(input) {}
+  struct Copy {
+    std::string bytes;
+    std::string type;
+  };
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+  static constexpr size_t kMaxTotalBytes = 32 << 20;
+  static constexpr auto kFresh = std::chrono::seconds(1);
 
-  bool is_readable() const override { return pos_ < input_.size(); }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* ptr, size_t size) override {
-    size_t n = std::min(size, input_.size() - pos_);
-    std::memcpy(ptr, input_.data() + pos_, n);
-    pos_ += n;
-    return static_cast<ssize_t>(n);
+  std::optional<Copy> Find(const std::string& name) const {
+    std::shared_lock lock(mutex_);
+    auto it = files_.find(name);
+    if (it == files_.end() || std::chrono::steady_clock::now() - it->second.kept > kFresh) return std::nullopt;
+    return it->second.copy;
   }
-  ssize_t write(const char* ptr, size_t size) override {
-    output_.append(ptr, size);
-    return static_cast<ssize_t>(size);
+  void Keep(const std::string& name, const std::string& bytes, const std::string& type) {
+    if (bytes.size() > kMaxFileBytes) return;
+    std::unique_lock lock(mutex_);
+    auto it = files_.find(name);
+    if (it != files_.end()) total_ -= it->second.copy.bytes.size();
+    if (total_ + bytes.size() > kMaxTotalBytes) {
+      files_.clear();
+      total_ = 0;
+    }
+    files_[name] = Held{{bytes, type}, std::chrono::steady_clock::now()};
+    total_ += bytes.size();
   }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = request_.peerAddress;
-    port = request_.peerPort;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = request_.localAddress;
-    port = request_.localPort;
-  }
-  // No descriptor: the library must not wait on one (and must not compare it with FD_SETSIZE).
-  socket_t socket() const override { return INVALID_SOCKET; }
-
-  std::string TakeOutput() { return std::move(output_); }
 
  private:
-  const FrontRequest& request_;
-  std::string_view input_;
-  size_t pos_ = 0;
-  std::string output_;
-};
-
-// The HTTP library's request parsing, routing and answer writing, fed from memory.
-class Router : public httplib::Server {
- public:
-  std::string Answer(const FrontRequest& r) {
-    MemoryStream stream(r, r.head);
-    bool closed = false;
-    process_request(stream, /*close_connection=*/true, closed, [&r](httplib::Request& req) {
-      // The library reads bodies of some methods only; the front has read every body already.
-      req.body = r.body;
-      // The front has answered "100 Continue" where it was asked for.
-      req.headers.erase("Expect");
-    });
-    return stream.TakeOutput();
-  }
+  struct Held {
+    Copy copy;
+    std::chrono::steady_clock::time_point kept;
+  };
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<std::string, Held> files_;
+  size_t total_ = 0;
 };
 
 }  // namespace
@@ -238,6 +387,7 @@ std::vector<ServerKeys> KeysFromSettings(const nlohmann::json& servers) {
     k.apiSecret = text("apiSecret");
     k.desKey = text("desKey");
     if (k.apiKey.empty()) continue;  // a row without an app key signs nothing (the time server)
+    if (k.key == kAccountRow || k.key == kLotteryRow) continue;  // the services' rows open no configurations
     if (k.desKey.size() < 8 || k.apiSecret.empty()) {
       Engine::Log::Warn("pasture-server: servers entry {} (key {}) has no usable DES key or secret; skipped", i, k.key);
       continue;
@@ -251,9 +401,11 @@ struct LocalServer::Impl {
   explicit Impl(ServerOptions o)
       : options(std::move(o)),
         clock(options.clockMs),
-        replay(options.maxRememberedSignatures, options.timestampWindowMs),
-        front(Limits(options), [this](const FrontRequest& r) { return http.Answer(r); },
-              [this](const std::string& line) { Log(line); }) {}
+        replay(MakeReplayStore(options.replayStore, options.maxRememberedSignatures, options.timestampWindowMs,
+                               replayError)),
+        front(Limits(options), [this](const FrontRequest& r) { return Respond(r); },
+              [this](const std::string& line) { Log(line); },
+              [this](const FrontRequest& r) { return QuickRespond(r); }) {}
 
   static FrontLimits Limits(const ServerOptions& o) {
     FrontLimits l = o.limits;
@@ -262,14 +414,16 @@ struct LocalServer::Impl {
   }
 
   ServerOptions options;
-  Router http;
   std::atomic<int> port{0};
   std::atomic<bool> started{false};
 
   mutable std::mutex clockMutex;
   std::function<int64_t()> clock;
 
-  ReplayStore replay;
+  // Where the accepted signatures are kept; a store that cannot be made leaves every signed request
+  // refused (fail closed) rather than unchecked.
+  std::string replayError;
+  std::unique_ptr<ReplayStore> replay;
 
   std::mutex logMutex;
   std::deque<std::string> queuedLog;
@@ -278,6 +432,11 @@ struct LocalServer::Impl {
 
   mutable std::mutex countMutex;
   std::map<std::string, int> counts;
+
+  StaticFiles staticFiles;
+
+  std::unique_ptr<AccountService> accounts;
+  std::unique_ptr<LotteryService> lottery;
 
   // Last: it stops (and its workers finish) before anything they use goes.
   HttpFront front;
@@ -347,8 +506,13 @@ struct LocalServer::Impl {
       Refuse(res, 401, "stale time stamp");
       return nullptr;
     }
-    switch (replay.Remember(signature, *stamp, now)) {
+    switch (replay ? replay->Remember(signature, *stamp, now) : ReplayStore::Verdict::Unavailable) {
       case ReplayStore::Verdict::New: break;
+      case ReplayStore::Verdict::Unavailable:
+        // Without the store a replay cannot be told from a new request: none is accepted.
+        res.set_header("Retry-After", "1");
+        Refuse(res, 503, "replay store unavailable");
+        return nullptr;
       case ReplayStore::Verdict::Replayed: Refuse(res, 401, "replayed request"); return nullptr;
       case ReplayStore::Verdict::Full:
         // Forgetting a live signature would let its request be replayed: new ones wait instead.
@@ -379,12 +543,10 @@ struct LocalServer::Impl {
         Refuse(res, 500, "answer too large");
         return;
       }
-      res.status = 200;
-      res.set_content(body, "application/octet-stream");
+      Cacheable(req, res, std::move(body), "application/octet-stream", kSignedCaching);
       return;
     }
-    res.status = 200;
-    res.set_content(body, contentType);
+    Cacheable(req, res, std::move(body), contentType, kSignedCaching);
   }
 
   void HandleTime(const httplib::Request&, httplib::Response& res) {
@@ -479,8 +641,7 @@ struct LocalServer::Impl {
     }
   }
 
-  void HandleStatic(const httplib::Request& req, httplib::Response& res) {
-    std::string name = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+  void HandleStatic(const httplib::Request& req, const std::string& name, httplib::Response& res) {
     if (!ValidName(name)) {
       Refuse(res, 404, "not found");
       return;
@@ -489,8 +650,8 @@ struct LocalServer::Impl {
     std::string bytes;
     switch (ReadWholeFile(options.contentDir, file, options.maxAnswerBytes, bytes)) {
       case ReadResult::Ok:
-        res.status = 200;
-        res.set_content(bytes, ContentTypeOf(file).c_str());
+        staticFiles.Keep(name, bytes, ContentTypeOf(file));
+        Cacheable(req, res, std::move(bytes), ContentTypeOf(file), kStaticCaching);
         return;
       case ReadResult::Missing: Refuse(res, 404, "not found"); return;
       case ReadResult::TooLarge: Refuse(res, 500, "answer too large"); return;
@@ -510,49 +671,139 @@ struct LocalServer::Impl {
     {
       // Endpoints and served files have a counter each; all other paths share one.
       const bool counted = req.path == kTimePath || req.path == kV4Path || req.path == kV5Path ||
-                           (res.status == 200 && IsEndpoint(req.path));
+                           IsServicePath(req.path) || (res.status == 200 && IsEndpoint(req.path));
       std::lock_guard lock(countMutex);
       ++counts[counted ? req.path : std::string(kOtherPaths)];
     }
-    Log(std::move(line));
+    if (options.accessLog) Log(std::move(line));
   }
 
   // A known path asked with another method than GET (or HEAD) answers 405; any other path with
-  // such a method answers 404. The library then never has to read a body itself.
-  httplib::Server::HandlerResponse CheckMethod(const httplib::Request& req, httplib::Response& res) {
-    if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
-    if (IsEndpoint(req.path)) {
-      res.set_header("Allow", "GET, HEAD");
-      Refuse(res, 405, "method not allowed");
-    } else {
-      Refuse(res, 404, "not found");
-    }
-    return httplib::Server::HandlerResponse::Handled;
+  // such a method answers 404. The services take the methods their paths are for.
+  bool IsServicePath(const std::string& path) const {
+    return (accounts && AccountService::IsPath(path)) || (lottery && LotteryService::IsPath(path));
   }
 
-  void Configure() {
-    // Sockets, limits and time-outs are the front's; the library only sees complete requests.
-    http.set_payload_max_length(options.maxRequestBytes);
-    http.set_pre_routing_handler([this](const auto& req, auto& res) { return CheckMethod(req, res); });
-    http.Get(kTimePath, [this](const auto& req, auto& res) { HandleTime(req, res); });
-    http.Get(kV4Path, [this](const auto& req, auto& res) { HandleV4(req, res); });
-    http.Get(kV5Path, [this](const auto& req, auto& res) { HandleV5(req, res); });
-    http.Get(R"(/static/([^/]+))", [this](const auto& req, auto& res) { HandleStatic(req, res); });
-    http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
-          if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-          res.set_content(ErrorBody(StatusText(res.status)), "application/json");
-          return httplib::Server::HandlerResponse::Handled;
-        }));
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-      Refuse(res, 500, "internal error");
-    });
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) { AccessLog(req, res); });
+  void Route(const httplib::Request& req, httplib::Response& res) {
+    if (accounts && AccountService::IsPath(req.path)) {
+      if (AccountService::Takes(req.method, req.path)) return accounts->Handle(req, res);
+      return Refuse(res, 404, "not found");
+    }
+    if (lottery && LotteryService::IsPath(req.path)) {
+      if (LotteryService::Takes(req.method, req.path)) return lottery->Handle(req, res);
+      return Refuse(res, 404, "not found");
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+      if (IsEndpoint(req.path)) {
+        res.set_header("Allow", "GET, HEAD");
+        Refuse(res, 405, "method not allowed");
+      } else {
+        Refuse(res, 404, "not found");
+      }
+      return;
+    }
+    if (req.path == kTimePath) return HandleTime(req, res);
+    if (req.path == kV4Path) return HandleV4(req, res);
+    if (req.path == kV5Path) return HandleV5(req, res);
+    if (req.path.size() > kStaticPrefix.size() && req.path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0 &&
+        req.path.find('/', kStaticPrefix.size()) == std::string::npos) {
+      return HandleStatic(req, req.path.substr(kStaticPrefix.size()), res);
+    }
+    Refuse(res, 404, "not found");
+  }
+
+  // One complete request from the front into its answer bytes (a worker's answer).
+  std::string Respond(const FrontRequest& r) {
+    httplib::Request req;
+    httplib::Response res;
+    if (Readable(r, req, res)) {
+      try {
+        Route(req, res);
+      } catch (const std::exception&) {
+        res = httplib::Response();
+        Refuse(res, 500, "internal error");
+      }
+    }
+    return Finish(r, req, res);
+  }
+
+  // The answers that need neither the disk nor the keys, made on the polling thread: the time, public
+  // files held in memory, refusals of what cannot be a request or an endpoint.
+  std::optional<std::string> QuickRespond(const FrontRequest& r) {
+    httplib::Request req;
+    httplib::Response res;
+    if (!Readable(r, req, res)) return Finish(r, req, res);
+    if (IsServicePath(req.path)) return std::nullopt;  // databases and keys: a worker's
+    const bool get = req.method == "GET" || req.method == "HEAD";
+    if (!get) {
+      Route(req, res);
+      return Finish(r, req, res);
+    }
+    if (req.path == kTimePath) {
+      HandleTime(req, res);
+      return Finish(r, req, res);
+    }
+    if (req.path.size() > kStaticPrefix.size() && req.path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0) {
+      const std::string name = req.path.substr(kStaticPrefix.size());
+      if (std::optional<StaticFiles::Copy> held = staticFiles.Find(name)) {
+        Cacheable(req, res, std::move(held->bytes), held->type, kStaticCaching);
+        return Finish(r, req, res);
+      }
+      return std::nullopt;  // read by a worker, which keeps a copy
+    }
+    if (!IsEndpoint(req.path)) {
+      Refuse(res, 404, "not found");
+      return Finish(r, req, res);
+    }
+    return std::nullopt;
+  }
+
+  // False with the refusal set when the head cannot be a request of ours.
+  static bool Readable(const FrontRequest& r, httplib::Request& req, httplib::Response& res) {
+    if (!ReadHead(r, req)) {
+      req.method = "GET";
+      Refuse(res, 400, "bad request line");
+      return false;
+    }
+    if (req.target.size() > kMaxTargetBytes) {
+      Refuse(res, 414, "request target too long");
+      return false;
+    }
+    return true;
+  }
+
+  std::string Finish(const FrontRequest& r, const httplib::Request& req, httplib::Response& res) {
+    if (res.status == -1) res.status = 500;
+    if (res.body.empty() && res.status >= 400) res.set_content(ErrorBody(StatusText(res.status)), "application/json");
+    AccessLog(req, res);
+    return WriteAnswer(req, res, r.keepAlive);
+  }
+
+  void ConfigureServices() {
+    ServiceContext context;
+    context.nowMs = [this] { return Now(); };
+    context.replay = replay.get();
+    context.windowMs = options.timestampWindowMs;
+    context.refuse = [](httplib::Response& res, int status, std::string reason) { Refuse(res, status, std::move(reason)); };
+    try {
+      if (options.accounts) {
+        accounts = std::make_unique<AccountService>(*options.accounts, context);
+      }
+    } catch (const std::exception& e) {
+      Log(std::string("pasture-server: the account service stays off: ") + e.what());
+    }
+    try {
+      if (options.lottery) {
+        lottery = std::make_unique<LotteryService>(*options.lottery, context);
+      }
+    } catch (const std::exception& e) {
+      Log(std::string("pasture-server: the lottery service stays off: ") + e.what());
+    }
   }
 };
 
 LocalServer::LocalServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  impl_->Configure();
+  impl_->ConfigureServices();
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -574,6 +825,7 @@ bool LocalServer::Start() {
   s.front.Start();
   s.started = true;
   s.Log("pasture-server: serving " + s.options.contentDir + " on " + BaseUrl());
+  if (!s.replay) s.Log("pasture-server: " + s.replayError + "; every signed request will be refused");
   std::error_code ec;
   if (!fs::is_directory(s.options.contentDir, ec)) {
     s.Log("pasture-server: the content folder " + s.options.contentDir + " does not exist; every configuration answers 404");
@@ -605,7 +857,7 @@ std::string LocalServer::AnswerRaw(std::string_view request) {
   r.head = std::string(request.substr(0, headEnd));
   r.body = std::string(request.substr(headEnd, facts.contentLength));
   r.peerAddress = r.localAddress = "127.0.0.1";
-  return s.http.Answer(r);
+  return s.Respond(r);
 }
 
 int LocalServer::Port() const { return impl_->port; }

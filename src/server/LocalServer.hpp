@@ -39,12 +39,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/HttpFront.hpp"
+#include "server/ServiceRoutes.hpp"
 
 namespace Pasture::Server {
 
@@ -69,6 +71,9 @@ struct ServerOptions {
   FrontLimits limits;
   // Signatures remembered at most; while as many are inside the window, new requests answer 503.
   size_t maxRememberedSignatures = 200000;
+  // Where accepted signatures are kept: "memory" (this process; the default) or "redis://HOST:PORT",
+  // shared by every instance behind one address. Unreachable Redis refuses signed requests (503).
+  std::string replayStore = "memory";
   size_t maxAnswerBytes = size_t{8} << 20;
   int64_t timestampWindowMs = 5 * 60 * 1000;
   std::vector<ServerKeys> keys;
@@ -78,6 +83,12 @@ struct ServerOptions {
   // lines are queued and written by FlushLog on the owner's thread, as the engine log is not
   // thread-safe).
   std::function<void(const std::string&)> onLog;
+  // One line per answered request (method, path, status, size); off, only the server's own notices.
+  bool accessLog = true;
+  // The account and lottery services (server/ServiceRoutes.hpp); off when not given. Options that
+  // cannot be used (keys, database) are logged and leave the service off.
+  std::optional<AccountOptions> accounts;
+  std::optional<LotteryOptions> lottery;
 };
 
 class LocalServer {

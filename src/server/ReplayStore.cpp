@@ -1,10 +1,13 @@
 #include "server/ReplayStore.hpp"
 
+#include <hiredis/hiredis.h>
+
+#include <charconv>
 #include <limits>
 
 namespace Pasture::Server {
 
-ReplayStore::Verdict ReplayStore::Remember(const std::string& signature, int64_t stamp, int64_t nowMs) {
+ReplayStore::Verdict MemoryReplayStore::Remember(const std::string& signature, int64_t stamp, int64_t nowMs) {
   std::lock_guard lock(mutex_);
   while (!byExpiry_.empty() && byExpiry_.top().first < nowMs) {
     live_.erase(byExpiry_.top().second);
@@ -19,9 +22,108 @@ ReplayStore::Verdict ReplayStore::Remember(const std::string& signature, int64_t
   return Verdict::New;
 }
 
-size_t ReplayStore::Size() const {
+size_t MemoryReplayStore::Size() const {
   std::lock_guard lock(mutex_);
   return live_.size();
+}
+
+// ------------------------------------------------------------------------------------------- Redis
+
+struct RedisReplayStore::Pool {
+  std::string host;
+  int port = 0;
+  timeval timeout{};
+  std::mutex mutex;
+  std::vector<redisContext*> idle;
+
+  ~Pool() {
+    for (redisContext* c : idle) redisFree(c);
+  }
+  redisContext* Take() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        redisContext* c = idle.back();
+        idle.pop_back();
+        return c;
+      }
+    }
+    redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeout);
+    if (!c || c->err) {
+      if (c) redisFree(c);
+      return nullptr;
+    }
+    redisSetTimeout(c, timeout);
+    return c;
+  }
+  void Give(redisContext* c) {
+    std::lock_guard lock(mutex);
+    idle.push_back(c);
+  }
+};
+
+RedisReplayStore::RedisReplayStore(std::string host, int port, int64_t windowMs, int timeoutMs, std::string prefix)
+    : pool_(std::make_unique<Pool>()), windowMs_(windowMs), prefix_(std::move(prefix)) {
+  pool_->host = std::move(host);
+  pool_->port = port;
+  pool_->timeout = timeval{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+}
+
+RedisReplayStore::~RedisReplayStore() = default;
+
+ReplayStore::Verdict RedisReplayStore::Remember(const std::string& signature, int64_t stamp, int64_t nowMs) {
+  // Kept until the stamp leaves the window; at least a millisecond, since Redis refuses PX 0.
+  const int64_t left = stamp > std::numeric_limits<int64_t>::max() - windowMs_ ? windowMs_ * 2 : stamp + windowMs_ - nowMs;
+  const std::string ttl = std::to_string(std::max<int64_t>(1, left));
+  const std::string key = prefix_ + signature;
+  redisContext* c = pool_->Take();
+  if (!c) return Verdict::Unavailable;
+  auto* reply = static_cast<redisReply*>(
+      redisCommand(c, "SET %b 1 NX PX %b", key.data(), key.size(), ttl.data(), ttl.size()));
+  if (!reply) {  // the connection broke or timed out: dropped, a new one next time
+    redisFree(c);
+    return Verdict::Unavailable;
+  }
+  Verdict v = Verdict::Unavailable;
+  if (reply->type == REDIS_REPLY_STATUS && std::string_view(reply->str, reply->len) == "OK") v = Verdict::New;
+  else if (reply->type == REDIS_REPLY_NIL) v = Verdict::Replayed;
+  freeReplyObject(reply);
+  pool_->Give(c);
+  return v;
+}
+
+bool RedisReplayStore::Reachable() {
+  redisContext* c = pool_->Take();
+  if (!c) return false;
+  auto* reply = static_cast<redisReply*>(redisCommand(c, "PING"));
+  if (!reply) {
+    redisFree(c);
+    return false;
+  }
+  const bool ok = reply->type == REDIS_REPLY_STATUS;
+  freeReplyObject(reply);
+  pool_->Give(c);
+  return ok;
+}
+
+std::unique_ptr<ReplayStore> MakeReplayStore(const std::string& url, size_t capacity, int64_t windowMs,
+                                             std::string& error) {
+  if (url.empty() || url == "memory") return std::make_unique<MemoryReplayStore>(capacity, windowMs);
+  constexpr std::string_view kScheme = "redis://";
+  if (url.rfind(kScheme, 0) == 0) {
+    const std::string_view rest = std::string_view(url).substr(kScheme.size());
+    const size_t colon = rest.rfind(':');
+    int port = 0;
+    if (colon != std::string_view::npos && colon > 0) {
+      const std::string_view digits = rest.substr(colon + 1);
+      auto r = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+      if (r.ec == std::errc() && r.ptr == digits.data() + digits.size() && port > 0 && port <= 65535) {
+        return std::make_unique<RedisReplayStore>(std::string(rest.substr(0, colon)), port, windowMs);
+      }
+    }
+  }
+  error = "replay store must be \"memory\" or redis://HOST:PORT";
+  return nullptr;
 }
 
 }  // namespace Pasture::Server

@@ -68,11 +68,12 @@ RenderedAtlas Render(const AtlasDef& def) {
     }
     return (y + shelf + kGap + 3) / 4 * 4;
   };
-  // The power-of-two width that needs the least texture area (the narrower one on a tie).
+  // The width (a multiple of 4 up to maxWidth) that needs the least texture area, the narrower one
+  // on a tie: a texture costs its width times its height in memory, and power-of-two widths left a
+  // fifth of the largest atlas empty.
   int best = 0;
   long bestArea = 0;
-  for (int width = 64; width <= std::max(def.maxWidth, widest); width *= 2) {
-    if (width < widest) continue;
+  for (int width = (widest + kGap + 3) / 4 * 4; width <= std::max(def.maxWidth, widest + kGap); width += 4) {
     long area = static_cast<long>(width) * pack(width, false);
     if (best == 0 || area < bestArea) {
       best = width;

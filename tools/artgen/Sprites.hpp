@@ -13,5 +13,8 @@ AtlasDef AnimalAtlas();
 std::vector<AtlasDef> UiAtlases();
 // "Board": the game background.
 AtlasDef BoardAtlas();
+// "Guide": the tutorial's hand (hand, hand_press), its tap ring and the cover that darkens the
+// screen around the tutorial's hole (transparent inside, opaque border).
+AtlasDef GuideAtlas();
 
 }  // namespace Art

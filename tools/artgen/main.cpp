@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   std::vector<Art::AtlasDef> defs = Art::UiAtlases();
   defs.push_back(Art::AnimalAtlas());
   defs.push_back(Art::BoardAtlas());
+  defs.push_back(Art::GuideAtlas());
   if (list) {
     for (const auto& d : defs) {
       std::cout << d.tag << ":";

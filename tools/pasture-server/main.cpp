@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -69,9 +70,21 @@ int main(int argc, char** argv) {
   cli.add_option("--workers", limits.workers, "threads that answer complete requests")
       ->capture_default_str()
       ->check(CLI::Range(1, 64));
+  cli.add_option("--replay-store", options.replayStore,
+                 "where accepted signatures are kept: memory, or redis://HOST:PORT to share them between instances")
+      ->capture_default_str();
+  bool quiet = false;
+  cli.add_flag("--quiet", quiet, "no line per request (the server's own notices stay)");
+  bool services = false;
+  std::string serviceDir;
+  cli.add_flag("--services", services,
+               "also run the account and lottery services, with the keys of the settings' \"servers\" rows 7 and 8");
+  cli.add_option("--service-dir", serviceDir,
+                 "folder for the services' databases (accounts.db, lottery.db); empty keeps them in memory");
   CLI11_PARSE(cli, argc, argv);
 
   options.onLog = PrintLine;
+  options.accessLog = !quiet;
   Engine::Settings& settings = Engine::Settings::Instance();
   if (!settings.Load(Engine::Assets::Root() + "/settings.json")) {
     PrintLine("pasture-server: no shipped settings in " + Engine::Assets::Root());
@@ -88,6 +101,20 @@ int main(int argc, char** argv) {
   const nlohmann::json* servers = settings.Find("servers");
   options.keys = Pasture::Server::KeysFromSettings(servers ? *servers : nlohmann::json());
   if (options.keys.empty()) PrintLine("pasture-server: no server row has keys; every signed request will be refused");
+
+  if (services) {
+    const nlohmann::json rows = servers ? *servers : nlohmann::json();
+    if (auto keys = Pasture::Server::ServiceKeysFromSettings(rows, Pasture::Server::kAccountRow)) {
+      options.accounts.emplace();
+      options.accounts->keys = *keys;
+      if (!serviceDir.empty()) options.accounts->dbPath = serviceDir + "/accounts.db";
+    }
+    if (auto keys = Pasture::Server::ServiceKeysFromSettings(rows, Pasture::Server::kLotteryRow)) {
+      options.lottery.emplace();
+      options.lottery->keys = *keys;
+      if (!serviceDir.empty()) options.lottery->dbPath = serviceDir + "/lottery.db";
+    }
+  }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -3,6 +3,10 @@
 //
 //   pasture-uidemo                              a window (close it to quit)
 //   pasture-uidemo --headless --screenshot F    draws offscreen and writes F (PNG)
+//   pasture-uidemo --shapes ...                 the shape and effect widgets instead: circle, ring and
+//                                               partial disk images, rounded pictures, outline with
+//                                               shadow, letter spacing, a blank touch target, a
+//                                               text with links and the log viewer's filter bar
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +19,11 @@
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/UI.hpp"
+#include "framework/ui/UIBlank.hpp"
+#include "engine/render/Atlas.hpp"
+#include "framework/ui/widgets/LinkImageText.hpp"
+#include "framework/ui/widgets/LogViewer.hpp"
+#include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "engine/window/FrontEnd.hpp"
 
 namespace {
@@ -126,6 +135,49 @@ std::string Screen() {
     ]})";
 }
 
+std::string Labelled(const std::string& name, float x, float y, const std::string& components, const std::string& label) {
+  return R"({"name": ")" + name + R"(", "rect": {"pos": [)" + std::to_string(x) + ", " + std::to_string(y) +
+         R"(], "size": [260, 260]}, "components": [)" + components + R"(],
+      "children": [{"name": "Caption", "rect": {"pos": [0, -170], "size": [340, 60]},
+                    "components": [{"type": "Text", "text": ")" + label + R"(", "fontSize": 34, "alignment": "MiddleCenter", "color": "#3A2A1A"}]}]})";
+}
+
+std::string ShapesScreen() {
+  return R"({"name": "ShapesCanvas",
+    "components": [{"type": "Canvas"}, {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0},
+                   {"type": "GraphicRaycaster"}, {"type": "EventSystem"}],
+    "children": [
+      {"name": "Background", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+       "components": [{"type": "Image", "color": "#F3E7CF"}]},
+      {"name": "Title", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "pos": [0, -150], "size": [0, 120]},
+       "components": [{"type": "Text", "text": "Shapes and effects", "fontSize": 80, "fontStyle": "Bold", "alignment": "MiddleCenter", "color": "#5A3A1C"}]},
+      )" + Labelled("Disk", -330, 520, R"({"type": "CircleImage", "color": "#4FA3E0"})", "disk") + "," +
+         Labelled("Ring", 0, 520, R"({"type": "CircleImage", "color": "#E07A4F", "fill": false, "thickness": 30})", "ring") + "," +
+         Labelled("Part", 330, 520, R"({"type": "CircleImage", "color": "#6DBE5A", "fillPercent": 0.7, "segements": 60})", "70% disk") + "," +
+         Labelled("Square", -330, 100, R"({"type": "Image", "color": "#8E6FD8"})", "plain image") + "," +
+         Labelled("Rounded", 0, 100, R"({"type": "Image", "color": "#8E6FD8"}, {"type": "UIRoundRect", "radius": 0.2})", "UIRoundRect") + "," +
+         Labelled("Outlined", 330, 100, R"({"type": "Image", "color": "#FFD23F"}, {"type": "OutlineAndShadow", "outlineColor": "#7A3B00", "outlineDistance": [6, 6], "shadowColor": "#00000080", "shadowDistance": [18, -18]})", "outline + shadow") + R"(,
+      {"name": "OutlinedText", "rect": {"pos": [0, -300], "size": [900, 140]},
+       "components": [{"type": "Text", "text": "Outlined words", "fontSize": 90, "fontStyle": "Bold", "alignment": "MiddleCenter", "color": "#FFFFFF"},
+                      {"type": "OutlineAndShadow", "outlineColor": "#2F7D32", "outlineDistance": [4, 4], "shadowColor": "#00000070", "shadowDistance": [8, -8]}]},
+      {"name": "SpacedText", "rect": {"pos": [0, -450], "size": [900, 100]},
+       "components": [{"type": "Text", "text": "spaced letters", "fontSize": 44, "alignment": "MiddleCenter", "color": "#5A3A1C"},
+                      {"type": "TextSpacing", "textSpacing": 14}]},
+      {"name": "BlankFrame", "rect": {"pos": [0, -590], "size": [900, 110]},
+       "components": [{"type": "Image", "color": "#00000018"}],
+       "children": [{"name": "Blank", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
+                    {"name": "Caption", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                     "components": [{"type": "Text", "text": "a blank touch target draws nothing here", "fontSize": 36, "alignment": "MiddleCenter", "color": "#8A6A4A", "raycastTarget": false}]}]},
+      {"name": "Links", "rect": {"pos": [0, -790], "size": [900, 130]},
+       "components": [{"type": "NewLinkText", "text": "Read the <a href=terms>terms of service</a> and the <a href=privacy>privacy policy</a>",
+                       "fontSize": 40, "alignment": "MiddleCenter", "color": "#3A2A1A", "linkTextColor": "#2973F2"}]},
+      {"name": "Pictured", "rect": {"pos": [0, -710], "size": [900, 70]},
+       "components": [{"type": "NewLinkImageText", "text": "pay 5 <quad name=\"coin\" width=56 offset=-8></quad> and win 2 <quad name=\"heart\" width=56 offset=-8></quad> now",
+                       "fontSize": 44, "alignment": "MiddleCenter", "color": "#3A2A1A"}]},
+      {"name": "FilterBar", "rect": {"size": [10, 10]}}
+    ]})";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +191,8 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", frames, "frames to run (window: 0 = until closed)");
   cli.add_option("--width", width, "headless width in pixels");
   cli.add_option("--height", height, "headless height in pixels");
+  bool shapes = false;
+  cli.add_flag("--shapes", shapes, "show the shape and effect widgets");
   CLI11_PARSE(cli, argc, argv);
 
   Engine::Runtime runtime{headless ? std::unique_ptr<Engine::Clock>(std::make_unique<Engine::VirtualClock>())
@@ -157,6 +211,27 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  Common::RegisterShapeWidgets();
+  if (shapes) {
+    auto tmpl = Engine::Template::Parse("Demo/Shapes", ShapesScreen());
+    if (!tmpl) return 1;
+    Engine::GameObject* root = Engine::Instantiate(*tmpl);
+    root->Find("BlankFrame/Blank")->AddComponent<Common::GameCore::MVC::UIBlank>();
+    if (auto* pictured = root->Find("Pictured")->GetComponent<Common::NewLinkImageText>()) {
+      pictured->funLoadSprite = [](const std::string& name) { return Engine::Resources::LoadSprite("UI/Atlas/Demo", name); };
+    }
+    auto& bar = root->Find("FilterBar")->AddComponent<Common::FilterBlock>();
+    bar.FilterRegex = "^net";
+    bar.DrawFilter({1, 1, 1, 0.9f}, {0, 1850});
+    if (front.headless()) {
+      runtime.RunFor(std::max(0.1, std::max(0, frames) / 60.0));
+      if (!screenshot.empty() && !front.SaveScreenshot(screenshot)) return 1;
+      if (!screenshot.empty()) std::cout << "wrote " << screenshot << "\n";
+    } else {
+      front.Run(frames);
+    }
+    return 0;
+  }
   auto tmpl = Engine::Template::Parse("Demo/MainScreen", Screen());
   if (!tmpl) return 1;
   Engine::GameObject* root = Engine::Instantiate(*tmpl);

@@ -9,6 +9,13 @@ namespace Engine {
 
 class GroupFader : public Component {
  public:
+  using KindClass = GroupFader;
+  static constexpr ComponentKinds kKind = ComponentKind::GroupFader;
+
+ protected:
+  ComponentKinds Kinds() const override { return Component::Kinds() | kKind; }
+
+ public:
   float alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
   bool interactable() const { return interactable_; }

@@ -1,5 +1,8 @@
 #include "engine/core/Handle.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace Engine::detail {
 namespace {
 std::vector<uint32_t>& FreeList() {
@@ -40,5 +43,11 @@ void HandleTable::Release(uint32_t slot) {
 }
 
 size_t HandleTable::LiveCount() { return Live(); }
+
+void EmptyHandleDereferenced(const char* where) {
+  std::fprintf(stderr, "empty handle dereferenced in %s\n", where);
+  std::fflush(stderr);
+  std::abort();
+}
 
 }  // namespace Engine::detail

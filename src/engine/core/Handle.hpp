@@ -18,6 +18,9 @@ struct HandleSlot {
   Object* object = nullptr;
   uint32_t generation = 1;
 };
+// Debug builds stop on `->` or `*` through an empty handle, naming the type, instead of handing out a
+// null pointer that fails somewhere later (or not at all, when only a member's address is taken).
+[[noreturn]] void EmptyHandleDereferenced(const char* typeName);
 class HandleTable {
  public:
   static uint32_t Acquire(Object* object);
@@ -54,8 +57,9 @@ class Handle {
     const auto& s = detail::HandleTable::Get(slot_);
     return s.generation == generation_ && s.object != nullptr;
   }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Reach through a handle only where it cannot be empty; test it (or Get()) everywhere else.
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return IsAlive(); }
   bool operator!() const { return !IsAlive(); }
   bool operator==(const Handle& o) const { return slot_ == o.slot_ && generation_ == o.generation_; }
@@ -64,6 +68,13 @@ class Handle {
  private:
   template <typename U>
   friend class Handle;
+  T* Checked() const {
+    T* object = Get();
+#ifndef NDEBUG
+    if (!object) detail::EmptyHandleDereferenced(__PRETTY_FUNCTION__);
+#endif
+    return object;
+  }
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
 };

@@ -292,6 +292,7 @@ void GameObject::Activate() {
   }
   if (!activeInHierarchy_) return;
   std::vector<Handle<GameObject>> kids;
+  kids.reserve(children_.size());
   for (auto& ch : children_) kids.emplace_back(ch.get());
   for (auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
@@ -301,6 +302,7 @@ void GameObject::Activate() {
 void GameObject::Deactivate() {
   activeInHierarchy_ = false;
   std::vector<Handle<Component>> comps;
+  comps.reserve(components_.size());
   for (auto& c : components_) comps.emplace_back(c.get());
   for (auto& h : comps) {
     Component* c = h.Get();
@@ -311,6 +313,7 @@ void GameObject::Deactivate() {
     }
   }
   std::vector<Handle<GameObject>> kids;
+  kids.reserve(children_.size());
   for (auto& ch : children_) kids.emplace_back(ch.get());
   for (auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
@@ -320,7 +323,8 @@ void GameObject::Deactivate() {
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
   Component* raw = c.get();
-  if (dynamic_cast<GroupFader*>(raw)) mayHoldGroupFader_ = true;
+  raw->kinds_ = raw->Kinds();
+  if (Component::As<GroupFader>(raw)) mayHoldGroupFader_ = true;
   components_.push_back(std::move(c));
   if (World* w = World::CurrentOrNull()) w->Register(raw);
   if (activeInHierarchy_ && !IsDestroyed()) {
@@ -348,6 +352,11 @@ void Destroy(GameObject& object) { Destroy(static_cast<Object*>(&object)); }
 
 void DontDestroyOnLoad(GameObject* object) {
   if (object) World::Current().DontDestroyOnLoad(object);
+}
+
+void detail::ComponentKindMismatch(const char* where) {
+  Log::Error("component kind bits disagree with the type in {}", where);
+  std::abort();
 }
 
 }  // namespace Engine

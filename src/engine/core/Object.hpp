@@ -4,9 +4,12 @@
 // them through Handle<T>. Destroy() marks at once (handles turn empty, updates stop) and frees at the
 // end of the frame.
 
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Handle.hpp"
@@ -16,6 +19,34 @@ namespace Engine {
 
 class GameObject;
 class Scene;
+
+// The kinds of component the engine looks for on hot paths (the layout pass walks every node's
+// components for them each frame). A kind class names its bit and adds it to its base's in Kinds();
+// the object reads a component's kinds once, when it is attached, so finding one is a bit test where
+// it used to be a dynamic_cast (which compares type names on every miss).
+using ComponentKinds = uint32_t;
+namespace ComponentKind {
+inline constexpr ComponentKinds Graphic = 1u << 0;
+inline constexpr ComponentKinds Canvas = 1u << 1;
+inline constexpr ComponentKinds GroupFader = 1u << 2;
+inline constexpr ComponentKinds Mask = 1u << 3;
+inline constexpr ComponentKinds RectMask2D = 1u << 4;
+inline constexpr ComponentKinds LayoutGroup = 1u << 5;
+inline constexpr ComponentKinds ContentSizeFitter = 1u << 6;
+}  // namespace ComponentKind
+
+// T is the class that owns a kind bit (not a subclass of one, which inherits the bit but is more).
+template <typename T>
+concept KindClass = requires {
+  typename T::KindClass;
+  { T::kKind } -> std::convertible_to<ComponentKinds>;
+} && std::is_same_v<typename T::KindClass, T>;
+
+namespace detail {
+// A debug build checks each bit test against dynamic_cast and stops here when they disagree (a kind
+// class that forgot to add its base's kinds, or a bit given to two classes).
+[[noreturn]] void ComponentKindMismatch(const char* where);
+}  // namespace detail
 class Scheduler;
 class World;
 
@@ -112,8 +143,26 @@ class Component : public Object {
   // Readable type name for logs ("Common::GameCore::PoolObject").
   std::string TypeName() const;
 
+  // The kinds it is (ComponentKind bits), as read when it was attached; 0 before.
+  ComponentKinds kinds() const { return kinds_; }
+  // `c` as a T, or nullptr: a bit test for a kind class, a dynamic_cast for anything else.
+  template <typename T>
+  static T* As(Component* c) {
+    if constexpr (KindClass<T>) {
+      T* t = (c->kinds_ & T::kKind) ? static_cast<T*>(c) : nullptr;
+#ifndef NDEBUG
+      if (t != dynamic_cast<T*>(c)) detail::ComponentKindMismatch(__PRETTY_FUNCTION__);
+#endif
+      return t;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+
  protected:
   Component() = default;
+  // A kind class returns its base's kinds with its own bit added.
+  virtual ComponentKinds Kinds() const { return 0; }
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -151,6 +200,7 @@ class Component : public Object {
   World* world_ = nullptr;
   uint64_t phaseOrder_ = 0;
   bool listed_[2]{};
+  ComponentKinds kinds_ = 0;
 };
 
 class GameObject final : public Object {
@@ -215,7 +265,7 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->IsDestroyed()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = Component::As<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -258,7 +308,7 @@ class GameObject final : public Object {
     if (includeInactive || activeInHierarchy_) {
       for (const auto& c : components_) {
         if (c->IsDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = Component::As<T>(c.get())) out.push_back(t);
       }
     }
     for (const auto& ch : children_) {

@@ -3,6 +3,7 @@
 // registers itself when first created, and ResetAll destroys them newest first (tests, relaunch).
 
 #include <functional>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -11,6 +12,9 @@ class SingletonRegistry {
   static void Register(std::function<void()> destroy);
   // Destroys every registered instance, newest first. Instances created while this runs are kept.
   static void ResetAll();
+  // Instance() of `type` was reached again while its constructor ran: logs it, naming the type,
+  // and throws std::logic_error, which ends the outer construction too (nothing half-built is kept).
+  [[noreturn]] static void ReportReentry(const std::type_info& type);
 };
 
 // CRTP base: `class ConfigMgr : public Engine::Singleton<ConfigMgr>`; T needs a default constructor
@@ -19,24 +23,25 @@ template <typename T>
 class Singleton {
  public:
   static T& Instance() {
-    if (!instance_) {
-      // Set the slot before the constructor body runs, so a constructor that reaches Instance()
-      // again (directly or through another singleton) sees the object instead of recursing.
-      instance_ = static_cast<T*>(::operator new(sizeof(T)));
-      try {
-        new (instance_) T();
-      } catch (...) {
-        ::operator delete(instance_);
-        instance_ = nullptr;
-        throw;
-      }
-      SingletonRegistry::Register([] {
-        T* p = instance_;
-        instance_ = nullptr;
-        p->~T();
-        ::operator delete(p);
-      });
+    if (instance_) return *instance_;
+    // A constructor that reaches Instance() again (directly or through another singleton) would
+    // otherwise be handed an object whose constructor has not finished, or recurse without end.
+    if (constructing_) SingletonRegistry::ReportReentry(typeid(T));
+    constructing_ = true;
+    T* made = nullptr;
+    try {
+      made = new T();
+    } catch (...) {
+      constructing_ = false;
+      throw;
     }
+    constructing_ = false;
+    instance_ = made;
+    SingletonRegistry::Register([] {
+      T* p = instance_;
+      instance_ = nullptr;
+      delete p;
+    });
     return *instance_;
   }
   static bool Exists() { return instance_ != nullptr; }
@@ -47,6 +52,7 @@ class Singleton {
 
  private:
   static inline T* instance_ = nullptr;
+  static inline bool constructing_ = false;
 };
 
 }  // namespace Engine

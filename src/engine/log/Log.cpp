@@ -18,6 +18,9 @@ struct LogState {
   std::shared_ptr<spdlog::logger> logger;
   std::shared_ptr<spdlog::logger> fileLogger;
   std::vector<LogCapture*> captures;
+  std::vector<LogHistory*> histories;
+  // Made on the first line and never freed: it is still written to while statics go at exit.
+  LogHistory* recent = nullptr;
 
   LogState() {
     logger = std::make_shared<spdlog::logger>("pasture", std::make_shared<spdlog::sinks::stderr_sink_st>());
@@ -56,8 +59,16 @@ void Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(message)});
   if (!s.enabled || level < s.level) return;
+  Recent();
+  for (LogHistory* h : s.histories) h->Add(level, message);
   s.logger->log(ToSpd(level), "{}", message);
   if (s.fileLogger) s.fileLogger->log(ToSpd(level), "{}", message);
+}
+
+const LogHistory& Recent() {
+  LogState& s = State();
+  if (!s.recent) s.recent = new LogHistory(400);
+  return *s.recent;
 }
 
 void SetLevel(LogLevel level) { State().level = level; }
@@ -87,6 +98,16 @@ void SetFile(const std::string& path) {
 }
 
 }  // namespace Log
+
+LogHistory::LogHistory(size_t capacity) : capacity_(capacity > 0 ? capacity : 1) { State().histories.push_back(this); }
+
+LogHistory::~LogHistory() { std::erase(State().histories, this); }
+
+void LogHistory::Add(LogLevel level, std::string_view text) {
+  if (lines_.size() >= capacity_) lines_.pop_front();
+  lines_.push_back({level, std::string(text)});
+  ++version_;
+}
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,38 @@ void Error(fmt::format_string<Args...> f, Args&&... args) {
 }
 
 }  // namespace Log
+
+class LogHistory;
+
+namespace Log {
+// The last few hundred lines that reached the log in this run, kept from the first line on.
+const LogHistory& Recent();
+}  // namespace Log
+
+// Keeps the last `capacity` lines that reached the log (those the level and the on switch let
+// through) while it lives: what the in-game log viewer shows. Main thread only, like the log.
+class LogHistory {
+ public:
+  explicit LogHistory(size_t capacity);
+  ~LogHistory();
+  LogHistory(const LogHistory&) = delete;
+  LogHistory& operator=(const LogHistory&) = delete;
+
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  const std::deque<Line>& Lines() const { return lines_; }
+  // Grows with every line kept, so a reader can tell that something changed.
+  uint64_t Version() const { return version_; }
+
+ private:
+  friend void Log::Write(LogLevel, std::string_view);
+  void Add(LogLevel level, std::string_view text);
+  size_t capacity_;
+  std::deque<Line> lines_;
+  uint64_t version_ = 0;
+};
 
 // Collects every line written while it lives (in addition to the normal sink). Tests use it to check
 // that a failure was reported; nested captures all receive the lines.

@@ -78,29 +78,41 @@ float Animator::Curve::Evaluate(float t) const {
 }
 
 void Animator::AddParameter(const std::string& name, ParamType type, float defaultValue) {
+  Rouse();
   if (int i = FindParam(name); i >= 0) {
     params_[static_cast<size_t>(i)].type = type;
     params_[static_cast<size_t>(i)].value = defaultValue;
+    paramsChanged_ = true;
     return;
   }
   paramIndex_.emplace(name, static_cast<int>(params_.size()));
   params_.push_back({name, type, defaultValue});
+  paramsChanged_ = true;
 }
 void Animator::AddClip(Clip clip) {
+  Rouse();
   std::string n = clip.name;
   clips_[n] = std::move(clip);
   resolved_ = false;
 }
 void Animator::AddState(State state) {
+  Rouse();
   states_.push_back(std::move(state));
   resolved_ = false;
 }
 void Animator::AddTransition(Transition t) {
+  Rouse();
   transitions_.push_back(std::move(t));
   resolved_ = false;
 }
 
-bool Animator::Load(const nlohmann::json& j, std::string& error) {
+Status Animator::Load(const nlohmann::json& j) {
+  std::string error;
+  if (!LoadInto(j, error)) return Fail(error);
+  return {};
+}
+
+bool Animator::LoadInto(const nlohmann::json& j, std::string& error) {
   defaultState_ = j.value("defaultState", std::string());
   speed = j.value("speed", 1.0f);
   unscaledTime = j.value("updateMode", std::string("normal")) == "unscaled";
@@ -187,7 +199,11 @@ int Animator::FindParam(const std::string& name) const {
 
 void Animator::SetTrigger(const std::string& name) { SetFloat(name, 1); }
 void Animator::ResetTrigger(const std::string& name) {
-  if (int i = FindParam(name); i >= 0) params_[static_cast<size_t>(i)].value = 0;
+  if (int i = FindParam(name); i >= 0) {
+    Rouse();
+    params_[static_cast<size_t>(i)].value = 0;
+    paramsChanged_ = true;
+  }
 }
 void Animator::SetBool(const std::string& name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
 bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0; }
@@ -197,7 +213,9 @@ void Animator::SetFloat(const std::string& name, float v) {
     Log::Warn("Animator on '{}': no parameter '{}'", gameObject().Path(), name);
     return;
   }
+  Rouse();
   params_[static_cast<size_t>(i)].value = v;
+  paramsChanged_ = true;
 }
 float Animator::GetFloat(const std::string& name) const {
   int i = FindParam(name);
@@ -261,6 +279,8 @@ int PathDepth(std::string_view path) {
 
 void Animator::Resolve() {
   resolved_ = true;
+  paramsChanged_ = true;
+  held_ = false;
   bound_ = Bound{};
   auto readProperty = [](const std::string& p, Property& property, char& axis) {
     axis = p.empty() ? '\0' : p.back();
@@ -291,16 +311,21 @@ void Animator::Resolve() {
     if (!clip) return -1;
     auto [it, added] = clipSlots.emplace(clip, static_cast<int>(bound_.clips.size()));
     if (added) {
-      BoundClip b{clip, {}};
+      BoundClip b{clip, {}, false};
+      b.constant = true;
       for (const Curve& c : clip->curves) {
         BoundCurve curve{&c, Property::Scale, '\0', PathDepth(c.path), {}};
-        if (readProperty(c.property, curve.property, curve.axis)) b.curves.push_back(curve);
+        if (!readProperty(c.property, curve.property, curve.axis)) continue;
+        b.curves.push_back(curve);
+        for (const Key& k : c.keys) {
+          if (k.value != c.keys.front().value) b.constant = false;
+        }
       }
       bound_.clips.push_back(std::move(b));
     }
     return it->second;
   };
-  for (const State& s : states_) bound_.states.push_back({bindClip(s.clip), s.speed, {}});
+  for (const State& s : states_) bound_.states.push_back({bindClip(s.clip), s.speed, {}, {}});
   for (const Transition& t : transitions_) {
     BoundTransition b{FindState(t.to), {}, t.exitTime};
     if (b.to < 0) {
@@ -315,6 +340,14 @@ void Animator::Resolve() {
       bound_.states[static_cast<size_t>(from)].transitions.push_back(std::move(b));
     }
   }
+  for (BoundState& s : bound_.states) {
+    for (const BoundTransition& t : bound_.anyState) {
+      if (t.exitTime) s.timed.emplace_back(&t, true);
+    }
+    for (const BoundTransition& t : s.transitions) {
+      if (t.exitTime) s.timed.emplace_back(&t, false);
+    }
+  }
 }
 
 bool Animator::Play(const std::string& state, float normalizedTime) {
@@ -323,6 +356,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
     Log::Warn("Animator on '{}': no state '{}'", gameObject().Path(), state);
     return false;
   }
+  Rouse();
   EnsureResolved();
   Enter(index, normalizedTime);
   started_ = true;
@@ -333,23 +367,81 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
 void Animator::Enter(int state, float normalizedTime) {
   current_ = state;
   stateTime_ = 0;
+  loops_ = 0;
+  paramsChanged_ = true;
+  held_ = false;
   const int clip = bound_.states[static_cast<size_t>(state)].clip;
   if (clip >= 0) {
     const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-    if (c.length > 0) stateTime_ = normalizedTime * c.length;
+    if (c.length > 0) stateTime_ = static_cast<double>(normalizedTime) * c.length;
+    Wrap(clip);
   }
 }
 
-float Animator::NormalizedTime(int clip) const {
+void Animator::Wrap(int clip) {
+  if (clip < 0) return;
+  const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+  if (!c.loop || !(c.length > 0)) return;
+  const double length = c.length;
+  if (stateTime_ >= 0 && stateTime_ < length) return;
+  const double passes = std::floor(stateTime_ / length);
+  stateTime_ -= passes * length;
+  // Rounding can leave the remainder a hair outside [0, length).
+  if (stateTime_ >= length) stateTime_ -= length, loops_ += 1;
+  if (stateTime_ < 0) stateTime_ = 0;
+  loops_ += static_cast<int64_t>(passes);
+}
+
+double Animator::NormalizedTime(int clip) const {
   if (clip < 0) return 0;
   const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-  return c.length > 0 ? stateTime_ / c.length : 0;
+  return c.length > 0 ? static_cast<double>(loops_) + stateTime_ / c.length : 0;
 }
 
 float Animator::GetCurrentStateNormalizedTime() const {
   if (current_ < 0) return 0;
-  const_cast<Animator*>(this)->EnsureResolved();
-  return NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip);
+  auto* self = const_cast<Animator*>(this);
+  self->EnsureResolved();
+  // Asleep, the state's time still runs: the clock since it fell asleep counts.
+  const int clip = bound_.states[static_cast<size_t>(current_)].clip;
+  if (asleep_ && clip >= 0) {
+    const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+    const double slept = (Now() - sleptAt_) * speed * bound_.states[static_cast<size_t>(current_)].speed;
+    if (c.length > 0) return static_cast<float>(NormalizedTime(clip) + slept / c.length);
+  }
+  return static_cast<float>(NormalizedTime(clip));
+}
+
+double Animator::Now() const { return unscaledTime ? Time::unscaledTime() : Time::time(); }
+
+void Animator::Rouse() {
+  if (!asleep_) return;
+  asleep_ = false;
+  if (current_ >= 0 && current_ < static_cast<int>(bound_.states.size())) {
+    stateTime_ += (Now() - sleptAt_) * speed * bound_.states[static_cast<size_t>(current_)].speed;
+    Wrap(bound_.states[static_cast<size_t>(current_)].clip);
+  }
+  SetWantsUpdate(true);
+}
+
+void Animator::RestIfSettled(int clip) {
+  if (paramsChanged_ || !resolved_ || current_ < 0) return;
+  if (clip >= 0) {
+    const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+    if (!held_) return;
+    for (const Event& e : c.events) {
+      if (e.time > stateTime_) return;
+    }
+  }
+  for (const BoundTransition& t : bound_.anyState) {
+    if (t.exitTime) return;
+  }
+  for (const BoundTransition& t : bound_.states[static_cast<size_t>(current_)].transitions) {
+    if (t.exitTime) return;
+  }
+  asleep_ = true;
+  sleptAt_ = Now();
+  SetWantsUpdate(false);
 }
 
 bool Animator::Holds(const BoundCondition& c) const {
@@ -374,13 +466,14 @@ void Animator::Start() {
 void Animator::Update() { Step(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 void Animator::Step(float dt) {
+  Rouse();
   if (!started_) {
     if (defaultState_.empty() || !Play(defaultState_)) return;
   }
   EnsureResolved();
   if (current_ < 0) return;
   int clip = bound_.states[static_cast<size_t>(current_)].clip;
-  float before = stateTime_;
+  const double before = stateTime_;
   stateTime_ += dt * speed * bound_.states[static_cast<size_t>(current_)].speed;
   if (clip >= 0) {
     // An event handler may change the definition; the clip of this step stays the one it began with.
@@ -395,43 +488,66 @@ void Animator::Step(float dt) {
     }
   }
 
-  // "Any state" transitions first, then the current state's, in the order given.
-  const std::vector<BoundTransition>* lists[2] = {&bound_.anyState, &bound_.states[static_cast<size_t>(current_)].transitions};
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const BoundTransition& t : *lists[pass]) {
-      if (pass == 0 && t.to == current_ && t.exitTime) continue;
-      if (t.exitTime && NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip) < *t.exitTime) continue;
-      if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const BoundCondition& c) { return Holds(c); })) continue;
-      for (const BoundCondition& c : t.conditions) {
-        if (c.param >= 0 && params_[static_cast<size_t>(c.param)].type == ParamType::Trigger) params_[static_cast<size_t>(c.param)].value = 0;
+  Wrap(clip);
+
+  // "Any state" transitions first, then the current state's, in the order given; the first that
+  // holds is taken. Those without an exit time wait on conditions alone, which cannot have come to
+  // hold while no parameter changed: then only the timed ones are looked at.
+  const bool conditionsMayHold = paramsChanged_;
+  paramsChanged_ = false;
+  auto take = [&](const BoundTransition& t, bool fromAny) {
+    if (fromAny && t.to == current_ && t.exitTime) return false;
+    if (t.exitTime && NormalizedTime(bound_.states[static_cast<size_t>(current_)].clip) < *t.exitTime) return false;
+    if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const BoundCondition& c) { return Holds(c); })) return false;
+    for (const BoundCondition& c : t.conditions) {
+      if (c.param >= 0 && params_[static_cast<size_t>(c.param)].type == ParamType::Trigger) params_[static_cast<size_t>(c.param)].value = 0;
+    }
+    // The old clip ends on its last values; the new state starts with what the old one overran.
+    Apply(clip, stateTime_);
+    double carry = 0;
+    if (clip >= 0) {
+      const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
+      if (t.exitTime && c.length > 0) carry = std::max(0.0, (NormalizedTime(clip) - *t.exitTime) * c.length);
+    }
+    Enter(t.to, 0);
+    stateTime_ = carry;
+    clip = bound_.states[static_cast<size_t>(current_)].clip;
+    Wrap(clip);
+    return true;
+  };
+  const BoundState& state = bound_.states[static_cast<size_t>(current_)];
+  if (conditionsMayHold) {
+    bool taken = false;
+    for (const BoundTransition& t : bound_.anyState) {
+      if ((taken = take(t, true))) break;
+    }
+    if (!taken) {
+      for (const BoundTransition& t : state.transitions) {
+        if (take(t, false)) break;
       }
-      // The old clip ends on its last values; the new state starts with what the old one overran.
-      Apply(clip, stateTime_);
-      float carry = 0;
-      if (clip >= 0) {
-        const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-        if (t.exitTime && c.length > 0) carry = std::max(0.0f, stateTime_ - *t.exitTime * c.length);
-      }
-      Enter(t.to, 0);
-      stateTime_ = carry;
-      clip = bound_.states[static_cast<size_t>(current_)].clip;
-      pass = 2;
-      break;
+    }
+  } else if (!state.timed.empty()) {
+    const double normalized = NormalizedTime(clip);
+    for (const auto& [t, fromAny] : state.timed) {
+      // Most steps of a timed state end here, before its exit time.
+      if (normalized < *t->exitTime) continue;
+      if (take(*t, fromAny)) break;
     }
   }
   Apply(clip, stateTime_);
+  RestIfSettled(clip);
 }
 
-void Animator::FireEvents(const Clip& clip, float from, float to) {
+void Animator::FireEvents(const Clip& clip, double from, double to) {
   if (clip.events.empty() || to <= from) return;
   std::vector<std::string> fired;
   if (clip.loop && clip.length > 0) {
     // Every loop passed in this step counts.
     double loops0 = std::floor(from / clip.length), loops1 = std::floor(to / clip.length);
     for (double k = loops0; k <= loops1; k += 1) {
-      float base = static_cast<float>(k) * clip.length;
+      const double base = k * clip.length;
       for (const Event& e : clip.events) {
-        float at = base + e.time;
+        const double at = base + e.time;
         if (at > from && at <= to) fired.push_back(e.name);
       }
     }
@@ -460,15 +576,25 @@ GameObject* Animator::Target(BoundCurve& curve) {
   return t;
 }
 
-void Animator::Apply(int clipIndex, float t) {
-  if (clipIndex < 0) return;
+void Animator::Apply(int clipIndex, double t) {
+  if (clipIndex < 0 || held_) return;
   BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
   const Clip& clip = *bound.clip;
-  float local = t;
-  if (clip.length > 0) local = clip.loop ? std::fmod(t, clip.length) : std::min(t, clip.length);
+  // A looping clip's time is wrapped already (Wrap).
+  float local = static_cast<float>(t);
+  if (!clip.loop && clip.length > 0 && t >= clip.length) {
+    local = clip.length;
+    // Only while every curve's target is there: one that turns up later still gets its values.
+    held_ = true;
+  }
+  // A clip of constant curves, once applied, holds too.
+  if (bound.constant) held_ = true;
   for (BoundCurve& c : bound.curves) {
     GameObject* target = Target(c);
-    if (!target) continue;
+    if (!target) {
+      held_ = false;
+      continue;
+    }
     float v = c.curve->Evaluate(local);
     Transform& tr = target->transform();
     switch (c.property) {
@@ -482,7 +608,11 @@ void Animator::Apply(int clipIndex, float t) {
         break;
       }
       case Property::PositionAxis:
-        if (auto* rt = dynamic_cast<RectTransform*>(&tr)) {
+        if (c.castFrom != &tr) {
+          c.castFrom = &tr;
+          c.rect = dynamic_cast<RectTransform*>(&tr);
+        }
+        if (RectTransform* rt = c.rect) {
           Vec2 a = rt->anchoredPosition();
           (c.axis == 'x' ? a.x : a.y) = v;
           rt->SetAnchoredPosition(a);

@@ -21,7 +21,11 @@
 // A state's "clip" that is not in "clips" is loaded as a clip asset by that resource path.
 // Condition ops: trigger (default for triggers), "true", "false", ">", "<", "==", "!=" (with "value").
 // Names (states, clips, parameters, properties) are resolved to indices when the definition is
-// loaded, so a step compares no strings.
+// loaded, so a step compares no strings. A step costs what can change: transitions that wait on
+// conditions alone are looked at only after a parameter or the state changed, and a clip that does
+// not loop writes its last values once at its end and then leaves its properties alone. An animator
+// whose state can change only through a parameter (no clip playing, no exit time to wait for) leaves
+// the frame loop until a parameter, the definition or Play moves it.
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -30,8 +34,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Result.hpp"
 
 namespace Engine {
+
+class RectTransform;
 
 // Components on the animator's object that implement this receive the clips' events.
 struct IAnimationEventHandler {
@@ -87,8 +94,8 @@ class Animator : public Behaviour {
   void AddState(State state);
   void AddTransition(Transition t);
   void SetDefaultState(const std::string& name) { defaultState_ = name; }
-  // Reads the template form above; false with `error` set (the parts read so far stay).
-  bool Load(const nlohmann::json& j, std::string& error);
+  // Reads the template form above; a failure names the part at fault (the parts read so far stay).
+  Status Load(const nlohmann::json& j);
 
   // ---- control
   void SetTrigger(const std::string& name);
@@ -120,6 +127,7 @@ class Animator : public Behaviour {
   void Update() override;
 
  private:
+  bool LoadInto(const nlohmann::json& j, std::string& error);
   struct Param {
     std::string name;
     ParamType type;
@@ -135,10 +143,15 @@ class Animator : public Behaviour {
     int depth;  // steps of the curve's path; 0: the animator's own object
     // Looked up by path once, and again only when it is gone or no longer sits under the animator.
     Handle<GameObject> target;
+    // The target's transform as a RectTransform (null for a plain one), cast again only when the
+    // target has another transform.
+    const Transform* castFrom = nullptr;
+    RectTransform* rect = nullptr;
   };
   struct BoundClip {
     const Clip* clip;
     std::vector<BoundCurve> curves;
+    bool constant = false;  // every curve keeps one value: applied once, it has nothing more to write
   };
   struct BoundCondition {
     int param;  // -1: no such parameter, never holds
@@ -154,6 +167,9 @@ class Animator : public Behaviour {
     int clip;  // into bound_.clips, -1 without a clip
     float speed;
     std::vector<BoundTransition> transitions;  // from this state, in the order given
+    // The transitions with an exit time that apply here, any state's first: all a step needs to look
+    // at while no parameter changed. True with those from any state.
+    std::vector<std::pair<const BoundTransition*, bool>> timed;
   };
   struct Bound {
     std::vector<BoundClip> clips;
@@ -169,11 +185,18 @@ class Animator : public Behaviour {
   }
   void Resolve();
   bool Holds(const BoundCondition& c) const;
-  float NormalizedTime(int clip) const;
+  double NormalizedTime(int clip) const;
   void Enter(int state, float normalizedTime);
-  void Apply(int clip, float t);
+  // Folds whole passes of a looping clip out of stateTime_ into loops_.
+  void Wrap(int clip);
+  void Apply(int clip, double t);
+  double Now() const;
+  // Back into the frame loop, with the time slept added to the state's clock.
+  void Rouse();
+  // After a step: sleeps when no transition, event or clip value can come of the frames to follow.
+  void RestIfSettled(int clip);
   GameObject* Target(BoundCurve& curve);
-  void FireEvents(const Clip& clip, float from, float to);
+  void FireEvents(const Clip& clip, double from, double to);
 
   std::vector<Param> params_;
   std::map<std::string, int, std::less<>> paramIndex_;
@@ -184,7 +207,21 @@ class Animator : public Behaviour {
   Bound bound_;
   bool resolved_ = false;
   int current_ = -1;  // into states_
-  float stateTime_ = 0;  // seconds in the current state, times its speed
+  // The state's clock, in seconds times its speed. In a looping clip it holds only the time into the
+  // current pass and loops_ counts the passes, so a state held for weeks keeps its phase as exact as
+  // in its first second and a step costs the same at any age.
+  double stateTime_ = 0;
+  int64_t loops_ = 0;
+  // A parameter changed, or the state did, since the transitions were last looked at: only then can
+  // a transition without an exit time start to hold.
+  bool paramsChanged_ = true;
+  // A clip that does not loop and has been applied at its end holds its last values: later steps
+  // of the state write nothing.
+  bool held_ = false;
+  // Nothing can change until a parameter or the definition does, or Play jumps: the animator leaves
+  // the frame loop and counts the state's time from the clock when it is roused.
+  bool asleep_ = false;
+  double sleptAt_ = 0;
   bool started_ = false;
 };
 

@@ -17,6 +17,13 @@ namespace Engine {
 
 class Canvas : public Behaviour {
  public:
+  using KindClass = Canvas;
+  static constexpr ComponentKinds kKind = ComponentKind::Canvas;
+
+ protected:
+  ComponentKinds Kinds() const override { return Behaviour::Kinds() | kKind; }
+
+ public:
   int sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
   bool overrideSorting() const { return overrideSorting_; }

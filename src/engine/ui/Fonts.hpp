@@ -27,8 +27,8 @@ namespace Fonts {
 std::optional<Script> ScriptOf(char32_t cp);
 // Thai vowel and tone marks sit on the character before them and never start a line.
 bool IsCombiningMark(char32_t cp);
-// Han, kana or hangul: broken between any two characters, and Han next to kana or hangul keeps
-// their face.
+// Han, kana or hangul: Han next to kana or hangul keeps their face, and a character no face of its
+// own script has falls back to the Chinese face.
 bool IsCjkFamily(Script s);
 
 // The font file used for a script (bold: the bold face when the family has one). Empty when none of

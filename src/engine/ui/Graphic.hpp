@@ -3,14 +3,21 @@
 // pointer ray casts when raycastTarget is set, and carries a colour and a material. Materials are
 // a small fixed set of effects the renderer can do without shaders: the default one, "grey" (the
 // picture in shades of grey, for disabled controls) and "silhouette" (the picture's shape filled
-// with the graphic's colour, for things not yet revealed).
+// with the graphic's colour, for things not yet revealed). A material made from the shader
+// "UI/RoundRect" draws an image's sprite with rounded corners (its "_RADIUSBUCE" float is the corner
+// radius as a fraction of the shorter side, its "_uvScope" colour the sprite's texture rectangle).
+// Materials carry named float and colour properties; shared ones are never changed, a component that
+// needs its own values makes a private copy.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Geometry.hpp"
+#include "engine/ui/Mesh.hpp"
 
 namespace Engine {
 
@@ -20,10 +27,25 @@ class RectTransform;
 
 class Material {
  public:
-  enum class Effect { Normal, Grey, Silhouette };
+  enum class Effect { Normal, Grey, Silhouette, RoundRect };
   Material(std::string name, Effect effect) : name_(std::move(name)), effect_(effect) {}
   const std::string& name() const { return name_; }
   Effect effect() const { return effect_; }
+
+  void SetFloat(const std::string& property, float value) { floats_[property] = value; }
+  float GetFloat(const std::string& property, float fallback = 0) const {
+    auto it = floats_.find(property);
+    return it == floats_.end() ? fallback : it->second;
+  }
+  void SetColor(const std::string& property, Vec4 value) { colors_[property] = value; }
+  Vec4 GetColor(const std::string& property, Vec4 fallback = {}) const {
+    auto it = colors_.find(property);
+    return it == colors_.end() ? fallback : it->second;
+  }
+  bool HasColor(const std::string& property) const { return colors_.count(property) > 0; }
+
+  // A new material of a shader by name: "UI/RoundRect", or the names Named() knows; nullptr else.
+  static std::shared_ptr<Material> FromShader(const std::string& shader);
 
   static std::shared_ptr<const Material> Default();
   static std::shared_ptr<const Material> Grey();
@@ -34,6 +56,8 @@ class Material {
  private:
   std::string name_;
   Effect effect_;
+  std::map<std::string, float> floats_;
+  std::map<std::string, Vec4> colors_;
 };
 
 using MaterialPtr = std::shared_ptr<const Material>;
@@ -48,6 +72,13 @@ struct UIDrawContext {
 };
 
 class Graphic : public Behaviour {
+ public:
+  using KindClass = Graphic;
+  static constexpr ComponentKinds kKind = ComponentKind::Graphic;
+
+ protected:
+  ComponentKinds Kinds() const override { return Behaviour::Kinds() | kKind; }
+
  public:
   Color color() const { return color_; }
   void SetColor(Color c) { color_ = c; }
@@ -71,17 +102,38 @@ class Graphic : public Behaviour {
   RectTransform* rectTransform() const;
   Canvas* canvas() const;
 
+  // Components that rework this graphic's mesh before it is drawn, in the order they were added.
+  void AddMeshModifier(IMeshModifier* modifier);
+  void RemoveMeshModifier(IMeshModifier* modifier);
+  bool HasMeshModifiers() const { return !meshModifiers_.empty(); }
+  void ModifyMesh(VertexHelper& vh) const;
+  // Counts geometry changes that a drawer caching its mesh must follow.
+  void SetVerticesDirty() { ++verticesVersion_; }
+  uint64_t verticesVersion() const { return verticesVersion_; }
+
   // Draws the graphic (the layout pass has placed it). The base draws nothing.
   virtual void Draw(RenderDevice& device, const UIDrawContext& ctx) {}
   // The size the graphic would like in canvas units (a sprite's native size, a text's extent);
   // negative on an axis without a preference. Layout groups and size fitters read it.
   virtual Vec2 PreferredSize() const { return {-1, -1}; }
+  // Whether a pointer ray cast at the screen point hits this graphic inside its rectangle; a graphic
+  // with see-through parts (a cover with a hole) answers false there, so the touch reaches what lies
+  // below.
+  virtual bool IsRaycastLocationValid(Vec2 screenPoint) const { return true; }
 
  private:
   Color color_ = Color::White();
   Color tint_ = Color::White();
   bool raycastTarget_ = true;
   MaterialPtr material_;
+  std::vector<IMeshModifier*> meshModifiers_;
+  uint64_t verticesVersion_ = 0;
+
+ protected:
+  // A textured rectangle (`source` in texture pixels; no texture: a flat one in `tint`): straight to
+  // the device, or as a mesh through the modifiers when there are any.
+  void DrawTexturedQuad(RenderDevice& device, const UIDrawContext& ctx, const Texture* texture, const Rect& source,
+                        const Rect& local, Color tint) const;
 };
 
 }  // namespace Engine

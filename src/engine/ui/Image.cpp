@@ -94,12 +94,54 @@ std::vector<Vec2> Image::RadialFillOutline(const Rect& rect, float amount, int o
   return out;
 }
 
+Rect Image::SpriteUV(const Sprite& sprite) {
+  if (!sprite.texture || sprite.texture->width() <= 0 || sprite.texture->height() <= 0) return {};
+  const float w = static_cast<float>(sprite.texture->width()), h = static_cast<float>(sprite.texture->height());
+  return {sprite.rect.x / w, sprite.rect.y / h, sprite.rect.width / w, sprite.rect.height / h};
+}
+
+void Image::RoundRectMesh(VertexHelper& vh, const Rect& r, const Rect& uv, float radius, Color color,
+                          int cornerSegments) {
+  const float side = std::min(std::fabs(r.width), std::fabs(r.height));
+  const float rad = std::clamp(radius, 0.0f, 0.5f) * side;
+  cornerSegments = std::max(cornerSegments, 1);
+  auto uvAt = [&](Vec2 p) -> Vec2 {
+    const float fx = r.width != 0 ? (p.x - r.x) / r.width : 0, fy = r.height != 0 ? (p.y - r.y) / r.height : 0;
+    return {uv.x + fx * uv.width, uv.y + (1 - fy) * uv.height};  // v from the top
+  };
+  const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  vh.AddVert(centre, color, uvAt(centre));
+  // Corner centres counter-clockwise from the bottom-right, each swept through its quarter.
+  const Vec2 corners[4] = {{r.x + r.width - rad, r.y + rad},
+                           {r.x + r.width - rad, r.y + r.height - rad},
+                           {r.x + rad, r.y + r.height - rad},
+                           {r.x + rad, r.y + rad}};
+  constexpr float kQuarter = 1.57079632679f;
+  for (int corner = 0; corner < 4; ++corner) {
+    const float start = (corner - 1) * kQuarter;  // -90, 0, 90, 180 degrees
+    for (int k = 0; k <= cornerSegments; ++k) {
+      const float a = start + kQuarter * static_cast<float>(k) / static_cast<float>(cornerSegments);
+      const Vec2 p{corners[corner].x + rad * std::cos(a), corners[corner].y + rad * std::sin(a)};
+      vh.AddVert(p, color, uvAt(p));
+    }
+  }
+  const int rim = vh.currentVertCount() - 1;
+  for (int i = 1; i <= rim; ++i) vh.AddTriangle(0, i, i % rim + 1);
+}
+
 void Image::Draw(RenderDevice& device, const UIDrawContext& ctx) {
   Color c = FinalColor(ctx.alpha);
   if (c.a <= 0) return;
   if (!sprite_ || !sprite_->texture) {
     if (grey()) c = GreyOf(c);
-    device.FillQuad(Quad::Transformed(ctx.toScreen, ctx.rect), c);
+    if (material()->effect() == Material::Effect::RoundRect) {
+      VertexHelper vh;
+      RoundRectMesh(vh, ctx.rect, {}, material()->GetFloat("_RADIUSBUCE", 0), c);
+      ModifyMesh(vh);
+      vh.Draw(device, ctx.toScreen, nullptr);
+      return;
+    }
+    DrawTexturedQuad(device, ctx, nullptr, {}, ctx.rect, c);
     return;
   }
   TexturePtr tex = grey()         ? sprite_->texture->GreyVariant()
@@ -118,8 +160,15 @@ void Image::Draw(RenderDevice& device, const UIDrawContext& ctx) {
     return;
   }
   Rect r = preserveAspect_ && type_ != Type::Sliced ? FitAspect(ctx.rect, {src.width, src.height}, pivot) : ctx.rect;
+  if (material()->effect() == Material::Effect::RoundRect) {
+    VertexHelper vh;
+    RoundRectMesh(vh, r, SpriteUV(*sprite_), material()->GetFloat("_RADIUSBUCE", 0), c);
+    ModifyMesh(vh);
+    vh.Draw(device, ctx.toScreen, tex.get());
+    return;
+  }
   if (type_ != Type::Filled || fillAmount_ >= 1) {
-    device.DrawQuad(*tex, src, Quad::Transformed(ctx.toScreen, r), c);
+    DrawTexturedQuad(device, ctx, tex.get(), src, r, c);
     return;
   }
   if (fillAmount_ <= 0) return;

@@ -47,6 +47,12 @@ class Image : public Graphic {
 
   // The part of `rect` a sprite of aspect `spriteSize` takes when its aspect is kept (around the pivot).
   static Rect FitAspect(const Rect& rect, Vec2 spriteSize, Vec2 pivot);
+  // The sprite's rectangle normalised over its texture (v from the top); empty without a texture.
+  static Rect SpriteUV(const Sprite& sprite);
+  // A rectangle with corners rounded by `radius` x its shorter side (at most half): a fan around the
+  // centre over 4 x (cornerSegments + 1) rim vertices, `uv` spread over the rectangle.
+  static void RoundRectMesh(VertexHelper& vh, const Rect& local, const Rect& uv, float radius, Color color,
+                            int cornerSegments = 8);
   // Outline of a radial fill, in `rect`'s space: the centre first, then the boundary in sweep order.
   static std::vector<Vec2> RadialFillOutline(const Rect& rect, float amount, int origin, bool clockwise);
 

@@ -7,7 +7,7 @@
 #include "engine/time/Time.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace Engine {
 

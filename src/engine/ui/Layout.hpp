@@ -28,6 +28,13 @@ struct RectOffset {
 
 class LayoutGroup : public Component {
  public:
+  using KindClass = LayoutGroup;
+  static constexpr ComponentKinds kKind = ComponentKind::LayoutGroup;
+
+ protected:
+  ComponentKinds Kinds() const override { return Component::Kinds() | kKind; }
+
+ public:
   RectOffset padding;
   float spacing = 0;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -56,6 +63,13 @@ class VerticalLayoutGroup : public LayoutGroup {
 };
 
 class ContentSizeFitter : public Component {
+ public:
+  using KindClass = ContentSizeFitter;
+  static constexpr ComponentKinds kKind = ComponentKind::ContentSizeFitter;
+
+ protected:
+  ComponentKinds Kinds() const override { return Component::Kinds() | kKind; }
+
  public:
   enum class FitMode { Unconstrained, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;

@@ -8,9 +8,23 @@
 
 namespace Engine {
 
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+ public:
+  using KindClass = RectMask2D;
+  static constexpr ComponentKinds kKind = ComponentKind::RectMask2D;
+
+ protected:
+  ComponentKinds Kinds() const override { return Component::Kinds() | kKind; }
+};
 
 class Mask : public Component {
+ public:
+  using KindClass = Mask;
+  static constexpr ComponentKinds kKind = ComponentKind::Mask;
+
+ protected:
+  ComponentKinds Kinds() const override { return Component::Kinds() | kKind; }
+
  public:
   bool showMaskGraphic() const { return showMaskGraphic_; }
   void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }

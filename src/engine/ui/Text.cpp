@@ -8,6 +8,7 @@
 #include "engine/render/RenderDevice.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Fonts.hpp"
+#include "engine/ui/TextGeometry.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -225,6 +226,26 @@ void Text::Draw(RenderDevice& device, const UIDrawContext& ctx) {
     mod = GreyOf(mod);
   }
   Rect block{x, y, w, h};
+  if (HasMeshModifiers()) {
+    // Modifiers see one quad per character (letter spacing moves characters); a best-fit size is
+    // not known to the geometry, so such a text stays one quad.
+    if (bestFit_) {
+      DrawTexturedQuad(device, ctx, tex.get(), {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
+                       block, mod);
+      return;
+    }
+    // Laying the characters out measures each one: done again only when the text, its box, its
+    // texture or its colour changed, not every frame.
+    const CharMeshKey key{version_, box, tex.get(), mod, ctx.rect.x, ctx.rect.y};
+    if (!(key == charMeshKey_)) {
+      BuildCharacterMesh(*this, ctx.rect, ps, *tex, mod, charMesh_);
+      charMeshKey_ = key;
+    }
+    VertexHelper vh = charMesh_;
+    ModifyMesh(vh);
+    vh.Draw(device, ctx.toScreen, tex.get());
+    return;
+  }
   Quad q = Quad::Transformed(ctx.toScreen, block);
   const Affine2& m = ctx.toScreen;
   if (m.IsAxisAligned() && std::fabs(m.a - ps) < 1e-3f && std::fabs(m.d - ps) < 1e-3f) {

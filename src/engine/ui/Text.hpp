@@ -88,6 +88,17 @@ class Text : public Graphic {
   Color drawnColor_;
   int drawnFonts_ = -1;
   TextCache::EntryPtr entry_;
+  // The per-character mesh that mesh modifiers work on, and what it was made for.
+  struct CharMeshKey {
+    uint64_t version = 0;
+    Box box;
+    const Texture* texture = nullptr;
+    Color color;
+    float x = 0, y = 0;
+    bool operator==(const CharMeshKey&) const = default;
+  };
+  CharMeshKey charMeshKey_;
+  VertexHelper charMesh_;
   Vec2 caretPos_;
   float caretHeight_ = 0;
 

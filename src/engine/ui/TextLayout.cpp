@@ -9,10 +9,12 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/device/Device.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/ui/Fonts.hpp"
+#include "engine/ui/LineBreaks.hpp"
 #include "engine/ui/RichText.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace Engine {
 namespace {
@@ -30,12 +32,14 @@ struct PieceStyle {
 
 enum class UnitKind { Word, Space, Newline };
 
+// A piece of text between two places where a line may end, or where the style or font changes.
 struct Unit {
   std::string text;
   int style = 0;
   UnitKind kind = UnitKind::Word;
-  bool breakBefore = false;  // a line may end before this unit
-  bool cjk = false;          // a single CJK or Thai character
+  bool breakBefore = false;  // a line may end before this unit (where the language prefers)
+  bool wordBreak = false;    // ... or, in a phrase wider than the line, where a word ends
+  bool anyBreak = false;     // the Unicode rules allow a line to end before it
   bool digit = false;        // a tabular digit, alone in its unit
   int width = 0;
 };
@@ -56,7 +60,8 @@ bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
 
 class Builder {
  public:
-  Builder(const TextStyle& style, const TextBox& box) : style_(style), box_(box) {}
+  Builder(const TextStyle& style, const TextBox& box, LineBreaks::Opportunities breaks)
+      : style_(style), box_(box), breaks_(std::move(breaks)) {}
 
   void Add(const RichTextSpan& span, Script& current) {
     bool bold = style_.fontStyle == FontStyle::Bold || style_.fontStyle == FontStyle::BoldAndItalic || span.bold;
@@ -68,6 +73,7 @@ class Builder {
     for (size_t pos = 0; pos < s.size();) {
       size_t start = pos;
       char32_t cp = Utf8::Next(s, pos);
+      const size_t index = cp_++;
       std::string bytes(s.substr(start, pos - start));
       if (cp == '\r') continue;
       if (cp == '\n') {
@@ -92,28 +98,22 @@ class Builder {
         if (!units_.empty() && units_.back().kind == UnitKind::Space && units_.back().style == st) {
           units_.back().text += bytes;
         } else {
-          units_.push_back({bytes, st, UnitKind::Space, true});
+          units_.push_back({bytes, st, UnitKind::Space, true, true, true});
         }
         continue;
       }
-      bool single = Fonts::IsCjkFamily(current) || current == Script::Thai;
+      const bool preferred = index < breaks_.preferred.size() && breaks_.preferred[index];
+      const bool allowed = index < breaks_.allowed.size() && breaks_.allowed[index];
+      const bool word = index < breaks_.words.size() && breaks_.words[index];
+      const bool digit = style_.tabularDigits && cp >= '0' && cp <= '9';
       const Unit* prev = units_.empty() ? nullptr : &units_.back();
-      if (style_.tabularDigits && cp >= '0' && cp <= '9') {
-        Unit u{bytes, st, UnitKind::Word, !prev || prev->kind != UnitKind::Word || prev->cjk, false};
-        u.digit = true;
-        units_.push_back(std::move(u));
-        continue;
-      }
-      if (!single && prev && prev->digit) {
-        units_.push_back({bytes, st, UnitKind::Word, false, false});
-        continue;
-      }
-      bool breakable = !prev || prev->kind != UnitKind::Word || prev->cjk || single;
-      if (!single && prev && prev->kind == UnitKind::Word && !prev->cjk && prev->style == st) {
+      if (!allowed && !digit && prev && prev->kind == UnitKind::Word && !prev->digit && prev->style == st) {
         units_.back().text += bytes;
         continue;
       }
-      units_.push_back({bytes, st, UnitKind::Word, breakable, single});
+      Unit u{bytes, st, UnitKind::Word, preferred, word, allowed};
+      u.digit = digit;
+      units_.push_back(std::move(u));
     }
   }
 
@@ -127,7 +127,10 @@ class Builder {
       const PieceStyle& ps = styles_[static_cast<size_t>(u.style)];
       u.width = u.kind == UnitKind::Newline ? 0 : u.digit ? DigitCell(ps) : Measure(ps, u.text);
     }
-    if (box_.wrapWidth > 0) SplitLongWords();
+    if (box_.wrapWidth > 0) {
+      BreakWidePhrases();
+      SplitLongWords();
+    }
     out.brokeWords = brokeWords_;
 
     // Greedy line filling.
@@ -137,12 +140,25 @@ class Builder {
     bool afterWrap = false;
     // A unit's width with the units bound to it (no line may end before them): a word made of
     // several units, or a number and its unit across a no-break space, moves down whole.
+    auto GluedEnd = [&](size_t i) {
+      size_t j = i + 1;
+      while (j < units_.size() && units_[j].kind == UnitKind::Word && !units_[j].breakBefore) ++j;
+      return j;
+    };
     auto Glued = [&](size_t i) {
-      int w = units_[i].width;
-      for (size_t j = i + 1; j < units_.size() && units_[j].kind == UnitKind::Word && !units_[j].breakBefore; ++j) {
-        w += units_[j].width;
-      }
+      int w = 0;
+      for (size_t j = i, end = GluedEnd(i); j < end; ++j) w += units_[j].width;
       return w;
+    };
+    // Kerning and shaping across unit edges make a line's drawn width differ from the sum of its
+    // units by a few pixels: close to the edge, the line is measured as it will be drawn.
+    auto Overflows = [&](size_t i) {
+      const int sum = curW + Glued(i);
+      if (sum > box_.wrapWidth) return true;
+      if (sum * 20 < box_.wrapWidth * 19) return false;
+      std::vector<size_t> line = cur;
+      for (size_t j = i, end = GluedEnd(i); j < end; ++j) line.push_back(j);
+      return LineWidth(line) > box_.wrapWidth;
     };
     auto push = [&] {
       while (!cur.empty() && units_[cur.back()].kind == UnitKind::Space) cur.pop_back();
@@ -158,7 +174,7 @@ class Builder {
         continue;
       }
       if (u.kind == UnitKind::Space && cur.empty() && afterWrap) continue;
-      if (box_.wrapWidth > 0 && u.kind == UnitKind::Word && !cur.empty() && u.breakBefore && curW + Glued(i) > box_.wrapWidth) {
+      if (box_.wrapWidth > 0 && u.kind == UnitKind::Word && !cur.empty() && u.breakBefore && Overflows(i)) {
         push();
         afterWrap = true;
       }
@@ -258,6 +274,33 @@ class Builder {
     return !f || TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
   }
 
+  // The width of a line of these units as the runs below draw it: units of one style run together,
+  // digits sit in their cells, trailing spaces go.
+  int LineWidth(std::vector<size_t> idx) {
+    while (!idx.empty() && units_[idx.back()].kind == UnitKind::Space) idx.pop_back();
+    int width = 0;
+    std::string run;
+    int runStyle = -1;
+    auto flush = [&] {
+      if (runStyle >= 0 && !run.empty()) width += Measure(styles_[static_cast<size_t>(runStyle)], run);
+      run.clear();
+      runStyle = -1;
+    };
+    for (size_t i : idx) {
+      const Unit& u = units_[i];
+      if (u.digit) {
+        flush();
+        width += u.width;
+        continue;
+      }
+      if (u.style != runStyle) flush();
+      runStyle = u.style;
+      run += u.text;
+    }
+    flush();
+    return width;
+  }
+
   // The widest digit's advance in the style's face.
   int DigitCell(const PieceStyle& ps) {
     for (const auto& [style, width] : digitCells_) {
@@ -291,11 +334,39 @@ class Builder {
     return static_cast<int>(styles_.size() - 1);
   }
 
+  // A phrase wider than the whole line (a long Japanese phrase, a Korean word) may end where a word
+  // ends within it; a word still wider at any place the Unicode rules allow (which keeps 。、）off
+  // the start of a line); a piece still wider (a number in a very narrow box) between any two of its
+  // parts, which counts as a broken word.
+  void BreakWidePhrases() {
+    auto relax = [&](auto may, bool broken) {
+      for (size_t i = 0; i < units_.size();) {
+        size_t end = i + 1;
+        int width = units_[i].width;
+        for (; end < units_.size() && units_[end].kind == UnitKind::Word && !units_[end].breakBefore; ++end) {
+          width += units_[end].width;
+        }
+        if (width > box_.wrapWidth) {
+          for (size_t k = i + 1; k < end; ++k) {
+            if (!units_[k].breakBefore && may(units_[k])) {
+              units_[k].breakBefore = true;
+              brokeWords_ = brokeWords_ || broken;
+            }
+          }
+        }
+        i = end;
+      }
+    };
+    relax([](const Unit& u) { return u.wordBreak; }, false);
+    relax([](const Unit& u) { return u.anyBreak; }, false);
+    relax([](const Unit&) { return true; }, true);
+  }
+
   // A word wider than the whole line is broken between its characters.
   void SplitLongWords() {
     std::vector<Unit> out;
     for (Unit& u : units_) {
-      if (u.kind != UnitKind::Word || u.width <= box_.wrapWidth || u.cjk) {
+      if (u.kind != UnitKind::Word || u.width <= box_.wrapWidth) {
         out.push_back(std::move(u));
         continue;
       }
@@ -312,7 +383,9 @@ class Builder {
           if (!Fonts::IsCombiningMark(Utf8::Next(s, peek))) break;
           pos = peek;
         }
-        Unit c{std::string(s.substr(start, pos - start)), u.style, UnitKind::Word, first ? u.breakBefore : true, true};
+        Unit c{std::string(s.substr(start, pos - start)), u.style, UnitKind::Word, first ? u.breakBefore : true,
+               first ? u.wordBreak : true, first ? u.anyBreak : true};
+        c.digit = u.digit;
         c.width = Measure(ps, c.text);
         out.push_back(std::move(c));
         first = false;
@@ -323,6 +396,8 @@ class Builder {
 
   const TextStyle& style_;
   const TextBox& box_;
+  LineBreaks::Opportunities breaks_;
+  size_t cp_ = 0;  // code points of the text taken so far
   std::vector<PieceStyle> styles_;
   std::vector<Unit> units_;
   int lastStyle_ = -1;
@@ -405,7 +480,10 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, const TextB
     }
     if (found) break;
   }
-  Builder b(style, box);
+  // Where lines may end is decided over the whole text, across its style tags.
+  std::string plain;
+  for (const auto& sp : spans) plain += sp.text;
+  Builder b(style, box, LineBreaks::Find(plain, Device::LanguageCode(Device::Language())));
   for (const auto& sp : spans) b.Add(sp, current);
   return b.Finish();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Laying out and rasterising interface texts. A text is split into pieces by rich-text style and by
-// script (each script has its own font), broken into lines (at spaces, and between any two CJK or Thai
-// characters; a word longer than the line is broken by character), measured with the real fonts and
+// script (each script has its own font), broken into lines where the Unicode line breaking rules let a
+// line end (LineBreaks: Japanese by phrase, Korean at spaces, Thai by word; a phrase longer than the
+// line at any break the rules allow, a word longer than the line by character), measured with the real fonts and
 // drawn once into a texture. The TextCache keeps those textures by their full description, so a text
 // is rasterised once per change of its content, style or size, not per frame.
 

@@ -68,6 +68,12 @@ namespace UI {
 // colors, targetGraphic), so components derived from Button read them exactly like "Button". Throws
 // std::runtime_error on a malformed value (the template loader logs it with the template path).
 void ConfigureSelectable(Selectable& selectable, const nlohmann::json& props);
+// The keys of "Image", for components derived from Image.
+void ConfigureImage(Image& image, const nlohmann::json& props);
+// The keys of "Text", for components derived from Text.
+void ConfigureText(Text& text, const nlohmann::json& props);
+// A colour entry ("#RRGGBB", "#RRGGBBAA" or [r, g, b, a]) as the templates write them.
+Color ReadColor(const nlohmann::json& props, const char* key, Color fallback);
 // The runtime's input phase for the interface: pointer events of this frame (after Input::BeginFrame).
 void RunInputPhase();
 // The runtime's layout phase: every canvas laid out for a screen of `screenSize` pixels.

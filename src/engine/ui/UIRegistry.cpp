@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Result.hpp"
 #include "engine/render/Atlas.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/RichText.hpp"
@@ -86,7 +87,14 @@ void ConfigureGraphic(Graphic& g, const json& j) {
   if (j.contains("material")) {
     std::string name = ReadString(j, "material");
     MaterialPtr m = Material::Named(name);
-    if (!m) Bad("unknown material \"" + name + "\" (default, grey, silhouette)");
+    if (!m) {
+      // A shader material is the graphic's own: its properties are set by the component beside it.
+      if (std::shared_ptr<Material> own = Material::FromShader(name); own && own->effect() == Material::Effect::RoundRect) {
+        g.SetMaterial(own);
+        return;
+      }
+      Bad("unknown material \"" + name + "\" (default, grey, silhouette, UI/RoundRect)");
+    }
     g.SetMaterial(m);
   }
 }
@@ -105,10 +113,11 @@ void ConfigureSelectable(Selectable& s, const json& j) {
   s.targetGraphicPath = ReadString(j, "targetGraphic", s.targetGraphicPath);
 }
 
-// {"sprite": {"atlas": A, "sprite": S}} or {"atlas": A, "sprite": S}; nullptr when absent.
-SpritePtr ReadSprite(const json& j, std::string& error) {
+// {"sprite": {"atlas": A, "sprite": S}} or {"atlas": A, "sprite": S}; nullptr when absent, a failure
+// when malformed or not in its atlas.
+Result<SpritePtr> ReadSprite(const json& j) {
   auto it = j.find("sprite");
-  if (it == j.end() || it->is_null()) return nullptr;
+  if (it == j.end() || it->is_null()) return SpritePtr();
   std::string atlas, name;
   if (it->is_object()) {
     atlas = ReadString(*it, "atlas");
@@ -117,11 +126,12 @@ SpritePtr ReadSprite(const json& j, std::string& error) {
     atlas = ReadString(j, "atlas");
     name = it->get<std::string>();
   } else {
-    Bad("\"sprite\" must be {\"atlas\": ..., \"sprite\": ...} or a sprite name");
+    return Fail("\"sprite\" must be {\"atlas\": ..., \"sprite\": ...} or a sprite name");
   }
-  if (atlas.empty() || name.empty()) Bad("a sprite needs both an atlas and a sprite name");
+  if (atlas.empty() || name.empty()) return Fail("a sprite needs both an atlas and a sprite name");
+  std::string error;
   SpritePtr s = Resources::FindSprite(atlas, name, &error);
-  if (!s && error.empty()) error = "sprite '" + name + "' not found in atlas " + atlas;
+  if (!s) return Fail(error.empty() ? "sprite '" + name + "' not found in atlas " + atlas : error);
   return s;
 }
 
@@ -139,6 +149,42 @@ void ApplyRect(GameObject& go, const json& j) {
   rt.SetAnchoredPosition(ReadVec2(j, "pos", rt.anchoredPosition()));
   if (j.contains("offsetMin")) rt.SetOffsetMin(ReadVec2(j, "offsetMin", {}));
   if (j.contains("offsetMax")) rt.SetOffsetMax(ReadVec2(j, "offsetMax", {}));
+}
+
+void ConfigureImage(Image& img, const json& j) {
+  ConfigureGraphic(img, j);
+  img.SetType(ReadEnum(j, "imageType", img.type(),
+                       {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}}));
+  img.SetFillMethod(ReadEnum(j, "fillMethod", img.fillMethod(),
+                             {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical},
+                              {"Radial360", Image::FillMethod::Radial360}}));
+  img.SetFillAmount(ReadFloat(j, "fillAmount", 1));
+  img.SetFillOrigin(j.value("fillOrigin", 0));
+  img.SetFillClockwise(ReadBool(j, "fillClockwise", true));
+  img.SetFillCenter(ReadBool(j, "fillCenter", true));
+  img.SetPreserveAspect(ReadBool(j, "preserveAspect", false));
+  img.SetPixelsPerUnitMultiplier(ReadFloat(j, "pixelsPerUnitMultiplier", 1));
+  img.SetSprite(ReadSprite(j).OrThrow());
+  if (ReadBool(j, "nativeSize", false)) img.SetNativeSize();
+}
+
+void ConfigureText(Text& t, const json& j) {
+  ConfigureGraphic(t, j);
+  t.SetText(ReadString(j, "text"));
+  t.SetFont(ReadString(j, "font"));
+  t.SetFontSize(ReadFloat(j, "fontSize", t.fontSize()));
+  t.SetFontStyle(ReadEnum(j, "fontStyle", t.fontStyle(),
+                          {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
+                           {"BoldAndItalic", FontStyle::BoldAndItalic}}));
+  t.SetAlignment(ReadEnum(j, "alignment", t.alignment(), kAnchors));
+  t.SetHorizontalOverflow(ReadEnum(j, "horizontalOverflow", t.horizontalOverflow(),
+                                   {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
+  t.SetVerticalOverflow(ReadEnum(j, "verticalOverflow", t.verticalOverflow(),
+                                 {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
+  t.SetLineSpacing(ReadFloat(j, "lineSpacing", 1));
+  t.SetSupportRichText(ReadBool(j, "richText", true));
+  t.SetResizeTextForBestFit(ReadBool(j, "bestFit", false));
+  t.SetResizeTextRange(ReadFloat(j, "minSize", t.resizeTextMinSize()), ReadFloat(j, "maxSize", t.resizeTextMaxSize()));
 }
 
 }  // namespace
@@ -170,25 +216,7 @@ void RegisterUIComponents() {
   ComponentRegistry::Register<RectMask2D>("RectMask2D");
   ComponentRegistry::Register<Mask>("Mask", [](Mask& m, const json& j) { m.SetShowMaskGraphic(ReadBool(j, "showMaskGraphic", true)); });
 
-  ComponentRegistry::Register<Image>("Image", [](Image& img, const json& j) {
-    ConfigureGraphic(img, j);
-    img.SetType(ReadEnum(j, "imageType", img.type(),
-                         {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}}));
-    img.SetFillMethod(ReadEnum(j, "fillMethod", img.fillMethod(),
-                               {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical},
-                                {"Radial360", Image::FillMethod::Radial360}}));
-    img.SetFillAmount(ReadFloat(j, "fillAmount", 1));
-    img.SetFillOrigin(j.value("fillOrigin", 0));
-    img.SetFillClockwise(ReadBool(j, "fillClockwise", true));
-    img.SetFillCenter(ReadBool(j, "fillCenter", true));
-    img.SetPreserveAspect(ReadBool(j, "preserveAspect", false));
-    img.SetPixelsPerUnitMultiplier(ReadFloat(j, "pixelsPerUnitMultiplier", 1));
-    std::string error;
-    SpritePtr s = ReadSprite(j, error);
-    if (!error.empty()) Bad(error);
-    img.SetSprite(s);
-    if (ReadBool(j, "nativeSize", false)) img.SetNativeSize();
-  });
+  ComponentRegistry::Register<Image>("Image", [](Image& img, const json& j) { ConfigureImage(img, j); });
   ComponentRegistry::Register<RawImage>("RawImage", [](RawImage& img, const json& j) {
     ConfigureGraphic(img, j);
     if (auto it = j.find("uvRect"); it != j.end()) {
@@ -202,24 +230,7 @@ void RegisterUIComponents() {
       img.SetTexture(t);
     }
   });
-  ComponentRegistry::Register<Text>("Text", [](Text& t, const json& j) {
-    ConfigureGraphic(t, j);
-    t.SetText(ReadString(j, "text"));
-    t.SetFont(ReadString(j, "font"));
-    t.SetFontSize(ReadFloat(j, "fontSize", t.fontSize()));
-    t.SetFontStyle(ReadEnum(j, "fontStyle", t.fontStyle(),
-                            {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
-                             {"BoldAndItalic", FontStyle::BoldAndItalic}}));
-    t.SetAlignment(ReadEnum(j, "alignment", t.alignment(), kAnchors));
-    t.SetHorizontalOverflow(ReadEnum(j, "horizontalOverflow", t.horizontalOverflow(),
-                                     {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}));
-    t.SetVerticalOverflow(ReadEnum(j, "verticalOverflow", t.verticalOverflow(),
-                                   {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}));
-    t.SetLineSpacing(ReadFloat(j, "lineSpacing", 1));
-    t.SetSupportRichText(ReadBool(j, "richText", true));
-    t.SetResizeTextForBestFit(ReadBool(j, "bestFit", false));
-    t.SetResizeTextRange(ReadFloat(j, "minSize", t.resizeTextMinSize()), ReadFloat(j, "maxSize", t.resizeTextMaxSize()));
-  });
+  ComponentRegistry::Register<Text>("Text", [](Text& t, const json& j) { ConfigureText(t, j); });
   ComponentRegistry::Register<Button>("Button", [](Button& b, const json& j) { ConfigureSelectable(b, j); });
   ComponentRegistry::Register<InputField>("InputField", [](InputField& f, const json& j) {
     ConfigureSelectable(f, j);
@@ -288,9 +299,7 @@ void RegisterUIComponents() {
       return UIParticles::Range{v.x, v.y};
     };
     UIParticles::Settings& s = p.settings;
-    std::string error;
-    s.sprite = ReadSprite(j, error);
-    if (!error.empty()) Bad(error);
+    s.sprite = ReadSprite(j).OrThrow();
     s.startColor = ReadColor(j, "startColor", s.startColor);
     s.duration = ReadFloat(j, "duration", s.duration);
     s.loop = ReadBool(j, "loop", s.loop);
@@ -310,8 +319,7 @@ void RegisterUIComponents() {
     s.playOnEnable = ReadBool(j, "playOnEnable", s.playOnEnable);
   });
   ComponentRegistry::Register<Animator>("Animator", [](Animator& a, const json& j) {
-    std::string error;
-    if (!a.Load(j, error)) Bad("Animator: " + error);
+    a.Load(j).OrThrow("Animator: ");
   });
 }
 
@@ -319,6 +327,14 @@ namespace UI {
 
 void ConfigureSelectable(Selectable& selectable, const nlohmann::json& props) {
   Engine::ConfigureSelectable(selectable, props);
+}
+
+void ConfigureImage(Image& image, const nlohmann::json& props) { Engine::ConfigureImage(image, props); }
+
+void ConfigureText(Text& text, const nlohmann::json& props) { Engine::ConfigureText(text, props); }
+
+Color ReadColor(const nlohmann::json& props, const char* key, Color fallback) {
+  return Engine::ReadColor(props, key, fallback);
 }
 
 void RunInputPhase() { EventSystem::ProcessCurrent(); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "engine/core/GroupFader.hpp"
 #include "engine/core/World.hpp"
@@ -58,24 +57,8 @@ size_t NewBatch(Canvas& c) {
   return f.batches.size() - 1;
 }
 
-// The parts of a node the layout pass cares about, found in one walk over its components. What a
-// component type is, is worked out once per type: a failed dynamic_cast compares type names, and
-// seven of them per node per frame were most of the pass.
-enum Kind : uint8_t { kGraphic = 1, kCanvas = 2, kFader = 4, kMask = 8, kRectMask = 16, kGroup = 32, kFitter = 64 };
-
-uint8_t KindOf(Component* c) {
-  static std::unordered_map<const std::type_info*, uint8_t> kinds;
-  const std::type_info* t = &typeid(*c);
-  auto it = kinds.find(t);
-  if (it != kinds.end()) return it->second;
-  uint8_t k = (dynamic_cast<Graphic*>(c) ? kGraphic : 0) | (dynamic_cast<Canvas*>(c) ? kCanvas : 0) |
-              (dynamic_cast<GroupFader*>(c) ? kFader : 0) | (dynamic_cast<Mask*>(c) ? kMask : 0) |
-              (dynamic_cast<RectMask2D*>(c) ? kRectMask : 0) | (dynamic_cast<LayoutGroup*>(c) ? kGroup : 0) |
-              (dynamic_cast<ContentSizeFitter*>(c) ? kFitter : 0);
-  kinds.emplace(t, k);
-  return k;
-}
-
+// The parts of a node the layout pass cares about, found in one walk over its components by the kinds
+// each was given when attached.
 struct Parts {
   Graphic* graphic = nullptr;
   Canvas* canvas = nullptr;
@@ -90,15 +73,16 @@ struct Parts {
 Parts PartsOf(const GameObject& go) {
   Parts p;
   for (Component* c : go.Components()) {
-    uint8_t k = KindOf(c);
+    namespace K = ComponentKind;
+    const ComponentKinds k = c->kinds();
     if (!k || !c->enabled()) continue;
-    if ((k & kGraphic) && !p.graphic) p.graphic = static_cast<Graphic*>(c);
-    if ((k & kCanvas) && !p.canvas) p.canvas = static_cast<Canvas*>(c);
-    if ((k & kFader) && !p.fader) p.fader = static_cast<GroupFader*>(c);
-    if ((k & kMask) && !p.mask) p.mask = static_cast<Mask*>(c);
-    if ((k & kRectMask) && !p.rectMask) p.rectMask = static_cast<RectMask2D*>(c);
-    if ((k & kGroup) && !p.group) p.group = static_cast<LayoutGroup*>(c);
-    if ((k & kFitter) && !p.fitter) p.fitter = static_cast<ContentSizeFitter*>(c);
+    if ((k & K::Graphic) && !p.graphic) p.graphic = static_cast<Graphic*>(c);
+    if ((k & K::Canvas) && !p.canvas) p.canvas = static_cast<Canvas*>(c);
+    if ((k & K::GroupFader) && !p.fader) p.fader = static_cast<GroupFader*>(c);
+    if ((k & K::Mask) && !p.mask) p.mask = static_cast<Mask*>(c);
+    if ((k & K::RectMask2D) && !p.rectMask) p.rectMask = static_cast<RectMask2D*>(c);
+    if ((k & K::LayoutGroup) && !p.group) p.group = static_cast<LayoutGroup*>(c);
+    if ((k & K::ContentSizeFitter) && !p.fitter) p.fitter = static_cast<ContentSizeFitter*>(c);
   }
   return p;
 }
@@ -245,6 +229,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 point) {
       Vec2 local = item.screenToLocal->Apply(point);
       const Rect& r = item.ctx.rect;
       if (local.x < r.x || local.y < r.y || local.x > r.x + r.width || local.y > r.y + r.height) continue;
+      if (!g->IsRaycastLocationValid(point)) continue;
       out.push_back({Handle<GameObject>(&g->gameObject()), item.graphic, b->sortingOrder, static_cast<int>(i), point});
     }
   }

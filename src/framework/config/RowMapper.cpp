@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 #include "framework/config/TableCodec.hpp"
 
 namespace Common::GameCore {

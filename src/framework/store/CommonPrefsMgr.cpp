@@ -1,6 +1,6 @@
 #include "framework/store/CommonPrefsMgr.hpp"
 
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -7,6 +7,7 @@
 #include "framework/core/RoutineHost.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/ViewClass.hpp"
+#include "framework/ui/widgets/UIButton.hpp"
 
 namespace Common::GameCore::MVC {
 
@@ -118,6 +119,17 @@ void BaseView::AdjustSafeArea(Engine::RectTransform& rectT) {
 }
 
 // ---------------------------------------------------------------- controls
+
+bool BaseView::PressBack(std::string_view url) {
+  Engine::GameObject* root = m_ViewObject.Get();
+  if (!root || !root->activeInHierarchy()) return false;
+  UIButton* button = Find<UIButton>(root, url, true);
+  if (!button || !button->gameObject().activeInHierarchy() || !button->IsInteractable() || !button->GetEnabled()) {
+    return false;
+  }
+  button->Press();
+  return true;
+}
 
 Engine::GameObject* BaseView::Find(Engine::GameObject* go, std::string_view url, bool ignoreError) {
   Engine::GameObject* child = go ? go->Find(url) : nullptr;

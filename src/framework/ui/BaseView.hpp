@@ -121,6 +121,11 @@ class BaseView : public IView {
     return c;
   }
 
+  // The back key as a press of the close button at `url` (sound, statistics and all), but only while
+  // that button is shown and usable: a view whose close button is hidden or disabled at the moment is
+  // not to be left that way. Whether the button was pressed. Views call it from OnBack.
+  bool PressBack(std::string_view url);
+
   // ---- routines, on the view manager's component: they go on while the view is closed, and end when
   // it is destroyed
   Engine::RoutineHandle StartRoutine(Engine::Routine&& routine);

@@ -6,6 +6,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/AppFace.hpp"
 #include "framework/ui/UIMgr.hpp"
+#include "framework/ui/widgets/UIButton.hpp"
 
 namespace Common::GameCore::MVC {
 
@@ -16,6 +17,70 @@ void WaitingView::OnShow() { Engine::Log::Info("WaitingView Show"); }
 void WaitingView::OnClose() { Engine::Log::Info("WaitingView Close"); }
 
 // ---------------------------------------------------------------- Toast
+
+namespace {
+
+Toast::KeepClearFn& KeepClearHook() {
+  static Toast::KeepClearFn fn;
+  return fn;
+}
+
+bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+void Toast::SetKeepClear(KeepClearFn fn) { KeepClearHook() = std::move(fn); }
+
+std::vector<Engine::Rect> Toast::KeepClearRects() {
+  std::vector<Engine::Rect> out;
+  if (KeepClearHook()) out = KeepClearHook()();
+  UIMgr* mgr = UIMgr::Get();
+  if (!mgr) return out;
+  for (const auto& [name, view] : mgr->AllViewDict()) {
+    if (!view || view->ViewType() == EViewType::Toast) continue;
+    Engine::GameObject* root = view->root();
+    if (!root || !root->activeInHierarchy()) continue;
+    for (UIButton* b : root->GetComponentsInChildren<UIButton>()) {
+      if (!b->gameObject().activeInHierarchy()) continue;
+      if (auto* rt = dynamic_cast<Engine::RectTransform*>(&b->gameObject().transform())) out.push_back(rt->screenRect());
+    }
+  }
+  return out;
+}
+
+void Toast::PlaceClear() {
+  auto* box = Content ? dynamic_cast<Engine::RectTransform*>(&Content->transform()) : nullptr;
+  if (!box) return;
+  if (!home_) home_ = box->anchoredPosition();
+  const std::vector<Engine::Rect> keep = KeepClearRects();
+  const float screenH = static_cast<float>(Engine::Device::ScreenHeight());
+  const Engine::Rect homeRect = [&] {
+    box->SetAnchoredPosition(*home_);
+    return box->screenRect();
+  }();
+  // Screen pixels per canvas unit, from the box itself.
+  const float unit = box->size().y > 0 ? homeRect.height / box->size().y : 1;
+  auto clear = [&](const Engine::Rect& r) {
+    if (r.y < 0 || r.y + r.height > screenH) return false;
+    for (const Engine::Rect& k : keep) {
+      if (Overlap(r, k)) return false;
+    }
+    return true;
+  };
+  if (clear(homeRect)) return;
+  const float limit = screenH / std::max(unit, 0.001f);
+  for (float d = kSearchStep; d <= limit; d += kSearchStep) {
+    for (float sign : {-1.0f, 1.0f}) {
+      const Engine::Vec2 p{home_->x, home_->y + sign * d};
+      box->SetAnchoredPosition(p);
+      if (clear(box->screenRect())) return;
+    }
+  }
+  // Nowhere clear (a screen full of buttons): the usual place.
+  box->SetAnchoredPosition(*home_);
+}
 
 void Toast::Open(const std::string& key) {
   if (key.empty()) return;
@@ -55,6 +120,7 @@ void Toast::OnShow() {
   tweener.Kill(false);
   if (!Content) return;
   Content->transform().SetLocalScale({1, 1, 1});
+  PlaceClear();
   tweener = Engine::DOScale(Content->transform(), 0.0f, kFadeSeconds).SetDelay(kHoldSeconds).SetEase(Engine::Ease::InQuart);
 }
 

@@ -2,10 +2,13 @@
 // The framework's own views: the waiting indicator, the short message (toast), the banner placeholder
 // and the frame placed over a screen rectangle; and the banner advert switch.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/Sprite.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Text.hpp"
@@ -26,14 +29,26 @@ class WaitingView : public BaseView {
   void UpdateData(int code) override {}
   void OnClose() override;
   void OnDispose() override {}
+  // Stays while a host answer is awaited: the answer closes it, the back key does not.
+  void OnBack() override {}
 };
 
 // A short message that shrinks away after 2 s. The view stays open (at scale 0) and the next message
-// reuses it, restarting the hold.
+// reuses it, restarting the hold. It shows at its template's place unless that covers a button of
+// another open view (a dialog's Claim, the settings' links) or a place the game keeps clear (the
+// board): then at the nearest height, up or down the screen, that covers none.
 class Toast : public BaseView {
  public:
   static constexpr float kHoldSeconds = 2.0f;
   static constexpr float kFadeSeconds = 0.1f;
+  // Steps of the search for a clear height, in canvas units.
+  static constexpr float kSearchStep = 16.0f;
+
+  // Screen rectangles the game keeps clear of toasts besides the buttons (nullptr: none).
+  using KeepClearFn = std::function<std::vector<Engine::Rect>()>;
+  static void SetKeepClear(KeepClearFn fn);
+  // The screen rectangles a toast shown now must leave free.
+  static std::vector<Engine::Rect> KeepClearRects();
 
   std::string Path() const override { return "Common/UI/Toast"; }
   EViewType ViewType() const override { return EViewType::Toast; }
@@ -53,6 +68,11 @@ class Toast : public BaseView {
 
   const std::string& message() const { return m_message; }
 
+ private:
+  void PlaceClear();
+  std::optional<Engine::Vec2> home_;
+
+ public:
   Engine::GameObject* Content = nullptr;
   Engine::Text* lb_message = nullptr;
   std::string m_message;

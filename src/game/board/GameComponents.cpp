@@ -12,10 +12,12 @@
 #include "game/board/GroundItem.hpp"
 #include "game/board/UnitObj.hpp"
 #include "game/board/Units.hpp"
+#include "game/tutorial/Tutorial.hpp"
 
 namespace Pasture {
 
 void RegisterGameComponents() {
+  UI::RegisterTutorial();
   Engine::RegisterEngineComponents();
   Engine::RegisterUIComponents();
   // The main screen opens with the scene, through the view manager.
@@ -36,8 +38,7 @@ void RegisterGameComponents() {
     auto& animator = owner.AddComponent<Game::RestingAnimator>();
     animator.restState = j.value("restState", animator.restState);
     animator.restEvent = j.value("restEvent", animator.restEvent);
-    std::string error;
-    if (!animator.Load(j, error)) throw std::runtime_error("RestingAnimator: " + error);
+    animator.Load(j).OrThrow("RestingAnimator: ");
     animator.loaded = true;
     return &animator;
   });

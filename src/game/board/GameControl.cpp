@@ -12,11 +12,12 @@
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/Tables.hpp"
 #include "game/board/Utils.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/tutorial/HandGuideUI.hpp"
+#include "game/flow/ViewState.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/ui/MainUI.hpp"
 
@@ -60,10 +61,10 @@ void GameControl::Awake() {
 
 void GameControl::Start() {
   if (CameraMgr* cameras = CameraMgr::Instance()) objCam = cameras->cam_Obj;
-  uiCam = Engine::Handle<Engine::Camera>(Hooks::ViewState::UICamera());
+  uiCam = Engine::Handle<Engine::Camera>(ViewState::UICamera());
   GameToPlatform::EnterMainScene();
   if (UI::MainUI* main = Common::GameCore::UIMgr::GetView<UI::MainUI>()) main->Open();
-  UI::HandGuideUI::Open();
+  UI::HandGuideUI::Start();
   InitGroundAniml();
   StartRoutine(LikeOutputIE());
   StartRoutine(StartUI());
@@ -325,7 +326,7 @@ void GameControl::AddChip(GroundItem* ground) {
 void GameControl::BuildChip(GroundItem* ground) {
   if (!ABTest::GiftCardABTest::Instance().bSwitch()) return;
   if (GameDataPrefs::Instance().PassLevel() < Cfg::SystemCfg::GetInt(Cfg::SystemType::_5)) return;
-  if (!Hooks::GiftControl::HasSkinFragmentCanReward()) return;
+  if (!GiftControl::HasSkinFragmentCanReward()) return;
   AddChip(ground);
 }
 

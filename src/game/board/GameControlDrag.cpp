@@ -9,8 +9,8 @@
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/flow/ViewState.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::Game {
@@ -57,14 +57,10 @@ void GameControl::RoutePointer() {
 
   if (Input::GetMouseButtonDown(0)) {
     pressed_.Reset();
-    if (!Hooks::ViewState::IsPointerOverUI(pos)) {
+    if (!ViewState::IsPointerOverUI(pos)) {
       if (UnitBase* unit = PickUnit(pos)) {
         pressed_ = Engine::Handle<UnitBase>(unit);
-        if (auto* animal = dynamic_cast<UnitObj*>(unit)) {
-          animal->OnPressDown();
-        } else if (auto* seat = dynamic_cast<UnitSeat*>(unit)) {
-          seat->OnPressDown();
-        }
+        unit->OnPressDown();
       }
     }
   }
@@ -79,22 +75,13 @@ void GameControl::RoutePointer() {
   }
 
   if (Input::GetMouseButtonUp(0)) {
-    UnitBase* unit = pressed_.Get();
+    const Engine::Handle<UnitBase> pressed = pressed_;
     pressed_.Reset();
-    if (auto* animal = dynamic_cast<UnitObj*>(unit)) {
-      if (animal->isDown) animal->OnPressUp();
-    } else if (unit) {
-      if (auto* seat = dynamic_cast<UnitSeat*>(unit)) seat->OnPressUp();
-      // A tap is a release over the unit that took the press.
-      if (!Hooks::ViewState::IsPointerOverUI(pos) && PickUnit(pos) == unit) {
-        if (auto* box = dynamic_cast<UnitGift*>(unit)) {
-          box->OnTap();
-        } else if (auto* chip = dynamic_cast<UnitChip*>(unit)) {
-          chip->OnTap();
-        } else if (auto* seat = dynamic_cast<UnitSeat*>(unit)) {
-          seat->OnTap();
-        }
-      }
+    if (UnitBase* unit = pressed.Get()) {
+      unit->OnPressUp();
+      // A tap is a release over the unit that took the press (one that the release removed, such as
+      // an animal merged away, takes none).
+      if (pressed && !ViewState::IsPointerOverUI(pos) && PickUnit(pos) == unit) unit->OnTap();
     }
   }
 }
@@ -131,7 +118,7 @@ void GameControl::OnPressUp_Obj(UnitObj* unitObj) {
   if (!unitObj) return;
 
   const bool guided = UI::GuideUI::guideType() != UI::GuideType::None;
-  if (!guided && Hooks::ViewState::IsOverReleaseButton(touch_)) {
+  if (!guided && ViewState::IsOverReleaseButton(touch_)) {
     Engine::Log::Info("Release");
     const int32_t level = unitObj->obj_Num;
     GameToPlatform::Upload103("animal_release", std::to_string(GameDataPrefs::Instance().PassLevel()),

@@ -12,7 +12,7 @@
 #include "framework/ui/UIMgr.hpp"
 #include "game/bonus/BonusUI.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/rewards/WelcomeBackUI.hpp"
 #include "game/ui/GameToast.hpp"
 #include "game/ui/MainUI.hpp"
@@ -104,7 +104,7 @@ void GameControl::GuidePlayerGame() {
   const float left = cam->WorldToViewportPoint(p0 + Engine::Vec3{1.2f, 0, 0}).x;
   const float right = cam->WorldToViewportPoint(p1 - Engine::Vec3{1.2f, 0, 0}).x;
   const Engine::Vec2 size{std::fabs(left - right) * canvasWidth, 300};
-  const Engine::Vec3 centre = ToInterface(cam->WorldToScreenPoint((p0 + p1) * 0.5f)) + Engine::Vec3{0, 0.3f, 0};
+  const Engine::Vec3 centre = ToInterface(cam->WorldToScreenPoint((p0 + p1) * 0.5f)) + Engine::Vec3{0, 0.3f * UI::GuideUI::InterfaceUnit(), 0};
   UI::GuideUI::SetPos(UI::GuideType::_10, centre, size, p0, p1);
   Engine::Log::Info("GuidePlayerGame: hole {} x {}", size.x, size.y);
 }

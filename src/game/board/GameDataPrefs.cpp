@@ -209,9 +209,15 @@ void GameDataPrefs::Report(std::string_view key, const std::string& message, boo
 std::string GameDataPrefs::LikeCount() { return Prefs().GetString(kLikeCount, "0"); }
 
 Engine::BigInt GameDataPrefs::ReadLikes() {
-  const std::string text = LikeCount();
+  std::string text = LikeCount();
+  if (likesKnown_ && text == likesText_) return likesValue_;
   if (auto value = Engine::BigInt::Parse(text)) {
-    if (!value->IsNegative()) return std::move(*value);
+    if (!value->IsNegative()) {
+      likesText_ = std::move(text);
+      likesValue_ = *value;
+      likesKnown_ = true;
+      return std::move(*value);
+    }
     Report(kLikeCount, fmt::format("stored likes {} are negative; read as 0", Shortened(text)));
     return Engine::BigInt();
   }
@@ -222,7 +228,13 @@ Engine::BigInt GameDataPrefs::ReadLikes() {
 // Likes change with every production cycle: they reach the disk at a bounded rate, or with the next
 // action (a purchase or a release pays in the same commit as its board change).
 void GameDataPrefs::WriteLikes(const Engine::BigInt& value) {
-  Prefs().SetString(kLikeCount, value.ToString(), Common::GameCore::WriteRate::Bounded);
+  std::string text = value.ToString();
+  Prefs().SetString(kLikeCount, text, Common::GameCore::WriteRate::Bounded);
+  // A read compares the stored text with this one, so the pair is right whatever the store kept; a
+  // negative value is left to the read's report.
+  likesKnown_ = !value.IsNegative();
+  likesText_ = std::move(text);
+  likesValue_ = value;
 }
 
 Engine::BigInt GameDataPrefs::LikeCountBig() { return ReadLikes(); }

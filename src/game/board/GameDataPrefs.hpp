@@ -175,6 +175,11 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   void Report(std::string_view key, const std::string& message, bool unreadable = false);
   Engine::BigInt ReadLikes();
   void WriteLikes(const Engine::BigInt& value);
+  // The likes as last read or written, with the stored text they stand for: likes change with every
+  // pop-up, and a read of the same text is not parsed again.
+  std::string likesText_;
+  Engine::BigInt likesValue_;
+  bool likesKnown_ = false;
 
   std::unordered_set<std::string> reported_;
 };

@@ -20,6 +20,14 @@ class UnitBase : public Engine::Behaviour {
   // Makes `groundItem` the unit's ground and moves there: a 0.3 s flight with isAnim, else at once.
   virtual void SetPos(GroundItem* groundItem, bool isAnim);
 
+  // What the board's pointer means to the unit, routed by GameControl: a press on it, the release
+  // of that press (wherever the pointer is then), and a tap (the release over the same unit, outside
+  // the interface). Animals are picked up and dropped; gift boxes, chips and the seat take taps.
+  // A unit does nothing by default.
+  virtual void OnPressDown() {}
+  virtual void OnPressUp() {}
+  virtual void OnTap() {}
+
   int32_t GetNum() const { return obj_Num; }
   // The world position of the unit's ground (the origin when it has none).
   Engine::Vec3 GetGroundPos() const;

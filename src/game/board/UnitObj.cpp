@@ -17,7 +17,7 @@
 #include "framework/audio/AudioMgr.hpp"
 #include "game/bonus/MergeRewardUI.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::Game {

@@ -53,8 +53,8 @@ class UnitObj : public UnitBase {
   const std::string& lastUnitTrigger() const { return lastUnitTrigger_; }
 
   // ---- presses (from the board's pointer routing)
-  void OnPressDown();
-  void OnPressUp();
+  void OnPressDown() override;
+  void OnPressUp() override;
 
   Cfg::ObjAnimType objAnimType = Cfg::ObjAnimType::Idle;
   Engine::Handle<Engine::GameObject> unitObjGame;

@@ -17,7 +17,7 @@ class UnitGift : public UnitBase {
   Game::UnitType UnitType() const override { return Game::UnitType::GiftPack; }
   // Keeps the level and pops the box in.
   void Init(int32_t level);
-  void OnTap();
+  void OnTap() override;
 
   int32_t level = 0;
 };
@@ -29,7 +29,7 @@ class UnitChip : public UnitBase {
   Game::UnitType UnitType() const override { return Game::UnitType::Chip; }
   // Keeps the package (the board always passes none) and pops the chip in.
   void Init(std::optional<Package> m_packge);
-  void OnTap();
+  void OnTap() override;
 
   std::optional<Package> m_packge;
 };
@@ -38,9 +38,9 @@ class UnitChip : public UnitBase {
 class UnitSeat : public UnitBase {
  public:
   Game::UnitType UnitType() const override { return Game::UnitType::Seat; }
-  void OnPressDown();
-  void OnPressUp();
-  void OnTap();
+  void OnPressDown() override;
+  void OnPressUp() override;
+  void OnTap() override;
 
   // The press scaling (the base's tweener is the move between grounds).
   Engine::TweenHandle tweener;

@@ -14,8 +14,8 @@
 #include "game/board/Utils.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/MainUI.hpp"
 #include "gift/config/GiftTables.hpp"
 
@@ -65,7 +65,7 @@ void GiftPackUI::Init() {
 }
 
 void GiftPackUI::OnShow() {
-  Hooks::HookLog::Record("GiftPackUI.Open");
+  CallTrace::Record("GiftPackUI.Open");
   AudioMgr::Instance().PlayClipById(kShowClip);
   GameToPlatform::Upload103("all_interface_show", "", "GiftPack");
 }
@@ -110,7 +110,7 @@ void LuckyBounsUI::Open(int32_t gemKey, int32_t index) {
 }
 
 void LuckyBounsUI::OnShow() {
-  Hooks::HookLog::Record("LuckyBounsUI.Open");
+  CallTrace::Record("LuckyBounsUI.Open");
   AudioMgr::Instance().PlayClipById(kShowClip);
   needsVideo_ = GameDataPrefs::Instance().LuckyBounsUIGetRewardCount() > 0;
   if (Engine::GameObject* mark = Find(kAdIcon)) mark->SetActive(needsVideo_);
@@ -172,7 +172,7 @@ void OnlineBounsUI::Init() {
 }
 
 void OnlineBounsUI::OnShow() {
-  Hooks::HookLog::Record("OnlineBounsUI.Open");
+  CallTrace::Record("OnlineBounsUI.Open");
   AudioMgr::Instance().PlayClipById(kShowClip);
   GameToPlatform::Upload103("all_interface_show", "", "OnlineBouns");
   if (isReward) {

@@ -24,6 +24,8 @@ class GiftPackUI : public Common::GameCore::MVC::Dialog {
   void OnShow() override;
   void OnClose() override {}
   void OnDispose() override {}
+  // No close button: the newcomer's pack is left only by taking it (Claim), not by the back key.
+  void OnBack() override {}
 
   void Claim();
   float f = 0;

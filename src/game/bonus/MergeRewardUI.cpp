@@ -24,8 +24,8 @@
 #include "game/board/UtilsUi.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/Describe.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/Describe.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
 
 namespace Pasture::UI {
@@ -73,7 +73,7 @@ void GoodChanceUI::Open(Game::GroundItem* ground, int32_t level) {
   const float threshold = Cfg::SystemCfg::GetFloat(Cfg::SystemType::_121);
   const bool wins = r < threshold;
   GameToPlatform::Upload103("giftbox_animal", wins ? "1" : "2", std::to_string(count), std::to_string(level));
-  Hooks::HookLog::Record("GoodChanceUI.Open", {Hooks::Describe(ground), std::to_string(level)});
+  CallTrace::Record("GoodChanceUI.Open", {Describe(ground), std::to_string(level)});
   if (!wins) return;
   GoodChanceUI* view = UIMgr::GetView<GoodChanceUI>();
   if (!view) return;
@@ -145,7 +145,7 @@ void GoodChanceUI::CloseWithoutVideo() {
 // ---- repeated merge
 
 bool BornedUI::Open(int32_t level, Game::UnitObj* unitObj) {
-  Hooks::HookLog::Record("BornedUI.Open", {std::to_string(level), Hooks::Describe(unitObj)});
+  CallTrace::Record("BornedUI.Open", {std::to_string(level), Describe(unitObj)});
   BornedUI* view = UIMgr::GetView<BornedUI>();
   if (!view) return false;
   // A bonus still waiting for its close step is paid before a new one is drawn.
@@ -173,6 +173,17 @@ bool BornedUI::Open(int32_t level, Game::UnitObj* unitObj) {
   view->pending_ = true;
   view->Dialog::Open();
   return true;
+}
+
+void CloseOnTap(Common::GameCore::MVC::Dialog& dialog) {
+  Engine::GameObject* root = dialog.root();
+  if (!root) return;
+  auto* button = root->GetComponent<Common::GameCore::UIButton>();
+  if (!button) button = &root->AddComponent<Common::GameCore::UIButton>();
+  button->transition = Engine::Selectable::Transition::None;
+  button->OnClick([&dialog](Engine::GameObject*) {
+    if (dialog.IsShown()) dialog.Close();
+  });
 }
 
 void BornedUI::OnShow() {
@@ -209,7 +220,7 @@ void FirstMergeUI::SetHandover(std::function<void(int32_t, Game::UnitObj*)> hand
 }
 
 void FirstMergeUI::Open(int32_t level, Game::UnitObj* unitObj) {
-  Hooks::HookLog::Record("FirstMergeUI.Open", {std::to_string(level), Hooks::Describe(unitObj)});
+  CallTrace::Record("FirstMergeUI.Open", {std::to_string(level), Describe(unitObj)});
   FirstMergeUI* view = UIMgr::GetView<FirstMergeUI>();
   if (!view) return;
   // Still showing the previous level: its close step (and handover) runs with its own level first.
@@ -268,7 +279,7 @@ void FirstMergeUI::OnClose() {
   if (Handover()) {
     Handover()(level, unitObj.Get());
   } else {
-    Hooks::HookLog::Record("NewAnimalUI.Open", {std::to_string(level), Hooks::Describe(unitObj.Get())});
+    CallTrace::Record("NewAnimalUI.Open", {std::to_string(level), Describe(unitObj.Get())});
   }
 }
 

@@ -57,6 +57,9 @@ class GoodChanceUI : public Common::GameCore::MVC::Dialog {
   uint64_t draw_ = 0;
 };
 
+// Makes the whole of a dialog without buttons (backdrop and frame) one button that closes it.
+void CloseOnTap(Common::GameCore::MVC::Dialog& dialog);
+
 class BornedUI : public Common::GameCore::MVC::Dialog {
  public:
   static constexpr const char* kRewardText = "Panel/Icon/RewardText";
@@ -70,7 +73,8 @@ class BornedUI : public Common::GameCore::MVC::Dialog {
   // Draws the bonus; opens (and answers true) only when it is above 0.
   static bool Open(int32_t level, Game::UnitObj* unitObj);
 
-  void Init() override {}
+  // A tap anywhere continues (its "Tap to continue" says so), as the back key does.
+  void Init() override { CloseOnTap(*this); }
   void OnShow() override;
   void OnClose() override;
   void OnDispose() override {}
@@ -104,14 +108,15 @@ class FirstMergeUI : public Common::GameCore::MVC::Dialog {
   using Dialog::Open;
   static void Open(int32_t level, Game::UnitObj* unitObj);
 
-  void Init() override {}
+  // A tap anywhere continues (its "Tap to continue" says so), as the back key does.
+  void Init() override { CloseOnTap(*this); }
   void OnShow() override;
   void OnClose() override;
   void OnDispose() override {}
   void OnBack() override { Close(); }
 
   // Who takes over when the dialog closes (the new-animal dialog). Until that dialog is wired in,
-  // the handover is recorded in the hook log as "NewAnimalUI.Open".
+  // the handover is recorded in the call trace as "NewAnimalUI.Open".
   static void SetHandover(std::function<void(int32_t level, Game::UnitObj* unitObj)> handover);
 
   Engine::GameObject* model() const { return game.Get(); }

@@ -4,7 +4,7 @@
 #include "engine/math/Saturate.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/startup/ServerMgr.hpp"
 
 namespace Pasture::Mgr {
@@ -23,7 +23,7 @@ void GameMgr::WatchVideo(std::function<void(bool, int32_t)> callback, std::strin
   GameToPlatform::WatchVideo([callback = std::move(callback), entrance](bool success, int32_t code) {
     auto& prefs = Manage::GameDataPrefs::Instance();
     if (success) {
-      Pasture::Hooks::GiftControl::WatchRewardVideoAddUp();
+      Pasture::GiftControl::WatchRewardVideoAddUp();
       const int32_t n = Engine::SaturatingAdd(prefs.WatchVideoSucceedTimes(), 1);
       prefs.SetWatchVideoSucceedTimes(n);
       GameToPlatform::Upload103("video_show", std::to_string(n), entrance);

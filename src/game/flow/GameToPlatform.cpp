@@ -10,7 +10,7 @@
 #include "framework/ui/UIMgr.hpp"
 #include "game/flow/ENotice.hpp"
 #include "game/flow/PlatformToGame.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "host/HostBridge.hpp"
 
 namespace Pasture {
@@ -50,12 +50,12 @@ std::string ArgText(const Host::BridgeArg& a) {
   return std::holds_alternative<int32_t>(a) ? std::to_string(std::get<int32_t>(a)) : std::get<std::string>(a);
 }
 
-// The calls also go into the hook log, the run's trace of what the game told its neighbours (tests
+// The calls also go into the call trace, the run's record of what the game told its neighbours (tests
 // and automation follow the board's statistics there).
 void Trace(const char* name, const BridgeArgs& args) {
   std::vector<std::string> text;
   for (const auto& a : args) text.push_back(ArgText(a));
-  Hooks::HookLog::Record(std::string("GameToPlatform.") + name, std::move(text));
+  CallTrace::Record(std::string("GameToPlatform.") + name, std::move(text));
 }
 
 void CallVoid(const char* method, BridgeArgs args = {}) {

@@ -9,6 +9,7 @@
 #include "engine/time/Time.hpp"
 #include "framework/core/Notice.hpp"
 #include "framework/core/TimeMgr.hpp"
+#include "framework/ui/widgets/LogViewer.hpp"
 #include "game/flow/ENotice.hpp"
 #include "host/HostBridge.hpp"
 #include "host/parse/HostMessageParse.hpp"
@@ -98,6 +99,12 @@ void HostAnswers::Deliver(std::string_view method, std::string_view payload) {
       Common::GameCore::TimeMgr::Instance().isUseNetTime = *value > 0;
     } else {
       Engine::Log::SetEnabled(*value > 0);
+      // The viewer shows the log it switched on; it opens only behind the developer switch.
+      if (*value > 0) {
+        Common::LogViewer::Open();
+      } else {
+        Common::LogViewer::Close();
+      }
     }
   } catch (const std::exception& e) {
     Engine::Log::Error("host message {} failed: {}", method, e.what());

@@ -8,7 +8,8 @@
 //   NotifyBuyChannel  integer     while the scene "Splash" is active: notice BuyChannel (value > 0)
 //   NotifyOpenAdsShow integer     while the scene "Splash" is active: notice OpenAds (value > 0)
 //   SetUseNetWorkTime integer     the time manager's isUseNetTime = (value > 0)
-//   GameLog           integer     the engine's log on (value > 0) or off
+//   GameLog           integer     the engine's log on (value > 0) or off; on, the log viewer opens
+//                                 (behind the developer switch)
 // Anything malformed (no colon, a key or value that is no integer, an unknown method) is logged and
 // dropped; nothing a host sends can throw out of Deliver.
 

@@ -6,8 +6,10 @@
 // their texts and the boost they extend.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/core/Math.hpp"
 #include "game/rewards/RewardDialog.hpp"
 
 namespace Pasture::UI {
@@ -45,6 +47,8 @@ class BoostDialog : public RewardDialog {
   virtual std::string PriceText() const = 0;
   // Takes the price and refreshes its counter; false, taking nothing, when the balance is short.
   virtual bool TakePrice() = 0;
+  // Whether the balance reaches the price (the buy button is drawn grey, its price red, when not).
+  virtual bool CanPay() const = 0;
   // Adds the boost's time and refreshes the main screen.
   virtual void AddTime() = 0;
 
@@ -52,6 +56,7 @@ class BoostDialog : public RewardDialog {
   void Reward(const std::shared_ptr<Payment>& ticket, int t);
 
   Parts parts_;
+  std::optional<Engine::Color> priceColor_;  // the template's price colour
 };
 
 }  // namespace Pasture::UI

@@ -1,4 +1,5 @@
 #include "engine/ui/Text.hpp"
+#include "framework/ui/widgets/UIButton.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/Tables.hpp"
@@ -8,6 +9,7 @@
 #include "game/rewards/BoostDialog.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
 #include "game/ui/GameToast.hpp"
+#include "game/ui/MainUI.hpp"
 #include "game/ui/MainUI.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
 
@@ -33,7 +35,20 @@ void BoostDialog::Init() {
 
 void BoostDialog::OnShow() {
   BeginShowing(parts_.showEntrance);
-  if (auto* text = Find<Engine::Text>(parts_.priceText)) text->SetText(PriceText());
+  const bool canPay = CanPay();
+  if (auto* text = Find<Engine::Text>(parts_.priceText)) {
+    text->SetText(PriceText());
+    if (!priceColor_) priceColor_ = text->color();
+    text->SetColor(canPay ? *priceColor_ : MainUI::kShortTint);
+  }
+  // Still pressable when short: the press says why it cannot buy.
+  if (auto* buy = Find<Common::GameCore::UIButton>(parts_.buyBt)) {
+    if (canPay) {
+      buy->ToColor();
+    } else {
+      buy->ToGrey();
+    }
+  }
 }
 
 void BoostDialog::Buy() {
@@ -73,6 +88,8 @@ void AutoMergeUI::OnLanguage() {
 
 std::string AutoMergeUI::PriceText() const { return Utils::ToKMBTShow(std::to_string(coinStr)); }
 
+bool AutoMergeUI::CanPay() const { return GameDataPrefs::Instance().CoinCountBig() >= coinStr; }
+
 bool AutoMergeUI::TakePrice() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   if (prefs.CoinCountBig() < coinStr) return false;
@@ -107,6 +124,8 @@ void DoubelLikesUI::OnLanguage() {
 }
 
 std::string DoubelLikesUI::PriceText() const { return Utils::ToShow(diamond); }
+
+bool DoubelLikesUI::CanPay() const { return GameDataPrefs::Instance().DiamondCount() >= static_cast<float>(diamond); }
 
 bool DoubelLikesUI::TakePrice() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();

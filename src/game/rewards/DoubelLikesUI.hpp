@@ -31,6 +31,7 @@ class DoubelLikesUI : public BoostDialog {
   void ReadPrice() override;
   std::string PriceText() const override;
   bool TakePrice() override;
+  bool CanPay() const override;
   void AddTime() override;
 };
 

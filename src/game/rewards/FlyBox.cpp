@@ -17,7 +17,7 @@
 #include "game/board/LogicCtrl.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "game/board/Tables.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/MainUI.hpp"
 
 namespace Pasture::UI {
@@ -179,7 +179,7 @@ void FlyBox::Click(Common::GameCore::UIButton* uIButton) {
   if (auto& open = OpenBonus()) {
     open(gemKey, weightIndex);
   } else {
-    Hooks::HookLog::Record("LuckyBounsUI.Open", {std::to_string(gemKey), std::to_string(weightIndex)});
+    CallTrace::Record("LuckyBounsUI.Open", {std::to_string(gemKey), std::to_string(weightIndex)});
   }
   if (MainUI* main = mainUI_.Get()) main->StopRoutine(cor_);
   flightTween_.Kill();

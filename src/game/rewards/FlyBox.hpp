@@ -55,7 +55,7 @@ class FlyBox {
   bool Flying() const;
 
   // Opens the fly-box bonus with (gemKey, weightIndex). Until that dialog exists the call is recorded
-  // in the hook log ("LuckyBounsUI.Open").
+  // in the call trace ("LuckyBounsUI.Open").
   static void SetOpenBonus(std::function<void(int32_t, int32_t)> open);
 
  private:

@@ -23,7 +23,8 @@
 #include "game/bonus/RewardPay.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/flow/GiftControl.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/ui/MainUI.hpp"
 #include "gift/config/GiftTables.hpp"
 

@@ -17,14 +17,15 @@
 #include "framework/text/DotNetFormat.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/ViewClass.hpp"
+#include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/bonus/RewardPay.hpp"
 #include "game/board/GameDataPrefs.hpp"
 #include "game/flow/AppFaceMgr.hpp"
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/GameGiftControl.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/GiftControl.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/ui/MainUI.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
 #include "gift/config/GiftTables.hpp"
@@ -88,7 +89,7 @@ void ChipsUI::CardItem::SetSkin(int skinId, float value) {
   if (Engine::Image* i = icon.Get(); i && assets && skin->index >= 1 && index < assets->imgCard.size()) {
     // A picture not downloaded yet leaves the card's own.
     if (Engine::SpritePtr picture = GameGift::RemoteData::RemoteDataControl::Instance().GetGameAsset(assets->id, assets->imgCard[index])) {
-      i->SetSprite(picture);
+      Common::SetRoundedSprite(i, picture);
     }
   }
 }
@@ -117,8 +118,8 @@ void ChipsUI::CardItem::HideParticles() {
 // ---- the view
 
 void ChipsUI::TryOpen() {
-  Hooks::HookLog::Record("ChipsUI.TryOpen");
-  GameGift::FragmentReward reward = Hooks::GiftControl::TryRewardSkinFragmentsByTimes();
+  CallTrace::Record("ChipsUI.TryOpen");
+  GameGift::FragmentReward reward = GiftControl::TryRewardSkinFragmentsByTimes();
   if (!reward.ok || reward.packge.empty()) return;
   if (ChipsUI* view = UIMgr::GetView<ChipsUI>()) view->OpenWith(std::move(reward.packge));
 }

@@ -6,7 +6,7 @@
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/flow/GameToPlatform.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/flow/CallTrace.hpp"
 
 namespace Pasture::UI {
 
@@ -26,7 +26,7 @@ const std::function<void(bool)> kNone;
 // ---- more seats
 
 void MoreSeatUI::Open(std::function<void(bool)> action) {
-  Hooks::HookLog::Record("MoreSeatUI.Open", {action ? "callback" : "none"});
+  CallTrace::Record("MoreSeatUI.Open", {action ? "callback" : "none"});
   MoreSeatUI* view = UIMgr::GetView<MoreSeatUI>();
   if (!view) return;
   // An offer still open with another callback ends that callback first (false): each callback is
@@ -80,7 +80,7 @@ void MoreSeatUI::OnClose() {
 // ---- new seat
 
 void NewSeatUnlockedUI::Open(std::function<void(bool)> action) {
-  Hooks::HookLog::Record("NewSeatUnlockedUI.Open", {action ? "callback" : "none"});
+  CallTrace::Record("NewSeatUnlockedUI.Open", {action ? "callback" : "none"});
   NewSeatUnlockedUI* view = UIMgr::GetView<NewSeatUnlockedUI>();
   if (!view) return;
   // Shown again before its close step ran: that showing's ground and callback come first.

@@ -57,6 +57,7 @@ class ShopUI : public Common::GameCore::MVC::Dialog {
   void OnShow() override;
   void OnClose() override;
   void OnDispose() override {}
+  void OnBack() override { PressBack(kCloseBt); }
 
   // The vertical normalised scroll position that brings the player level into view.
   static float ScrollPositionFor(int32_t passLevel, float h);

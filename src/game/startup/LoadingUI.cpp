@@ -17,7 +17,7 @@
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftCardABTest.hpp"
 #include "game/bonus/BonusUI.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/startup/ServerMgr.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
 
@@ -30,10 +30,10 @@ bool LoadingUI::bGetBuyChannel = false;
 void LoadingUI::Init() {
   m_Operation = Engine::Runtime::Current().scenes().LoadSceneAsync("Game");
   if (m_Operation) m_Operation->SetAllowSceneActivation(false);
-  fillText = Find<Engine::Text>(kFillText);
-  text = Find<Engine::Text>(kText);
-  rot = Find(kRot);
-  barFill = Find<Engine::Image>(kBarFill);
+  fillText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kFillText));
+  text = Engine::Handle<Engine::Text>(Find<Engine::Text>(kText));
+  rot = Engine::Handle<Engine::GameObject>(Find(kRot));
+  barFill = Engine::Handle<Engine::Image>(Find<Engine::Image>(kBarFill));
   if (cor) StopRoutine(cor);
   cor = StartRoutine(SpinIE());
   bGetTime = false;
@@ -121,12 +121,12 @@ void LoadingUI::TryEnter() {
   if (!bGetTime || !bProgress || entered_) return;
   entered_ = true;
   auto handle = Common::GameCore::MVC::ViewHandleOf<LoadingUI>(*this);
-  Pasture::Hooks::GiftControl::InitConfigs(bGetBuyChannel).Then([handle](bool giftSwitch) {
+  Pasture::GiftControl::InitConfigs(bGetBuyChannel).Then([handle](bool giftSwitch) {
     ABTest::GiftCardABTest::Instance().Reset0(giftSwitch);
     GameToPlatform::Upload103("loading_finish", bGetBuyChannel ? "1" : "2",
                               ABTest::GiftCardABTest::Instance().bSwitch() ? "1" : "2");
     if (giftSwitch) {
-      Pasture::Hooks::GiftControl::OpenGameGift().Then([handle] {
+      Pasture::GiftControl::OpenGameGift().Then([handle] {
         if (LoadingUI* self = handle.Get()) self->AllowGame();
       });
     } else {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Handle.hpp"
 #include "engine/routine/Routine.hpp"
 #include "framework/ui/BaseView.hpp"
 
@@ -41,6 +42,8 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   void OnShow() override;
   void FrameUpdate() override;
   void OnClose() override;
+  // Never closes on the back key: the game behind it is still starting.
+  void OnBack() override {}
   void OnDispose() override {}
   void UpdateData(int code) override {}
 
@@ -67,10 +70,12 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   float m_Speed = kStartSpeed;
   float m_Progress = 0;
   float acc1 = kStartAcc;
-  Engine::Text* fillText = nullptr;
-  Engine::Text* text = nullptr;
-  Engine::GameObject* rot = nullptr;
-  Engine::Image* barFill = nullptr;
+  // Parts of the view's tree, by handle: the spinner's routine and the frame update outlive a tree
+  // that a scene change or a deleted view took away.
+  Engine::Handle<Engine::Text> fillText;
+  Engine::Handle<Engine::Text> text;
+  Engine::Handle<Engine::GameObject> rot;
+  Engine::Handle<Engine::Image> barFill;
   Engine::RoutineHandle cor;
   bool bGetOpenAds = false;
   bool bGetTime = false;

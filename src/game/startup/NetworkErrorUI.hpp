@@ -25,6 +25,9 @@ class NetworkErrorUI : public Common::GameCore::MVC::Dialog {
   void OnShow() override;
   void OnClose() override;
   void OnDispose() override {}
+  // Only when it was opened with its close button: without one the game cannot go on until the
+  // network is back, and the back key must not leave the player past the dialog.
+  void OnBack() override { PressBack(kCloseBt); }
 
  private:
   std::function<void(bool)> callback;

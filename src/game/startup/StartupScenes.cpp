@@ -2,8 +2,10 @@
 
 #include "engine/core/Object.hpp"
 #include "framework/ui/ViewClass.hpp"
+#include "framework/core/InitMgr.hpp"
+#include "game/flow/AppFaceMgr.hpp"
 #include "game/flow/CrashReporterFace.hpp"
-#include "game/startup/InitMgr.hpp"
+#include "game/flow/PlatformToGame.hpp"
 #include "game/startup/LoadingUI.hpp"
 #include "game/startup/NetworkErrorUI.hpp"
 #include "game/startup/SplashMgr.hpp"
@@ -12,7 +14,10 @@
 namespace Pasture::Flow {
 
 void BuildInitScene() {
-  Engine::CreateGameObject("InitMgr")->AddComponent<Common::GameCore::InitMgr>();
+  Engine::CreateGameObject("InitMgr")->AddComponent<Common::GameCore::InitMgr>([] {
+    PlatformToGame::Ensure();
+    AppFace::AppFaceMgr::Install();
+  });
   Engine::CreateGameObject("CrashReporterFace")->AddComponent<CrashReporterFace>();
 }
 

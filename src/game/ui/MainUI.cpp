@@ -20,6 +20,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/AppFace.hpp"
 #include "framework/resources/ResMgr.hpp"
+#include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
 #include "game/board/CameraMgr.hpp"
 #include "game/board/GameControl.hpp"
@@ -33,13 +34,13 @@
 #include "game/bonus/BonusUI.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/flow/CallTrace.hpp"
 #include "game/seat/SeatUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
 #include "game/shop/ShopUI.hpp"
 #include "game/ui/GameToast.hpp"
 #include "game/ui/SettingUI.hpp"
@@ -51,9 +52,8 @@ namespace {
 using Common::GameCore::AudioMgr;
 using Common::GameCore::UIMgr;
 using Manage::GameDataPrefs;
-using Hooks::HookLog;
+using Pasture::CallTrace;
 using MainUIDetail::AnimalRow;
-using MainUIDetail::kGuideUnit;
 using MainUIDetail::RectOf;
 
 constexpr int kTextAutoMergeOff = 20104;
@@ -88,6 +88,8 @@ MainUI* MainUI::Instance() {
 }
 
 void MainUI::Init() {
+  // Toasts leave the board free, as they leave the buttons.
+  Common::GameCore::MVC::Toast::SetKeepClear(&MainUI::GroundScreenRects);
   likeCountText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kLikeCountText));
   likeSpeedText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kLikeSpeedText));
   coinCountText = Engine::Handle<Engine::Text>(Find<Engine::Text>(kCoinText));
@@ -104,6 +106,7 @@ void MainUI::Init() {
   }
   auto& res = Common::GameCore::ResMgr::Instance();
   likeTemplate_ = res.LoadTemplate(kLikeTemplate);
+  PrepareLikeFlight();
   levelTemplate_ = res.LoadTemplate(kLevelTemplate);
 
   if (CameraMgr* cameras = CameraMgr::Instance()) Cam_obj = cameras->cam_Obj;
@@ -220,7 +223,7 @@ void MainUI::RefreshAutoMerge() {
 Engine::Routine MainUI::AutoMergeDownCountIE() {
   for (;;) {
     // Neither time nor merges go while a dialog covers the board.
-    const bool paused = Hooks::ViewState::IsDialogOpen();
+    const bool paused = ViewState::IsDialogOpen();
     GameDataPrefs& prefs = GameDataPrefs::Instance();
     const int64_t t = prefs.Time_AutoMerge();
     if (!paused) prefs.SetTime_AutoMerge(t - 1);
@@ -357,6 +360,7 @@ void MainUI::PresentAutoMerge() {
 
 void MainUI::RefreshLike() {
   if (Engine::Text* text = likeCountText.Get()) text->SetText(Utils::ToKMBTShow(GameDataPrefs::Instance().LikeCountBig()));
+  RefreshQuiPurAfford();
 }
 
 void MainUI::RefreshCoin() {
@@ -400,7 +404,27 @@ void MainUI::RefreshUpLevel() {
   SetImageColor(kShopIcon, tint(Cfg::SystemType::_1));
   SetImageColor(kLikeDoubledImage, tint(Cfg::SystemType::_3));
   SetImageColor(kAutoMergeImage, tint(Cfg::SystemType::_2));
+  // The grey of the picture alone left the bright button around it looking ready: a locked
+  // feature's whole button, its label included, is drawn in grey.
+  const std::pair<const char*, Cfg::SystemType> buttons[] = {
+      {kShopBt, Cfg::SystemType::_1}, {kAutoMergeBt, Cfg::SystemType::_2}, {kLikeDoubledBt, Cfg::SystemType::_3}};
+  for (const auto& [path, type] : buttons) {
+    if (auto* button = Find<Common::GameCore::UIButton>(path)) {
+      if (IsFeatureOpen(type)) {
+        button->ToColor();
+      } else {
+        button->ToGrey();
+      }
+    }
+  }
   SetQuiPurData();
+}
+
+void MainUI::RefreshQuiPurAfford() {
+  const bool affordable = GameDataPrefs::Instance().LikeCountBig() >= quiPurValue;
+  if (quiPurAffordShown_ && *quiPurAffordShown_ == affordable) return;
+  quiPurAffordShown_ = affordable;
+  if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetColor(affordable ? Engine::Color::White() : kShortTint);
 }
 
 bool MainUI::IsFeatureOpen(Cfg::SystemType type) {
@@ -431,6 +455,8 @@ void MainUI::SetQuiPurData() {
     if (Engine::RectTransform* rect = icon->rectTransform()) UtilsUi::SetPosWh(*rect, quiPurLevel, 0.8f);
   }
   if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetText(Utils::ToKMBTShow(quiPurValue));
+  quiPurAffordShown_.reset();
+  RefreshQuiPurAfford();
 }
 
 void MainUI::OnQuickPurchaseClick() {
@@ -438,6 +464,8 @@ void MainUI::OnQuickPurchaseClick() {
   if (GuideUI::guideType() == GuideType::_13) {
     GuideUI::ClearGuide(true);
     prefs.SetGuide_PlayerGame(true);
+    // A session resumed at this step never saw the output tap that lets the gauge go.
+    IsGuide = false;
   }
   if (prefs.LikeCountBig() >= quiPurValue) {
     Game::GameControl* board = Game::GameControl::Instance();
@@ -504,14 +532,14 @@ void MainUI::OnSettingClick() {
   if (auto* setting = UIMgr::GetView<SettingUI>()) setting->Open();
 }
 
-void MainUI::OnRedeemClick() { Pasture::Hooks::GiftControl::OpenGameExchangeFullView(false); }
+void MainUI::OnRedeemClick() { Pasture::GiftControl::OpenGameExchangeFullView(false); }
 
 void MainUI::OnWithdrawalClick() {
-  Pasture::Hooks::GiftControl::OpenGameExchangeFullView(true);
+  Pasture::GiftControl::OpenGameExchangeFullView(true);
   if (GuideUI::guideType() == GuideType::_0) {
     GameDataPrefs::Instance().SetGuide_GameGift(true);
-    Pasture::Hooks::GiftControl::MarkExchangeGuided();
-    GuideUI::SetPos(GuideType::_1, Pasture::Hooks::GiftControl::ExchangeTopPosition());
+    Pasture::GiftControl::MarkExchangeGuided();
+    GuideUI::SetPos(GuideType::_1, Pasture::GiftControl::ExchangeTopPosition());
   }
 }
 
@@ -548,13 +576,13 @@ Engine::Vec3 MainUI::CentreOf(const char* path) const {
 
 void MainUI::GuidePlayerGame12() {
   Engine::Vec3 p = CentreOf(kOutputBt);
-  p.y += kGuideRaise12 * kGuideUnit;
+  p.y += kGuideRaise12 * GuideUI::InterfaceUnit();
   GuideUI::SetPos(GuideType::_12, p);
 }
 
 void MainUI::GuidePlayerGame13() {
   Engine::Vec3 p = CentreOf(kQuickPurchaseBt);
-  p.y += kGuideRaise13 * kGuideUnit;
+  p.y += kGuideRaise13 * GuideUI::InterfaceUnit();
   GuideUI::SetPos(GuideType::_13, p);
 }
 
@@ -580,7 +608,7 @@ Engine::Routine MainUI::RedeemChangeIE() {
   if (!icon) co_return;
   icon->transform().SetLocalScale({0, 0, 1});
   for (int i = 0;; i = (i + 1) % 3) {
-    if (Engine::SpritePtr picture = Pasture::Hooks::GiftControl::ChosenGoodsPicture(i)) icon->SetSprite(picture);
+    if (Engine::SpritePtr picture = Pasture::GiftControl::ChosenGoodsPicture(i)) icon->SetSprite(picture);
     if (!icon) co_return;
     Engine::DOScale(icon->transform(), 1.0f, 0.3f);
     co_await Engine::WaitForSeconds(3);
@@ -676,13 +704,24 @@ bool MainUI::ReadSize() {
 
 void MainUI::FrameUpdate() {
   const uint64_t serial = Engine::Device::ScreenSizeSerial();
-  if (serial == screenSeen_) return;
+  if (serial == screenSeen_) {
+    // A board that was built or grew is laid out anew: the entries follow it. The interface is laid
+    // out for a new size after this update, so the entries are placed once more a frame later.
+    const Game::GameControl* board = Game::GameControl::Instance();
+    if ((board && board->GroundCount() != sideGrounds_) || sideAgain_) {
+      sideAgain_ = !sideAgain_;
+      PlaceSideEntries();
+    }
+    return;
+  }
+  sideAgain_ = true;
   screenSeen_ = serial;
   // The board's cameras first: the overlays are placed from them.
   if (CameraMgr* cameras = CameraMgr::Instance()) cameras->FollowScreen();
   ReadSize();
   PlaceBadges();
   PlaceLikeItems();
+  PlaceSideEntries();
 }
 
 void MainUI::FlyBoxRefreshIsOpen() { flyBox.RefreshIsOpen(); }

@@ -81,6 +81,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   static constexpr const char* kCardItem = "Prefabs/UI/CardItem";
   // Tint of a feature the player level has not opened.
   static constexpr Engine::Color kLockedTint{0.5f, 0.5f, 0.5f, 1};
+  // A price the player cannot pay yet.
+  static constexpr Engine::Color kShortTint{1.0f, 0.45f, 0.45f, 1};
   // The pop-ups and badges lie in the panel above the bottom bar (a release pop-up starts over its
   // button) and under the counters and buttons at the top, which the top row's pop-ups rise into.
   static constexpr const char* kLikePool = "Panel/LikePool";
@@ -101,6 +103,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void Init() override;
   void OnShow() override;
   void OnClose() override {}
+  // The home screen: the back key leaves it standing (there is nothing beneath it to go back to).
+  void OnBack() override {}
   void UpdateData(int code) override {}
   void OnDispose() override;
   void OnLanguage() override;
@@ -167,6 +171,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
 
   // Tints the features the player level has not opened and renews the quick purchase.
   void RefreshUpLevel();
+  // The quick purchase's price in white while the likes pay for it, in red while they fall short.
+  void RefreshQuiPurAfford();
   // How often RefreshUpLevel ran (for inspection).
   int upLevelRefreshes = 0;
   // The fly box's check whether it may start waiting (after the player level changed).
@@ -215,6 +221,12 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   const std::deque<PoolLikeItem*>& IdleLikeItems() const { return poolLikeItems; }
   size_t LikeItemCount() const { return likeItems_.size(); }
   void ReturnLikeItem(PoolLikeItem& item) { poolLikeItems.push_back(&item); }
+  // Plays the pop-ups in flight on by `dt` seconds (each frame, after the tweens); false when none is
+  // left in flight.
+  bool AdvanceLikeItems(double dt);
+  // Puts the component that plays the pop-ups on their parent (at Init, so it has started before the
+  // first pop-up needs it).
+  void PrepareLikeFlight();
 
   // ---- fields of the production side
   int32_t likeSpeed = 1;
@@ -280,6 +292,23 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   // Places every badge again (after a resize).
   void PlaceBadges();
   void StartRedeemCarousel();
+
+ public:
+  // The screen rectangles (bottom-left origin) of the board's grounds; empty outside the game scene.
+  static std::vector<Engine::Rect> GroundScreenRects();
+  // The gift module's two entries stand in a column left of the board; where that column would
+  // cover a ground (a narrow screen, a wide board) they move up beside the settings button and the
+  // online gift, between the counters and the board.
+  void PlaceSideEntries();
+  // Whether the entries stand in the top row now.
+  bool SideEntriesInTopRow() const { return sideInTopRow_; }
+
+ private:
+  std::optional<Engine::Vec2> redeemHome_, withdrawalHome_;
+  int32_t sideGrounds_ = -1;
+  bool sideInTopRow_ = false;
+  bool sideAgain_ = false;
+  std::optional<bool> quiPurAffordShown_;
 
   Engine::RoutineHandle redeemCor_;
   Engine::TweenHandle outputFillTween_;

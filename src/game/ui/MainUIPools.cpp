@@ -8,6 +8,7 @@
 #include "engine/core/GroupFader.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
+#include "engine/time/Time.hpp"
 #include "engine/tween/Shortcuts.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -41,6 +42,29 @@ constexpr float kPopRaise = 0.05f;
 // The pop-up template's width (canvas units) and the least gap it keeps from the screen's side.
 constexpr float kLikeItemWidth = 230;
 constexpr float kPopEdgeMargin = 8;
+
+// A pop-up's clock this close to the end of a rise or fade counts as there (a frame's float step
+// summed over a rise lands a hair either side of it).
+constexpr double kPopSnap = 1e-5;
+
+// Plays the like pop-ups in flight, from their parent object: after the frame's tweens, so a pop-up
+// shown by a routine moves in the frame it is shown, and only while one is in flight.
+class LikeItemFlight : public Engine::Component {
+ public:
+  void Launched(const Common::GameCore::MVC::ViewHandleOf<MainUI>& main) {
+    main_ = main;
+    SetWantsLateUpdate(true);
+  }
+
+ protected:
+  void LateUpdate() override {
+    MainUI* main = main_.Get();
+    if (!main || !main->AdvanceLikeItems(Engine::Time::deltaTime())) SetWantsLateUpdate(false);
+  }
+
+ private:
+  Common::GameCore::MVC::ViewHandleOf<MainUI> main_;
+};
 
 float BadgeDrop(int32_t columns) {
   if (columns >= 5) return -0.018f;
@@ -81,25 +105,60 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
   source_ = source;
   start_ = pos;
   rise_ = 0;
+  age_ = 0;
+  fading_ = false;
   inFlight_ = true;
   go->transform().SetLocalScale({scale, scale, 1});
   Apply();
   if (Engine::Text* text = text_.Get()) text->SetText("+" + num);
-  Engine::GroupFader* fader = groupFader_.Get();
-  if (fader) {
-    fader->SetAlpha(0);
-    Engine::DOFade(*fader, 1, kPopFadeTime);
+  if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(0);
+  if (Engine::GameObject* parent = go->parent()) {
+    auto* flight = parent->GetComponent<LikeItemFlight>();
+    if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+    flight->Launched(mainUI_);
   }
-  // The rise is an offset from the start, so a resize that moves the start keeps the rise going.
-  Engine::Tweens::To([this] { return rise_; }, [this](float y) { rise_ = y, Apply(); }, kPopRise, kPopRiseTime)
-      .SetTarget(go)
-      .OnComplete([this] {
-        if (Engine::GroupFader* f = groupFader_.Get()) {
-          Engine::DOFade(*f, 0, kPopFadeTime).OnComplete([this] { Hide(); });
-        } else {
-          Hide();
-        }
-      });
+}
+
+bool PoolLikeItem::Advance(double dt) {
+  if (!inFlight_) return false;
+  Engine::GameObject* go = game_.Get();
+  if (!go) {
+    // Destroyed with its parent: nothing to hand back to the queue.
+    inFlight_ = false;
+    return false;
+  }
+  // Timed as tweens would: eased out (the tweens' default, 1 - (1 - p)^2), snapped to the end within
+  // kPopSnap, and the fade out moving from the frame after the rise ends.
+  auto eased = [](double t, float duration) {
+    if (t >= duration - kPopSnap) return 1.0f;
+    const float rest = 1 - static_cast<float>(t / duration);
+    return 1 - rest * rest;
+  };
+  age_ += dt;
+  if (!fading_) {
+    // Once faded in, the alpha stays at 1 until the fade out.
+    if (age_ < kPopFadeTime + dt) {
+      if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(eased(age_, kPopFadeTime));
+    }
+    rise_ = kPopRise * eased(age_, kPopRiseTime);
+    if (rect_ && castFrom_ == &go->transform()) {
+      rect_->SetAnchoredPosition({start_.x, start_.y + rise_});
+    } else {
+      Apply();
+    }
+    if (age_ < kPopRiseTime - kPopSnap) return true;
+    fading_ = true;
+    age_ = 0;
+    if (groupFader_) return true;
+    Hide();
+    return false;
+  }
+  Engine::GroupFader* fader = groupFader_.Get();
+  const float p = eased(age_, kPopFadeTime);
+  if (fader) fader->SetAlpha(1 - p);
+  if (p < 1 && fader) return true;
+  Hide();
+  return false;
 }
 
 void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
@@ -140,6 +199,21 @@ void PoolLevelItem::Hide() {
 std::string PoolLevelItem::Text() const {
   const Engine::Text* text = text_.Get();
   return text ? text->text() : std::string();
+}
+
+bool MainUI::AdvanceLikeItems(double dt) {
+  bool flying = false;
+  // By index: a pop-up that lands may be shown again by code it calls back.
+  for (size_t i = 0; i < likeItems_.size(); ++i) {
+    if (likeItems_[i]->Advance(dt)) flying = true;
+  }
+  return flying;
+}
+
+void MainUI::PrepareLikeFlight() {
+  if (Engine::GameObject* pool = poolLikeParent.Get(); pool && !pool->GetComponent<LikeItemFlight>()) {
+    pool->AddComponent<LikeItemFlight>();
+  }
 }
 
 void MainUI::ShowLikeItem(Game::UnitObj* unitObj) {

@@ -39,6 +39,9 @@ class PoolLikeItem {
   void Hide();
   // Moves the start of a pop-up in flight (after a resize); its rise goes on from there.
   void MoveStart(Engine::Vec2 pos, float scale);
+  // Plays `dt` more seconds of game time: the pop-up fades in while it rises, then fades out and goes
+  // back to the idle queue. False once it has landed (or its object is gone).
+  bool Advance(double dt);
   Engine::GameObject* game() const { return game_.Get(); }
   bool inFlight() const { return inFlight_; }
   const Source& source() const { return source_; }
@@ -52,6 +55,10 @@ class PoolLikeItem {
   Engine::Vec2 start_{};
   float rise_ = 0;
   bool inFlight_ = false;
+  // One clock per pop-up instead of three tweens: seconds since it was shown, then, once risen,
+  // seconds into its fade out.
+  double age_ = 0;
+  bool fading_ = false;
   const Engine::Transform* castFrom_ = nullptr;
   Engine::RectTransform* rect_ = nullptr;
 

@@ -31,6 +31,7 @@ class SettingUI : public Common::GameCore::MVC::Dialog {
   void OnShow() override;
   void OnClose() override {}
   void OnDispose() override {}
+  void OnBack() override { PressBack(kCloseBt); }
 
   // Shows each switch's "ON" or "OFF" child as the audio manager's switches stand.
   void Refresh();

@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "engine/log/Log.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace fs = std::filesystem;
 

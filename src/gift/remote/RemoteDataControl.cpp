@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/device/Device.hpp"
+#include "engine/image/Picture.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/render/Atlas.hpp"
 #include "framework/config/ConfigMgr.hpp"
@@ -253,6 +254,13 @@ Engine::Promise<void> RemoteDataControl::PreLoadGameIcon() {
   }
   auto remain = std::make_shared<int>(static_cast<int>(rows.size()));
   for (const Config::GameListCfg* row : rows) {
+    // An icon already on disk is decoded when a screen shows it; a missing one is fetched now.
+    if (const std::optional<std::string> path = IconPath(row->imgIcon);
+        path && !InStreamingAssets(row->imgIcon) && IsRealFile(*path)) {
+      pictureFiles_[row->imgIcon] = *path;
+      if (--*remain <= 0) done.Resolve();
+      continue;
+    }
     LoadSprite(row->imgIcon).Then([done, remain](const Engine::SpritePtr&) mutable {
       if (--*remain <= 0) done.Resolve();
     });
@@ -382,29 +390,62 @@ Engine::Promise<bool> RemoteDataControl::LoadBuiltInPack(const std::string& pack
 }
 
 Engine::Promise<bool> RemoteDataControl::LoadFolder(const std::string& packgeName) {
+  // The pictures are only looked at here (their header: a picture that is not one is left out);
+  // each is decoded when a screen first shows it, so a start-up decodes none of them.
   Engine::Promise<bool> result;
   std::vector<fs::path> files;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(*PackFolder(packgeName), ec)) {
     if (IsRealFile(entry.path())) files.push_back(entry.path());
   }
-  if (files.empty()) {
-    Engine::Log::Warn("gift pack folder {} holds no pictures", packgeName);
-    result.Resolve(false);
-    return result;
-  }
   std::sort(files.begin(), files.end());
-  auto remain = std::make_shared<int>(static_cast<int>(files.size()));
-  auto anyLoaded = std::make_shared<bool>(false);
+  bool any = false;
   for (const fs::path& file : files) {
     std::string key = packgeName + "/" + file.filename().string();
     key = key.substr(0, key.find('.'));
-    LoadFile(key, file.string()).Then([result, remain, anyLoaded](const Engine::SpritePtr& sprite) mutable {
-      if (sprite) *anyLoaded = true;
-      if (--*remain <= 0) result.Resolve(*anyLoaded);
-    });
+    std::ifstream in(file, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    if (Engine::Picture::DetectFormat(head) == Engine::Picture::PictureFormat::Unknown) {
+      Engine::Log::Warn("gift pack {}: {} is not a picture; left out", packgeName, file.filename().string());
+      continue;
+    }
+    pictureFiles_[key] = file.string();
+    any = true;
   }
+  if (!any) Engine::Log::Warn("gift pack folder {} holds no pictures", packgeName);
+  result.Resolve(any);
   return result;
+}
+
+Engine::SpritePtr RemoteDataControl::CachedOrDecoded(const std::string& key) {
+  if (auto it = spriteCache.find(key); it != spriteCache.end() && it->second) return it->second;
+  auto file = pictureFiles_.find(key);
+  if (file == pictureFiles_.end()) return nullptr;
+  std::ifstream in(file->second, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Engine::SpritePtr sprite = in || in.eof() ? Engine::Picture::DecodeSprite(bytes, file->second) : nullptr;
+  if (!sprite) {
+    Engine::Log::Warn("gift picture {} could not be read from {}", key, file->second);
+    return nullptr;
+  }
+  spriteCache[key] = sprite;
+  return sprite;
+}
+
+void RemoteDataControl::DropUnusedPictures() {
+  if (dropPending_) return;
+  dropPending_ = true;
+  StartRoutine([](RemoteDataControl* self) -> Engine::Routine {
+    co_await Engine::NextFrame{};
+    self->dropPending_ = false;
+    for (const auto& [key, path] : self->pictureFiles_) {
+      auto it = self->spriteCache.find(key);
+      // Held by the cache alone: no image shows it.
+      if (it != self->spriteCache.end() && it->second && it->second.use_count() == 1) self->spriteCache.erase(it);
+    }
+  }(this));
 }
 
 Engine::Promise<void> RemoteDataControl::RefreshLoadGameAssets() {
@@ -438,6 +479,7 @@ Engine::Promise<void> RemoteDataControl::PreLoadGameAssets(const std::vector<int
 Engine::SpritePtr RemoteDataControl::GetGameIcon(int gameId) {
   const auto* game = Common::GameCore::ConfigMgr::Instance().GetConfig<Config::GameListCfg>(gameId);
   if (!game) return nullptr;
+  if (Engine::SpritePtr sprite = CachedOrDecoded(game->imgIcon)) return sprite;
   auto it = spriteCache.find(game->imgIcon);
   if (it == spriteCache.end()) {
     Engine::Log::Error("资源未预加载或配置错误！！！");
@@ -450,6 +492,7 @@ Engine::SpritePtr RemoteDataControl::GetGameAsset(int gameId, const std::string&
   const auto* game = Common::GameCore::ConfigMgr::Instance().GetConfig<Config::GameListCfg>(gameId);
   if (!game) return nullptr;
   const std::string key = game->PackgeName() + "/" + spriteName;
+  if (Engine::SpritePtr sprite = CachedOrDecoded(key)) return sprite;
   auto it = spriteCache.find(key);
   if (it == spriteCache.end()) {
     Engine::Log::Error("资源未预加载或配置错误！！！ {} {}", key, gameId);

@@ -50,9 +50,13 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   // unpack progress 0..1 of a downloaded pack.
   Engine::Promise<bool> LoadPackge(const std::string& packgeName, std::function<void(float)> progressHandle = {});
 
-  // Cached pictures; nullptr (logged when not even loading) otherwise.
+  // Cached pictures; nullptr (logged when not even loading) otherwise. A picture of an unpacked pack
+  // or an icon file is decoded here, when a screen first asks for it, not when its pack is loaded.
   Engine::SpritePtr GetGameIcon(int gameId);
   Engine::SpritePtr GetGameAsset(int gameId, const std::string& spriteName);
+  // From the next frame (when a closed screen's objects are gone), forgets the decoded pictures that
+  // nothing shows any more; they are decoded again when next asked for.
+  void DropUnusedPictures();
   // Whether `name` is one of the pictures built into the game.
   static bool InStreamingAssets(const std::string& name);
   // A picture or pack name is used as a file name below the module's folder: one plain path segment,
@@ -83,6 +87,11 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
     fileWait_ = file;
   }
   bool IsCached(const std::string& key) const { return spriteCache.count(key) > 0; }
+  // Whether the picture under `key` is decoded and held now.
+  bool IsDecoded(const std::string& key) const {
+    auto it = spriteCache.find(key);
+    return it != spriteCache.end() && it->second != nullptr;
+  }
 
   static const std::vector<std::string>& AllStreamingAssetsPathName();
   static const std::vector<std::string>& AllPicNames();
@@ -95,6 +104,8 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   Engine::Promise<bool> LoadFolder(const std::string& packgeName);
   Engine::Promise<Engine::SpritePtr> LoadFile(const std::string& cacheKey, const std::string& path);
   Engine::Promise<bool> LoadBuiltInPack(const std::string& packgeName);
+  // The cached picture under `key`, else the one decoded now from its file in pictureFiles_.
+  Engine::SpritePtr CachedOrDecoded(const std::string& key);
 
   std::unique_ptr<NetLayer::RemoteDataWebApi> remoteDataWebApi;
   NetLayer::AssetWebApi assetWebApi;
@@ -103,6 +114,9 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   std::map<std::string, Engine::Promise<Engine::SpritePtr>> loading_;
   std::map<std::string, Engine::Promise<bool>> packsLoading_;
   std::map<std::string, Engine::Promise<Engine::SpritePtr>> fileLoads_;
+  // Pictures on disk by cache key (unpacked packs, icon files): decoded on first use.
+  std::map<std::string, std::string> pictureFiles_;
+  bool dropPending_ = false;
   float requestWait_ = kRequestWaitSeconds;
   float fileWait_ = kFileWaitSeconds;
 };

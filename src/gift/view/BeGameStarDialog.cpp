@@ -11,6 +11,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/ui/StandardViews.hpp"
 #include "framework/ui/UIMgr.hpp"
+#include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/remote/RemoteDataControl.hpp"
@@ -46,7 +47,7 @@ void BeGameStarItem::Bind(Engine::GameObject* entry, int gameKey) {
   key = gameKey;
   if (!entry) return;
   if (auto* icon = BaseView::Find<Engine::Image>(entry, "icon", true)) {
-    icon->SetSprite(RemoteDataControl::Instance().GetGameIcon(gameKey));
+    Common::SetRoundedSprite(icon, RemoteDataControl::Instance().GetGameIcon(gameKey));
   }
   SetLabel(BaseView::Find(entry, "Text", true), GameName(gameKey));
 }

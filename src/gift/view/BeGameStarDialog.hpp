@@ -75,6 +75,9 @@ class BeGameStarDialog : public Common::GameCore::MVC::Dialog {
   void OnClose() override {}
   void OnDispose() override {}
   void FrameUpdate() override;
+  // Its close button shows only when one chosen game is being changed. The first choice has none and
+  // must not close on the back key: the board waits for the three games behind it.
+  void OnBack() override { PressBack("Panel/Bg/btn_close"); }
 
   bool IsChange() const { return isChange; }
   int ChangeKey() const { return changeKey; }
@@ -124,6 +127,7 @@ class WarningDialog : public Common::GameCore::MVC::Dialog {
   void OnShow() override { isClick = true; }
   void OnClose() override {}
   void OnDispose() override {}
+  void OnBack() override { PressBack("Panel/Bg/CloseBt"); }
 
   int OldKey() const { return oldKey; }
   int NewKey() const { return newKey; }

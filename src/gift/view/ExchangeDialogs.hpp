@@ -21,6 +21,7 @@ class EechangeDialog : public Common::GameCore::MVC::Dialog {
   void OnShow() override {}
   void OnClose() override {}
   void OnDispose() override {}
+  void OnBack() override { PressBack("Panel/Bg/Close"); }
 
   int Key() const { return key; }
   bool IsGoods() const { return isGoods; }
@@ -44,6 +45,7 @@ class ExchangeSuccessDialog : public Common::GameCore::MVC::Dialog {
   void OnShow() override {}
   void OnClose() override;
   void OnDispose() override {}
+  void OnBack() override { PressBack("Panel/Bg/OkBt"); }
 
   const std::string& Message() const { return str; }
 
@@ -69,6 +71,7 @@ class MoreChipsDialog : public Common::GameCore::MVC::Dialog {
   void OnShow() override;
   void OnClose() override {}
   void OnDispose() override {}
+  void OnBack() override { PressBack("Panel/NoBt"); }
 
   int Key() const { return key; }
   float AddValue() const { return addValue; }
@@ -86,6 +89,7 @@ class InstructionsDialog : public Common::GameCore::MVC::Dialog {
   void OnShow() override {}
   void OnClose() override {}
   void OnDispose() override {}
+  void OnBack() override { PressBack("Panel/Bg/OkBt"); }
 };
 
 // Registers the module's views by class name (UIMgr::GetView by name, the automation's `open`).

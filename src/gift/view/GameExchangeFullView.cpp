@@ -367,6 +367,10 @@ void GameExchangeFullView::OnClose() {
   }
   gameExchangeItems.clear();
   dying_.clear();
+  // The games' pictures are the screen's largest memory: the rows' go with the rows, the banner's is
+  // let go here (the next show sets it again); the small tab pictures stay.
+  if (Engine::Image* b = banner.Get()) b->SetSprite(nullptr);
+  RemoteDataControl::Instance().DropUnusedPictures();
 }
 
 const std::vector<std::unique_ptr<GameExchangeItem>>& GameExchangeFullView::Items(int i) const {

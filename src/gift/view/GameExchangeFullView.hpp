@@ -68,6 +68,7 @@ class GameExchangeFullView : public Common::GameCore::MVC::FullView {
   void OnClose() override;
   void OnDispose() override {}
   void FrameUpdate() override;
+  void OnBack() override { PressBack("Panel/Top/Close"); }
 
   // Rows built so far for tab `i` (empty when none).
   const std::vector<std::unique_ptr<GameExchangeItem>>& Items(int i) const;

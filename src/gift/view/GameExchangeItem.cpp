@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/routine/Routine.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
+#include "framework/ui/widgets/ShapeWidgets.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/core/Utils.hpp"
@@ -41,7 +43,7 @@ std::vector<const GameChipOrderCfg*> Tiers() { return ConfigMgr::Instance().GetA
 int DrawBetween(int lo, int hi) {
   if (hi <= lo) return lo;
   std::mt19937 gen(static_cast<uint32_t>(NowMs()));
-  return std::uniform_int_distribution<int>(lo, hi - 1)(gen);
+  return static_cast<int>(Engine::Random::IntIn(gen, lo, hi));
 }
 
 const char* CostIcon(int costType) {
@@ -56,7 +58,8 @@ const char* CostIcon(int costType) {
 }  // namespace
 
 void GameExchangeItem::Init(GameExchangeFullView* view, Engine::GameObject* row, bool goods, int itemKey, int idx) {
-  gameExchangeFullView = view;
+  gameExchangeFullView = view ? Common::GameCore::MVC::ViewHandleOf<GameExchangeFullView>(*view)
+                              : Common::GameCore::MVC::ViewHandleOf<GameExchangeFullView>();
   row_ = Engine::Handle<Engine::GameObject>(row);
   isGoods = goods;
   key = itemKey;
@@ -81,7 +84,7 @@ void GameExchangeItem::Init(GameExchangeFullView* view, Engine::GameObject* row,
   const int game = GameExchangeFullView::GetGameType();
   Engine::Image* img = BaseView::Find<Engine::Image>(row, "Img", false);
   const std::string picture = isGoods ? GetAssetName_Goods(game) : GetAssetName_Skin(game, index);
-  if (img) img->SetSprite(RemoteData::RemoteDataControl::Instance().GetGameAsset(game, picture));
+  Common::SetRoundedSprite(img, RemoteData::RemoteDataControl::Instance().GetGameAsset(game, picture));
   if (!isGoods) {
     ordersAheadText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "OrdersAheadText", false));
     ordersWilText = Engine::Handle<Engine::Text>(BaseView::Find<Engine::Text>(row, "OrdersWilText", false));

@@ -9,6 +9,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/routine/Routine.hpp"
+#include "framework/ui/ViewHandle.hpp"
 #include "gift/view/ExchangeRules.hpp"
 
 namespace Engine {
@@ -81,7 +82,9 @@ class GameExchangeItem {
   std::string WriteProgressText(double v, double cur, double target);
   void WriteDeliveryText(int tierKey, double seconds);
 
-  GameExchangeFullView* gameExchangeFullView = nullptr;
+  // The screen whose routines run the row's timers; empty once the screen is deleted (the rows go
+  // with it, and a row's last Close must not reach a screen being torn down).
+  Common::GameCore::MVC::ViewHandleOf<GameExchangeFullView> gameExchangeFullView;
   Engine::Handle<Engine::GameObject> row_;
   int key = 0;
   bool isGoods = false;

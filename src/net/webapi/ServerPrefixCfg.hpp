@@ -18,6 +18,9 @@ class ServerPrefixCfg : public Common::GameCore::AbstractConfig {
 
   static constexpr int kNetworkTimeRow = 1;
   static constexpr int kRemoteDataRow = 3;
+  // The account and lottery servers (AccountWebApi, LotteryWebApi); the game itself calls neither.
+  static constexpr int kAccountRow = 7;
+  static constexpr int kLotteryRow = 8;
 
   int Key() const override { return key; }
   // Scheme and host put in front of every request path.

@@ -1,5 +1,7 @@
 #include "UiFixture.hpp"
 
+#include <cmath>
+
 #include "engine/core/GroupFader.hpp"
 #include "engine/log/Log.hpp"
 
@@ -39,8 +41,8 @@ struct Animators : UiTest {
     dialog->AddComponent<GroupFader>();
     events = &dialog->AddComponent<EventLog>();
     anim = &dialog->AddComponent<Animator>();
-    std::string error;
-    EXPECT_TRUE(anim->Load(nlohmann::json::parse(kDialogAnimator), error)) << error;
+    const Status loaded = anim->Load(nlohmann::json::parse(kDialogAnimator));
+    EXPECT_TRUE(loaded) << loaded.error();
     Frames();
   }
   float FrameScale() { return frame->transform().localScale().x; }
@@ -96,9 +98,9 @@ TEST_F(Animators, PlayJumpsAndBadDefinitionsAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     Animator& other = canvas->AddComponent<Animator>();
-    std::string error;
-    EXPECT_FALSE(other.Load(nlohmann::json::parse(c.json), error));
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    const Status loaded = other.Load(nlohmann::json::parse(c.json));
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(loaded.error().find(c.error), std::string::npos) << loaded.error();
   }
 }
 
@@ -151,6 +153,82 @@ TEST_F(Animators, DefinitionsAddedAfterLoadingAndEventHandlersThatJumpAreFollowe
   runtime.RunFor(0.1);
   EXPECT_EQ(anim->currentStateName(), "Pulse");
   EXPECT_EQ(events->names, (std::vector<std::string>{"Opened"}));
+}
+
+TEST_F(Animators, AClipAtItsEndHoldsAndATriggerStillMovesIt) {
+  auto& held = canvas->AddComponent<Animator>();
+  ASSERT_TRUE(held.Load(nlohmann::json::parse(R"({
+    "defaultState": "Shown", "parameters": [ {"name": "Hide", "type": "trigger"} ],
+    "clips": { "show": { "length": 0.2, "curves": [ {"path": "Dialog/Frame", "property": "scale.y", "keys": [[0, 0], [0.2, 1]]} ] },
+               "hide": { "length": 0.2, "curves": [ {"path": "Dialog/Frame", "property": "scale.y", "keys": [[0, 1], [0.2, 0]]} ] } },
+    "states": [ {"name": "Shown", "clip": "show"}, {"name": "Gone", "clip": "hide"} ],
+    "transitions": [ {"from": "any", "to": "Gone", "conditions": [ {"param": "Hide"} ]} ] })")));
+  anim->Play("Pop", 1);  // the dialog's own animator holds the frame's x scale at 1 and goes idle
+  Frames();
+  runtime.RunFor(0.5);
+  EXPECT_NEAR(frame->transform().localScale().y, 1, 1e-4f);
+  EXPECT_NEAR(held.GetCurrentStateNormalizedTime(), 2.5f, 0.1f) << "the state's time runs on at its end";
+  // Past its end the clip writes nothing more: a scale set from outside stays.
+  frame->transform().SetLocalScale({1, 3, 1});
+  runtime.RunFor(0.2);
+  EXPECT_NEAR(frame->transform().localScale().y, 3, 1e-4f);
+  held.SetTrigger("Hide");
+  Frames();
+  EXPECT_EQ(held.currentStateName(), "Gone");
+  runtime.RunFor(0.3);
+  EXPECT_NEAR(frame->transform().localScale().y, 0, 1e-4f);
+}
+
+// A looping clip whose curve reads back its own time, so the object's x is the clip's phase, and an
+// event half-way through each pass.
+const char* kClockAnimator = R"({
+  "type": "Animator", "defaultState": "Spin",
+  "clips": { "spin": { "length": 1.5, "loop": true,
+                       "curves": [ {"property": "position.x", "keys": [[0, 0], [1.5, 1.5]]} ],
+                       "events": [ {"time": 0.75, "name": "Half"} ] } },
+  "states": [ {"name": "Spin", "clip": "spin"} ]
+})";
+
+struct PassCounter : Component, IAnimationEventHandler {
+  int64_t count = 0;
+  void OnAnimationEvent(const std::string&) override { ++count; }
+};
+
+struct AnimatorClock : UiTest {
+  GameObject* spinner = Node(MakeCanvas("C"), "Spinner", {0, 0}, {10, 10});
+  Animator* anim = nullptr;
+  PassCounter* passes = nullptr;
+  AnimatorClock() {
+    passes = &spinner->AddComponent<PassCounter>();
+    anim = &spinner->AddComponent<Animator>();
+    const Status loaded = anim->Load(nlohmann::json::parse(kClockAnimator));
+    EXPECT_TRUE(loaded) << loaded.error();
+  }
+  float Phase() { return Rt(spinner).anchoredPosition().x; }
+};
+
+TEST_F(AnimatorClock, ALoopingStateKeepsItsPhaseOverAThousandHours) {
+  // Steps of 9.7 s (as a float) cover 1 000 game hours in 371 134 steps, several passes each. The sum of the
+  // steps is exact in a double, so the phase the clip must show is known exactly.
+  const float dt = 9.7f;
+  const int64_t steps = static_cast<int64_t>(1000.0 * 3600.0 / dt);
+  for (int64_t i = 0; i < steps; ++i) anim->Step(dt);
+  const double played = static_cast<double>(steps) * static_cast<double>(dt);
+  const double phase = std::fmod(played, 1.5);
+  EXPECT_NEAR(Phase(), phase, 1e-4);
+  EXPECT_NEAR(anim->GetCurrentStateNormalizedTime(), played / 1.5, played / 1.5 * 1e-6);
+  EXPECT_EQ(passes->count, static_cast<int64_t>(std::floor((played - 0.75) / 1.5)) + 1) << "one event per pass";
+}
+
+TEST_F(AnimatorClock, AWeekOldStateStillMovesEveryFrame) {
+  // 400 000 passes of 1.5 s are about a week; a frame's 1/60 s must still move the clip by 1/60 s.
+  ASSERT_TRUE(anim->Play("Spin", 400000.25f));
+  const float start = Phase();
+  EXPECT_NEAR(start, 0.375, 1e-4);
+  for (int i = 0; i < 30; ++i) anim->Step(1.0f / 60);
+  EXPECT_NEAR(Phase(), start + 0.5, 1e-4);
+  for (int i = 0; i < 60; ++i) anim->Step(1.0f / 60);
+  EXPECT_NEAR(Phase(), std::fmod(start + 1.5, 1.5), 1e-4) << "over the end of a pass it starts the next";
 }
 
 }  // namespace

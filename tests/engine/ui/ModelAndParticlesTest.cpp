@@ -49,15 +49,13 @@ Model MakeModel(GameObject* parent) {
   m.hat->transform().SetLocalPosition({0, 1, 0});
   m.hat->AddComponent<SpriteRenderer>().SetSprite(SolidSprite(50, 50, 0, 0, 255, {0.5f, 0}));
   m.animator = &m.root->AddComponent<Animator>();
-  std::string error;
-  const bool loaded = m.animator->Load(nlohmann::json::parse(R"({
+  const Status loaded = m.animator->Load(nlohmann::json::parse(R"({
       "defaultState": "Idle",
       "parameters": [{"name": "Show", "type": "trigger"}],
       "clips": {"show": {"length": 1, "curves": [{"path": "Body", "property": "scale", "keys": [[0, 0.4], [1, 0.4]]}]}},
       "states": [{"name": "Idle"}, {"name": "Show", "clip": "show"}],
-      "transitions": [{"from": "any", "to": "Show", "conditions": [{"param": "Show"}]}]})"),
-                                     error);
-  EXPECT_TRUE(loaded) << error;
+      "transitions": [{"from": "any", "to": "Show", "conditions": [{"param": "Show"}]}]})"));
+  EXPECT_TRUE(loaded) << loaded.error();
   return m;
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "PrefsFixture.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/log/Log.hpp"
 
 using Common::GameCore::CommonPrefsMgr;
@@ -81,7 +82,7 @@ TEST_F(KillReliability, AcknowledgedWritesSurviveSigkill) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> lifeMs(5, 40);
+  auto lifeMs = [](std::mt19937& gen) { return Engine::Random::IntIn(gen, 5, 41); };
 
   std::array<int64_t, kKeys> floor;  // the value seen after the previous kill: it may only grow
   floor.fill(-1);

@@ -7,7 +7,7 @@
 #include "game/board/CameraMgr.hpp"
 #include "game/board/ResGameMgr.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 
 namespace BoardTest {
 namespace {
@@ -135,7 +135,7 @@ TEST_F(BoardBuild, OpeningTheTwentyFifthGroundRemovesTheSeatAndMergesStopCountin
   EXPECT_FALSE(Board()->seatObj);
   EXPECT_EQ(LiveBoard()[24], std::make_pair(0, 0));
   EXPECT_EQ(StoredBoard()[24], std::make_pair(0, 0));
-  const auto* unlock = Hooks().Last("GameToPlatform.Upload103");
+  const auto* unlock = Trace().Last("GameToPlatform.Upload103");
   ASSERT_NE(unlock, nullptr);
   EXPECT_EQ(unlock->args[0], "unlock_seat");
   EXPECT_EQ(unlock->args[1], "25");
@@ -162,7 +162,7 @@ TEST_F(BoardBuild, RestoredGiftBoxesTakeTheDefaultBuildLevelAndChipsAreCounted) 
   }
   EXPECT_NE(dynamic_cast<Pasture::Game::UnitChip*>(Board()->GetUnit(1)), nullptr);
   EXPECT_EQ(Prefs().Chip_BuildCount(), 1);
-  EXPECT_EQ(Hooks().Last("GameToPlatform.Upload103")->args[0], "merge_chip");
+  EXPECT_EQ(Trace().Last("GameToPlatform.Upload103")->args[0], "merge_chip");
 }
 
 TEST_F(BoardBuild, MergesLeaveAChipOnlyWhenTheGiftFeatureHandsOneOut) {
@@ -183,7 +183,7 @@ TEST_F(BoardBuild, MergesLeaveAChipOnlyWhenTheGiftFeatureHandsOneOut) {
       StoreAnimals({1, 1});
       Prefs().SetPassLevel(c.passLevel);
       Pasture::ABTest::GiftCardABTest::Instance().SetbSwitch(c.abSwitch);
-      Pasture::Hooks::GiftControl::SetHasSkinFragmentCanReward(c.fragment);
+      Pasture::GiftControl::SetHasSkinFragmentCanReward(c.fragment);
     });
     DropAt(1, GroundPos(0));
     EXPECT_EQ(LiveBoard()[1], c.chip ? std::make_pair(kChip, 0) : std::make_pair(0, 0));

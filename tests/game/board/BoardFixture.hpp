@@ -30,7 +30,7 @@
 #include "game/board/GameDataPrefs.hpp"
 #include "game/board/Tables.hpp"
 #include "game/flow/GameScene.hpp"
-#include "game/hooks/HookLog.hpp"
+#include "support/CallLog.hpp"
 #include "game/ui/MainUI.hpp"
 #include "game/ui/language/LanguageText.hpp"
 #include "support/TempDir.hpp"
@@ -73,7 +73,7 @@ class BoardFixture : public ::testing::Test {
     Engine::Device::SetDataPath(data_.Path().string());
     Engine::Device::SetScreenSize(1080, 1920);
     Engine::Input::Reset();
-    Pasture::Hooks::HookLog::Instance().Clear();
+    Pasture::Testing::CallLog::Instance().Clear();
     // The main screen's and the shop's buttons and texts.
     Common::GameCore::RegisterFrameworkWidgets();
     Pasture::RegisterLanguageComponents();
@@ -123,6 +123,8 @@ class BoardFixture : public ::testing::Test {
   }
 
   void MakeRuntime(Engine::DateTime utc = Engine::DateTime::FromParts(2026, 1, 1)) {
+    // The call log listens again after a restart reset the singletons (it keeps counting from there).
+    Trace();
     runtime_ = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>(utc));
     // The game's headless screen at the device's size (1080 x 1920 unless a test set another), not
     // drawn, laid out when input comes.
@@ -178,7 +180,7 @@ class BoardFixture : public ::testing::Test {
   static Pasture::Game::GameControl* Board() { return Pasture::Game::GameControl::Instance(); }
   static Pasture::UI::MainUI* Main() { return Pasture::UI::MainUI::Instance(); }
   static Pasture::Manage::GameDataPrefs& Prefs() { return Pasture::Manage::GameDataPrefs::Instance(); }
-  static Pasture::Hooks::HookLog& Hooks() { return Pasture::Hooks::HookLog::Instance(); }
+  static Pasture::Testing::CallLog& Trace() { return Pasture::Testing::CallLog::Instance(); }
 
   // Stored values written before the board reads them (a board of an earlier session).
   static void StoreBoard(const std::vector<std::pair<int, int>>& typeAndLevel) {

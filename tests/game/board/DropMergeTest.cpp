@@ -12,8 +12,8 @@
 #include "engine/log/Log.hpp"
 #include "game/board/FxMergePool.hpp"
 #include "game/bonus/MergeRewardUI.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/flow/ViewState.hpp"
 
 namespace BoardTest {
 
@@ -136,7 +136,7 @@ TEST_F(DropMerge, APartnerInReachWinsOverAFreeGroundInReach) {
 }
 
 TEST_F(DropMerge, ReleaseEmptiesTheGroundAndPaysTheBaseCostUnlessATutorialStepRuns) {
-  Pasture::Hooks::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
+  Pasture::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
   Launch([] { StoreAnimals({4, 0}); });
   Engine::BigInt before = Prefs().LikeCountBig();
   DropAt(0, GroundPos(0));
@@ -144,12 +144,12 @@ TEST_F(DropMerge, ReleaseEmptiesTheGroundAndPaysTheBaseCostUnlessATutorialStepRu
   EXPECT_EQ(LiveBoard()[0], std::make_pair(0, 0));
   EXPECT_EQ(StoredBoard()[0], std::make_pair(0, 0));
   EXPECT_EQ(Prefs().LikeCountBig() - before, Engine::BigInt(400));
-  const auto* event = Hooks().Last("GameToPlatform.Upload103");
+  const auto* event = Trace().Last("GameToPlatform.Upload103");
   ASSERT_NE(event, nullptr);
   EXPECT_EQ(event->args, (std::vector<std::string>{"animal_release", "1", "4", "", ""}));
 
   NextCase();
-  Pasture::Hooks::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
+  Pasture::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
   Launch([] { StoreAnimals({4, 0}); });
   GuideUI::SetguideType(GuideType::_10);
   before = Prefs().LikeCountBig();
@@ -171,8 +171,8 @@ TEST_F(DropMerge, FirstMergeRaisesThePlayerLevelOpensItsDialogAndHoldsTheEffect)
   Board()->Merge(AnimalOn(0), AnimalOn(1));
   EXPECT_EQ(Prefs().PassLevel(), 2);
   EXPECT_TRUE(Prefs().IsFirstMerge(2, false));
-  EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
-  EXPECT_EQ(Hooks().Count("BornedUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("FirstMergeUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("BornedUI.Open"), 0);
   // The merge's fanfare, then the dialog's own clip as it shows.
   EXPECT_EQ(ClipBeforeLast(), "Audio/merge_first");
   EXPECT_EQ(LastClip(), "Audio/dialog");
@@ -190,8 +190,8 @@ TEST_F(DropMerge, FirstMergeRaisesThePlayerLevelOpensItsDialogAndHoldsTheEffect)
 
   // The second merge into level 2: the bonus dialog is asked; it has no bonus, so the effect plays.
   Board()->Merge(AnimalOn(2), AnimalOn(3));
-  EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
-  EXPECT_EQ(Hooks().Count("BornedUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("FirstMergeUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("BornedUI.Open"), 1);
   EXPECT_EQ(LastClip(), "Audio/merge");
   Run(0.3);
   EXPECT_EQ(pool->index, (effects + 2) % pool->animators.size());
@@ -206,7 +206,7 @@ TEST_F(DropMerge, AFirstMergeBelowThePlayerLevelLeavesTheLevel) {
   const int refreshes = Main()->upLevelRefreshes;
   Board()->Merge(AnimalOn(0), AnimalOn(1));
   EXPECT_EQ(Prefs().PassLevel(), 5);
-  EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("FirstMergeUI.Open"), 1);
   EXPECT_EQ(Main()->upLevelRefreshes, refreshes);
 }
 
@@ -275,18 +275,18 @@ TEST_F(DropMerge, TheNewSeatDialogComesAfterMergeCountMergesAndWaitsForAMergeWit
     Board()->AddUnitObj(AnimalOn(0)->obj_Num, Board()->GetGround(1), false);
   };
   for (int i = 0; i < 3; ++i) mergeOnce();
-  EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("NewSeatUnlockedUI.Open"), 0);
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 3);
 
   // The fourth merge opens a reward dialog: the seat dialog waits.
   RepeatBonusWeights("[1]");  // always diamonds: the bonus dialog opens
   mergeOnce();
-  EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("NewSeatUnlockedUI.Open"), 0);
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 4);
 
   RepeatBonusWeights("[0, 0, 1]");  // always the third entry: no bonus, no dialog
   mergeOnce();
-  EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("NewSeatUnlockedUI.Open"), 1);
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 0);
 }
 
@@ -344,7 +344,7 @@ TEST_F(DropMerge, TheTutorialDragStepPutsTwoLevelOneAnimalsOnTheFirstGroundsAndI
   EXPECT_EQ(StoredBoard()[0], std::make_pair(kObj, 1));
   EXPECT_EQ(StoredBoard()[1], std::make_pair(kObj, 1));
   EXPECT_EQ(GuideUI::guideType(), GuideType::_10);
-  const auto* step = Hooks().Last("GuideUI.SetPos");
+  const auto* step = Trace().Last("GuideUI.SetPos");
   ASSERT_NE(step, nullptr);
   ASSERT_EQ(step->args.size(), 5u);
   // The hole spans both grounds and 1.2 units beyond each, as a share of the canvas width.
@@ -356,8 +356,8 @@ TEST_F(DropMerge, TheTutorialDragStepPutsTwoLevelOneAnimalsOnTheFirstGroundsAndI
   EXPECT_EQ(height, 300);
 
   DropAt(1, GroundPos(0));
-  EXPECT_EQ(Hooks().Count("FirstMergeUI.Open"), 1);
-  EXPECT_EQ(Hooks().Last("GuideUI.ClearGuide")->args[0], "false");
+  EXPECT_EQ(Trace().Count("FirstMergeUI.Open"), 1);
+  EXPECT_EQ(Trace().Last("GuideUI.ClearGuide")->args[0], "false");
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(Faults, AMissingSeatRowCountsMergesButOffersNoGround) {
   Launch([] { StoreAnimals({1, 1}); });
   Board()->Merge(AnimalOn(0), AnimalOn(1));
   EXPECT_EQ(Prefs().Merge_AnimlMergeCount(), 1);
-  EXPECT_EQ(Hooks().Count("NewSeatUnlockedUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("NewSeatUnlockedUI.Open"), 0);
   EXPECT_TRUE(log.Contains("no seat row", LogLevel::Error));
   // The seat's tile has no row either: it shows the default picture.
   EXPECT_EQ(Board()->GetGround(4)->sprite->sprite()->name, "base_Blue");

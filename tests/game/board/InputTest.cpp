@@ -9,7 +9,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/world/Collider.hpp"
 #include "game/flow/GiftCardABTest.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
 
 namespace BoardTest {
 namespace {
@@ -79,13 +79,13 @@ TEST_F(Pointer, AFingerDragsAnAnimalOverTheBoardOntoItsPartner) {
 
 TEST_F(Pointer, APressOverTheInterfaceIsIgnored) {
   Launch([] {
-    Pasture::Hooks::ViewState::SetPointerOverUIQuery([](Vec2) { return true; });
+    Pasture::ViewState::SetPointerOverUIQuery([](Vec2) { return true; });
     StoreAnimals({3, 0, 3});
   });
   Drag(PressPoint(0), Screen(GroundPos(2)));
   EXPECT_EQ(LiveBoard()[0], std::make_pair(kObj, 3));
   EXPECT_EQ(LiveBoard()[2], std::make_pair(kObj, 3));
-  EXPECT_EQ(Hooks().Count("MainUI.MouseDown"), 0);
+  EXPECT_EQ(Trace().Count("MainUI.MouseDown"), 0);
 }
 
 TEST_F(Pointer, TapsOpenGiftBoxesHandOutChipsAndOfferTheSeat) {
@@ -97,18 +97,18 @@ TEST_F(Pointer, TapsOpenGiftBoxesHandOutChipsAndOfferTheSeat) {
   Tap(PressPoint(0));
   EXPECT_EQ(LiveBoard()[0], std::make_pair(kObj, 6));
   EXPECT_EQ(StoredBoard()[0], std::make_pair(kObj, 6));
-  ASSERT_NE(Hooks().Last("GoodChanceUI.Open"), nullptr);
-  EXPECT_EQ(Hooks().Last("GoodChanceUI.Open")->args, (std::vector<std::string>{"ground 0", "6"}));
+  ASSERT_NE(Trace().Last("GoodChanceUI.Open"), nullptr);
+  EXPECT_EQ(Trace().Last("GoodChanceUI.Open")->args, (std::vector<std::string>{"ground 0", "6"}));
 
   Tap(PressPoint(1));
-  EXPECT_EQ(Hooks().Count("ChipsUI.TryOpen"), 1);
+  EXPECT_EQ(Trace().Count("ChipsUI.TryOpen"), 1);
   EXPECT_EQ(LiveBoard()[1], std::make_pair(0, 0));
   EXPECT_EQ(StoredBoard()[1], std::make_pair(0, 0));
 
   Tap(PressPoint(4));
-  EXPECT_EQ(Hooks().Count("MoreSeatUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("MoreSeatUI.Open"), 1);
   std::vector<std::string> clicks;
-  for (const auto& call : Hooks().CallsOf("GameToPlatform.Upload103")) {
+  for (const auto& call : Trace().CallsOf("GameToPlatform.Upload103")) {
     if (call.args[0] == "all_button_click") clicks.push_back(call.args[2]);
   }
   EXPECT_EQ(clicks, (std::vector<std::string>{"UnitGift_Click", "UnitChip_Click", "UnitSeat_Click"}));
@@ -124,7 +124,7 @@ TEST_F(Pointer, AReleaseAwayFromThePressedUnitIsNoTap) {
   Input::InjectPointerUp(Screen(GroundPos(3)));
   Frames(1);
   EXPECT_EQ(LiveBoard()[0], std::make_pair(kGift, 0));
-  EXPECT_EQ(Hooks().Count("GoodChanceUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("GoodChanceUI.Open"), 0);
 }
 
 TEST_F(Pointer, TheFirstStartDialogThatAppliesOpens) {
@@ -148,14 +148,14 @@ TEST_F(Pointer, TheFirstStartDialogThatAppliesOpens) {
       Prefs().SetGuide_PlayerGame(c.mergeGuideDone);
       Pasture::ABTest::GiftCardABTest::Instance().SetbSwitch(c.giftCards);
     });
-    EXPECT_EQ(Hooks().Count(c.opened), 0);
+    EXPECT_EQ(Trace().Count(c.opened), 0);
     Run(0.25);
-    EXPECT_EQ(Hooks().Count(c.opened), 1);
-    EXPECT_EQ(Hooks().Count("GiftPackUI.Open") + Hooks().Count("GuideUI.StartGameGiftGuide") +
-                  Hooks().Count("GuideUI.StartPlayerGameGuide") + (Common::GameCore::UIMgr::GetState<Pasture::UI::WelcomeBackUI>() == Common::GameCore::MVC::EViewState::Open ? 1 : 0),
+    EXPECT_EQ(Trace().Count(c.opened), 1);
+    EXPECT_EQ(Trace().Count("GiftPackUI.Open") + Trace().Count("GuideUI.StartGameGiftGuide") +
+                  Trace().Count("GuideUI.StartPlayerGameGuide") + (Common::GameCore::UIMgr::GetState<Pasture::UI::WelcomeBackUI>() == Common::GameCore::MVC::EViewState::Open ? 1 : 0),
               1);
-    EXPECT_EQ(Hooks().Count("GameToPlatform.EnterMainScene"), 1);
-    EXPECT_EQ(Hooks().Count("HandGuideUI.Open"), 1);
+    EXPECT_EQ(Trace().Count("GameToPlatform.EnterMainScene"), 1);
+    EXPECT_EQ(Trace().Count("HandGuideUI.Open"), 1);
     NextCase();
   }
 }

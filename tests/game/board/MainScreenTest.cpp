@@ -14,8 +14,8 @@
 #include "framework/resources/ObjectPool.hpp"
 #include "framework/resources/ResMgr.hpp"
 #include "framework/ui/UIMgr.hpp"
-#include "game/hooks/GuideUI.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/tutorial/GuideUI.hpp"
+#include "game/flow/ViewState.hpp"
 #include "game/ui/SettingUI.hpp"
 
 namespace BoardTest {
@@ -326,7 +326,7 @@ TEST_F(MainScreen, AnOpenDialogIsSeenByTheBoardAndPausesAutomaticMerging) {
     StoreAnimals({1, 1});
     Prefs().SetTime_AutoMerge(60);
   });
-  using Pasture::Hooks::ViewState;
+  using Pasture::ViewState;
   EXPECT_FALSE(ViewState::IsDialogOpen());
   Pasture::UI::RegisterSettingUI();
   auto* settings = Common::GameCore::UIMgr::GetView<Pasture::UI::SettingUI>();

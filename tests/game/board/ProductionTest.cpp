@@ -8,7 +8,7 @@
 #include "game/rewards/WelcomeBackUI.hpp"
 #include "engine/core/World.hpp"
 #include "game/board/TimeControl.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
 
 namespace BoardTest {
 namespace {
@@ -158,7 +158,7 @@ TEST_F(Production, GoingToTheBackgroundSpendsBoostTimeOnReturn) {
 TEST_F(Production, AutomaticMergingStandsStillWhileADialogIsOpen) {
   bool dialog = true;
   Launch([&] {
-    Pasture::Hooks::ViewState::SetDialogOpenQuery([&] { return dialog; });
+    Pasture::ViewState::SetDialogOpenQuery([&] { return dialog; });
     StoreAnimals({2, 2, 2, 2});
     Prefs().SetTime_AutoMerge(10);
   });

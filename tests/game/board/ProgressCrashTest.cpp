@@ -12,7 +12,7 @@
 #include "framework/store/CommonPrefsMgr.hpp"
 #include "game/board/TimeControl.hpp"
 #include "game/board/Units.hpp"
-#include "game/hooks/ViewState.hpp"
+#include "game/flow/ViewState.hpp"
 #include "support/CrashingStore.hpp"
 
 namespace BoardTest {
@@ -99,7 +99,7 @@ TEST_F(ProgressCrash, EveryKillPointOfAnActionLeavesTheStateBeforeOrAfterIt) {
     // action, plays on, relaunches on the file and tells what the new run sees.
     auto play = [&](int64_t killAt, bool act, int64_t* writes) {
       NextCase(base);
-      Pasture::Hooks::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
+      Pasture::ViewState::SetReleaseButtonQuery([](Engine::Vec2) { return true; });
       CrashingStore* store = InstallCrashingStore();
       Launch(c.store);
       Frames(3);

@@ -11,7 +11,7 @@
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/Utils.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
 #include "game/seat/SeatUI.hpp"
 #include "game/shop/ShopUI.hpp"
@@ -64,7 +64,7 @@ class Shop : public BoardFixture {
   // Statistics events of one kind, as (statisticsObject, entrance).
   static std::vector<std::pair<std::string, std::string>> Events(const std::string& op) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& call : Hooks().CallsOf("GameToPlatform.Upload103")) {
+    for (const auto& call : Trace().CallsOf("GameToPlatform.Upload103")) {
       if (call.args[0] == op) out.push_back({call.args[1], call.args[2]});
     }
     return out;
@@ -249,8 +249,8 @@ TEST_F(Shop, AFullBoardOffersANewGroundAndThePurchaseCompletesAtTheShownPriceOnl
   });
   ShopUI* shop = OpenShop();
   shop->ItemOf(5)->Click(nullptr);
-  EXPECT_EQ(Hooks().Count("MoreSeatUI.Open"), 1);
-  EXPECT_EQ(Hooks().Last("MoreSeatUI.Open")->args[0], "callback");
+  EXPECT_EQ(Trace().Count("MoreSeatUI.Open"), 1);
+  EXPECT_EQ(Trace().Last("MoreSeatUI.Open")->args[0], "callback");
   EXPECT_TRUE(shop->IsClosing());
   EXPECT_EQ(Prefs().LikeCountBig(), BigInt(10000));
   // Meanwhile the price moved (a purchase elsewhere); the seat dialog won no ground: nothing happens.
@@ -279,10 +279,10 @@ TEST_F(Shop, AFullBoardWithEveryGroundOpenIsRefusedWithItsToast) {
   ASSERT_EQ(Animals(), 25);
   OpenShop()->ItemOf(5)->Click(nullptr);
   EXPECT_EQ(LastToast(), "full");
-  EXPECT_EQ(Hooks().Count("MoreSeatUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("MoreSeatUI.Open"), 0);
   // The quick purchase says the same.
   Main()->OnQuickPurchaseClick();
-  EXPECT_EQ(Hooks().Count("MoreSeatUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("MoreSeatUI.Open"), 0);
   EXPECT_EQ(ToastRequests(), 2u);
   EXPECT_EQ(Prefs().LikeCountBig(), BigInt(10000));
 }
@@ -335,8 +335,8 @@ TEST_F(Shop, TheQuickPurchaseBuysItsOfferAndRenewsIt) {
   Press(MainUI::kQuickPurchaseBt);
   EXPECT_EQ(Animals(), 4);
   Press(MainUI::kQuickPurchaseBt);
-  EXPECT_EQ(Hooks().Count("MoreSeatUI.Open"), 1);
-  EXPECT_EQ(Hooks().Last("MoreSeatUI.Open")->args[0], "none");
+  EXPECT_EQ(Trace().Count("MoreSeatUI.Open"), 1);
+  EXPECT_EQ(Trace().Last("MoreSeatUI.Open")->args[0], "none");
 }
 
 TEST_F(Shop, LockedFeaturesAreGreyAndSayFromWhichLevelTheyOpen) {
@@ -384,7 +384,7 @@ TEST_F(Shop, LockedFeaturesAreGreyAndSayFromWhichLevelTheyOpen) {
   // A full online timer opens its bonus.
   Main()->onlineTime = Main()->maxOnlineTime;
   Press(MainUI::kOnLineBt);
-  EXPECT_EQ(Hooks().Count("OnlineBounsUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("OnlineBounsUI.Open"), 1);
 }
 
 TEST_F(Shop, TheOutputTapDuringTheTutorialMakesTheFirstPurchaseAffordable) {
@@ -410,6 +410,10 @@ TEST_F(Shop, TheOutputTapDuringTheTutorialMakesTheFirstPurchaseAffordable) {
   EXPECT_EQ(Prefs().LikeCountBig(), price + BigInt(5));
   // The quick purchase in step 13 ends the tutorial.
   Press(MainUI::kQuickPurchaseBt);
+  EXPECT_TRUE(Prefs().Guide_PlayerGame());
+  // The step ends when the guide has opened up and closed.
+  EXPECT_EQ(Pasture::UI::GuideUI::guideType(), Pasture::UI::GuideType::_13);
+  Run(0.3);
   EXPECT_EQ(Pasture::UI::GuideUI::guideType(), Pasture::UI::GuideType::None);
   EXPECT_TRUE(Prefs().Guide_PlayerGame());
 }

@@ -39,7 +39,7 @@ class Chips : public BoardFixture {
   }
   static std::vector<std::vector<std::string>> ChipEvents() {
     std::vector<std::vector<std::string>> out;
-    for (const auto& call : Hooks().CallsOf("GameToPlatform.Upload103")) {
+    for (const auto& call : Trace().CallsOf("GameToPlatform.Upload103")) {
       if (call.args[0] == "get_chip") out.push_back({call.args[1], call.args[2], call.args[3]});
     }
     return out;
@@ -82,7 +82,7 @@ TEST_F(Chips, OneEntryShowsOneCardThreeEntriesScaleAndSoundInTurn) {
   chips->Claim();
   Run(1);
 
-  Hooks().Clear();
+  Trace().Clear();
   chips->OpenWith({{1, 1}, {2, 2}, {3, 3}});
   EXPECT_FLOAT_EQ(chips->root()->Find("Panel/Content")->transform().localScale().x, ChipsUI::kThreeCardScale);
   EXPECT_EQ(ChipEvents().size(), 3u);
@@ -145,7 +145,7 @@ TEST_F(Chips, ClaimIsTakenOnceAndTheCloseFliesEveryCardIn) {
   chips->Back();
   Run(1);
   int claims = 0;
-  for (const auto& call : Hooks().CallsOf("GameToPlatform.Upload103")) claims += call.args[0] == "all_button_click" && call.args[2] == "Chip_Claim";
+  for (const auto& call : Trace().CallsOf("GameToPlatform.Upload103")) claims += call.args[0] == "all_button_click" && call.args[2] == "Chip_Claim";
   EXPECT_EQ(claims, 1);
   EXPECT_NE(UIMgr::GetState<ChipsUI>(), Common::GameCore::MVC::EViewState::Open);
 }

@@ -61,7 +61,7 @@ class RewardDialogs : public BoardFixture {
   // Statistics events of one kind, as their fields (object, entrance, tab).
   static std::vector<std::vector<std::string>> Events(const std::string& op) {
     std::vector<std::vector<std::string>> out;
-    for (const auto& call : Hooks().CallsOf("GameToPlatform.Upload103")) {
+    for (const auto& call : Trace().CallsOf("GameToPlatform.Upload103")) {
       if (call.args.size() >= 4 && call.args[0] == op) out.push_back({call.args[1], call.args[2], call.args[3]});
     }
     return out;

@@ -409,6 +409,14 @@ TEST_F(GameData, LikesKeepTheirDigitsAndOnlyTheRefreshingSetterRefreshes) {
   GameDataPrefs::SetLikeRefreshHook({});
   Data().SetLikeCountBig(BigInt(3));
   EXPECT_EQ(Data().LikeCountBig_NoRefresh(), BigInt(3));
+  // The likes last written are not parsed again, but the store's text decides: one written there
+  // directly is read, and a negative one still reads as none.
+  Prefs().SetString("LikeCount", "42");
+  EXPECT_EQ(Data().LikeCountBig(), BigInt(42));
+  Data().SetLikeCountBig_NoRefresh(BigInt(-5));
+  Engine::LogCapture log;
+  EXPECT_EQ(Data().LikeCountBig(), BigInt(0));
+  EXPECT_EQ(Data().LikeCountBig_NoRefresh(), BigInt(0));
 }
 
 TEST_F(GameData, DayKeyTurnsAtUniversalMidnightInEveryZone) {

@@ -2,12 +2,12 @@
 
 #include "DataFixture.hpp"
 #include "framework/config/ConfigMgr.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/store/GameGiftPrefs.hpp"
 
 using DataTest::DataFixture;
-using Pasture::Hooks::GiftControl;
+using Pasture::GiftControl;
 
 namespace {
 

@@ -39,8 +39,8 @@
 #include "game/flow/GameMgr.hpp"
 #include "game/flow/GameToPlatform.hpp"
 #include "game/flow/PlatformToGame.hpp"
-#include "game/startup/InitMgr.hpp"
-#include "game/startup/StoreAside.hpp"
+#include "framework/core/InitMgr.hpp"
+#include "framework/store/StoreAside.hpp"
 #include "host/CrashReporter.hpp"
 #include "host/HostBridge.hpp"
 #include "support/TempDir.hpp"
@@ -282,7 +282,7 @@ TEST_F(Bridge, AnotherDevicesStoreIsMovedAsideNotLost) {
 
   // The old store is whole in the moved-aside folder.
   std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(Pasture::Mgr::StoreAside::Folder())) files.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(Common::GameCore::StoreAside::Folder())) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u);
   Engine::SqliteStore aside(files[0].string());
   const std::vector<std::string> liveKeys = Engine::PlayerStore::Instance().Keys();

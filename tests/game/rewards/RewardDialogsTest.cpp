@@ -10,7 +10,7 @@
 #include "framework/ui/UIMgr.hpp"
 #include "framework/ui/widgets/UIButton.hpp"
 #include "game/board/TimeControl.hpp"
-#include "game/hooks/GuideUI.hpp"
+#include "game/tutorial/GuideUI.hpp"
 #include "game/flow/PlatformToGame.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
@@ -93,7 +93,7 @@ class Rewards : public BoardFixture {
   static void AnswerVideo(const std::string& code) { Pasture::HostAnswers::Instance().Response("103:" + code); }
   static std::vector<std::vector<std::string>> Events(const std::string& op) {
     std::vector<std::vector<std::string>> out;
-    for (const auto& call : Hooks().CallsOf("GameToPlatform.Upload103")) {
+    for (const auto& call : Trace().CallsOf("GameToPlatform.Upload103")) {
       if (call.args[0] == op) out.push_back(call.args);
     }
     return out;
@@ -423,7 +423,7 @@ TEST_F(Rewards, NewAnimalCarriesTheMergeTutorialFromItsClaimToTheNextStep) {
     NextCase();
     Start(ThirdNewAnimal);
     GuideUI::SetguideType(c.step);
-    Hooks().Clear();
+    Trace().Clear();
     NewAnimalUI::Open(2, nullptr);
     auto* view = UIMgr::GetView<NewAnimalUI>();
     ASSERT_TRUE(view->IsShown());
@@ -435,14 +435,14 @@ TEST_F(Rewards, NewAnimalCarriesTheMergeTutorialFromItsClaimToTheNextStep) {
       Run(0.5);
     }
     size_t pointers = 0;
-    for (const auto& call : Hooks().CallsOf("GuideUI.SetPos")) pointers += call.args[0] == std::to_string(static_cast<int>(GuideType::_11));
+    for (const auto& call : Trace().CallsOf("GuideUI.SetPos")) pointers += call.args[0] == std::to_string(static_cast<int>(GuideType::_11));
     EXPECT_EQ(pointers, c.pointsAtClaim ? 1u : 0u);
     if (c.pointsAtClaim) EXPECT_EQ(GuideUI::guideType(), GuideType::_11);
     if (c.close == Close::Claim) Press(view, NewAnimalUI::kClaimBt);
     if (c.close == Close::Back) view->Back();
     Run(1.5);
     EXPECT_FALSE(view->IsShown());
-    EXPECT_EQ(Hooks().CallsOf("GuideUI.ClearGuide").size(), c.clears ? 1u : 0u);
+    EXPECT_EQ(Trace().CallsOf("GuideUI.ClearGuide").size(), c.clears ? 1u : 0u);
     EXPECT_EQ(GuideUI::guideType(), c.after);
     EXPECT_EQ(Prefs().CoinCountBig(), 4) << "the claim alone pays the first multiplier";
     GuideUI::SetguideType(GuideType::None);
@@ -519,13 +519,13 @@ TEST_F(Rewards, FlyBoxFliesAfterItsWaitAndAnUntappedBoxDoesNotCount) {
   EXPECT_FALSE(box.Flying()) << "flew away";
   EXPECT_TRUE(box.isCDing) << "the next wait runs";
   EXPECT_EQ(Prefs().Day_FlyBoxGetRwardCount(), 1);
-  EXPECT_EQ(Hooks().Count("LuckyBounsUI.Open"), 0);
+  EXPECT_EQ(Trace().Count("LuckyBounsUI.Open"), 0);
   // The next box, tapped twice: the bonus opens once with the box's stage and kind.
   Run(61);
   ASSERT_TRUE(box.Flying());
   box.Click(nullptr);
   box.Click(nullptr);
-  EXPECT_EQ(Hooks().Count("LuckyBounsUI.Open"), 1);
+  EXPECT_EQ(Trace().Count("LuckyBounsUI.Open"), 1);
   EXPECT_EQ(box.weightIndex, 1);
   EXPECT_FALSE(box.Flying());
   EXPECT_TRUE(box.isCDing);

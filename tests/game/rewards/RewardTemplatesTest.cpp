@@ -10,7 +10,7 @@
 
 #include "engine/resources/Assets.hpp"
 #include "framework/config/ConfigMgr.hpp"
-#include "game/hooks/GameGiftControl.hpp"
+#include "game/flow/GiftControl.hpp"
 #include "game/rewards/AutoMergeUI.hpp"
 #include "game/rewards/DoubelLikesUI.hpp"
 #include "game/rewards/NewAnimalUI.hpp"
@@ -99,7 +99,7 @@ TEST_F(RewardTemplates, ShippedGiftSettingsOpenTheWheelFromTheSecondAndTheVideoF
       {9, false, {true, true}},   {2, true, {false, false}}, {3, true, {false, true}},
   };
   for (bool giftSwitch : {true, false}) {
-    Pasture::Hooks::GiftControl::SetSwitch(giftSwitch);
+    Pasture::GiftControl::SetSwitch(giftSwitch);
     for (const Case& c : cases) {
       const WheelChoice got = NewAnimalWheelFor(c.count, c.tutorial);
       const std::string what = "opening " + std::to_string(c.count) + (c.tutorial ? " in a tutorial" : "") +

@@ -58,7 +58,14 @@ TEST_F(ShippedGiftContent, EveryGameHasItsPicturesSkinsAndTexts) {
       qualities.insert(skin->quality);
       EXPECT_EQ(skin->weight.size(), tiers) << skin->id;
       EXPECT_LE(static_cast<size_t>(skin->index), assets->imgCard.size()) << skin->id;
-      EXPECT_NE(Cfg().GetConfig<GameLanguageCfg>(skin->skinName), nullptr) << skin->id;
+      const GameLanguageCfg* name = Cfg().GetConfig<GameLanguageCfg>(skin->skinName);
+      ASSERT_NE(name, nullptr) << skin->id;
+      // The partner game's name is a name, the outfit's is a word: every language has its own.
+      for (const std::string* column : {&name->jp, &name->cn, &name->de, &name->fr, &name->es, &name->pt, &name->ru,
+                                        &name->th, &name->tw}) {
+        EXPECT_FALSE(column->empty()) << skin->id;
+        EXPECT_NE(*column, name->en) << skin->id << " reads English";
+      }
     }
     EXPECT_EQ(qualities, (std::set<int>{1, 2, 3}));
   }

@@ -226,6 +226,43 @@ TEST_F(GiftRemote, PackIsDownloadedUnpackedAndCachedByPackAndPictureName) {
   EXPECT_NE(Remote().GetGameAsset(3, "banner_3"), nullptr);
 }
 
+TEST_F(GiftRemote, PackPicturesAreDecodedWhenFirstShownAndDroppedWhenNothingShowsThem) {
+  // One real picture and one file that is not a picture at all.
+  Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}, {"pack_3/notes.png", "not a picture"}}));
+  ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
+  ASSERT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+  EXPECT_FALSE(Remote().IsDecoded("pack_3/banner_3")) << "loading a pack decodes none of its pictures";
+
+  Engine::SpritePtr shown = Remote().GetGameAsset(3, "banner_3");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(Remote().IsDecoded("pack_3/banner_3"));
+  EXPECT_EQ(Remote().GetGameAsset(3, "banner_3"), shown) << "decoded once";
+  {
+    Engine::LogCapture log;
+    EXPECT_EQ(Remote().GetGameAsset(3, "notes"), nullptr);
+  }
+
+  // Still shown: a drop keeps it.
+  Remote().DropUnusedPictures();
+  for (int i = 0; i < 3; ++i) runtime->Frame();
+  EXPECT_EQ(Remote().GetGameAsset(3, "banner_3"), shown);
+
+  shown.reset();
+  Remote().DropUnusedPictures();
+  EXPECT_TRUE(Remote().IsDecoded("pack_3/banner_3")) << "dropped from the next frame, when a closed screen's objects are gone";
+  FramesUntil([] { return !Remote().IsDecoded("pack_3/banner_3"); });
+  EXPECT_FALSE(Remote().IsDecoded("pack_3/banner_3"));
+  EXPECT_NE(Remote().GetGameAsset(3, "banner_3"), nullptr) << "decoded again when asked for again";
+}
+
+TEST_F(GiftRemote, APackFolderWithoutPicturesIsNotLoaded) {
+  Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/readme.png", "plain text"}}));
+  ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
+  Engine::LogCapture log;
+  EXPECT_FALSE(Await(Remote().LoadPackge("pack_3")).value_or(true));
+  EXPECT_EQ(Remote().GetGameAsset(3, "readme"), nullptr);
+}
+
 TEST_F(GiftRemote, RefusedPackResolvesFalseAndLeavesNothingBehind) {
   std::string hostile = GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}, {"pack_3/x.png", "x"}});
   hostile.replace(hostile.find("x.png"), 5, "../..");  // the second path becomes pack_3/../..

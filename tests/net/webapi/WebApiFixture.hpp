@@ -161,6 +161,7 @@ class WebApiTest : public ::testing::Test {
       std::lock_guard lock(logMutex_);
       serverLog_.push_back(line);
     };
+    if (configureServer) configureServer(options);
     server_ = std::make_unique<Pasture::Server::LocalServer>(std::move(options));
     ASSERT_TRUE(server_->Start());
   }
@@ -218,6 +219,8 @@ class WebApiTest : public ::testing::Test {
     for (int i = 0; i < 5; ++i) Frame();
   }
 
+  // Runs on the options of every server StartServer starts (services, limits).
+  std::function<void(Pasture::Server::ServerOptions&)> configureServer;
   std::atomic<int64_t> serverShiftMs{0};
   std::atomic<int64_t> serverFixedMs{0};
   ScriptedFace face;

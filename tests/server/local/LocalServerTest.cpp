@@ -16,6 +16,8 @@
 #include "server/EmbeddedServer.hpp"
 #include "server/LocalServer.hpp"
 #include "RawClient.hpp"
+#include "RedisProcess.hpp"
+#include "server/ReplayStore.hpp"
 #include "support/TempDir.hpp"
 
 using Pasture::Server::LocalServer;
@@ -273,9 +275,10 @@ TEST_F(Server, LogsOneLinePerRequestWithoutSecrets) {
 
 // ---- what one peer can make the server hold or write
 
-// A GET with the given header lines after the request line, as a raw request.
+// A GET with the given header lines after the request line, as a raw request that closes its
+// connection after the answer (the tests read up to the close).
 std::string RawGet(const std::string& target, const std::string& headerLines, const std::string& body = {}) {
-  std::string r = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headerLines;
+  std::string r = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headerLines;
   if (!body.empty()) r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   return r + "\r\n" + body;
 }
@@ -399,7 +402,8 @@ TEST_F(Server, GetBodiesAreReadAndCheckedAndOtherMethodsOfKnownPathsAnswer405) {
   };
   for (const Case& c : cases) {
     PastureTest::RawConnection conn(server_->Port());
-    conn.Send(std::string(c.method) + " " + c.path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}");
+    conn.Send(std::string(c.method) + " " + c.path +
+              " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
     std::string answer = conn.ReadAll();
     EXPECT_EQ(PastureTest::StatusOf(answer), c.status) << c.method << " " << c.path << ": " << answer;
     if (c.status == 405) EXPECT_NE(answer.find("Allow: GET, HEAD"), std::string::npos) << answer;
@@ -568,3 +572,196 @@ TEST(ServerQueuedLog, EveryBatchIsWrittenOnceByTheNextFlush) {
 }
 
 }  // namespace
+
+// ---- kept connections
+
+TEST_F(Server, ConnectionsStayOpenAndAnswerPipelinedRequestsInOrder) {
+  const std::string time = "GET /adv_time/time/getCurrentTime HTTP/1.1\r\nHost: x\r\n\r\n";
+  {
+    PastureTest::RawConnection conn(server_->Port());
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(conn.Send(time));
+      const std::string answer = conn.ReadAnswer();
+      EXPECT_EQ(PastureTest::StatusOf(answer), 200) << i << ": " << answer;
+      EXPECT_NE(answer.find("Connection: keep-alive"), std::string::npos) << answer;
+    }
+  }
+  {
+    // Three requests in one write, the second refused, the last closing: three answers in order.
+    PastureTest::RawConnection conn(server_->Port());
+    ASSERT_TRUE(conn.Send(time + "GET /no/such/path HTTP/1.1\r\nHost: x\r\n\r\n" +
+                          "HEAD /adv_time/time/getCurrentTime HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string all = conn.ReadAll();
+    std::vector<int> statuses;
+    for (size_t at = all.find("HTTP/1.1 "); at != std::string::npos; at = all.find("HTTP/1.1 ", at + 1)) {
+      statuses.push_back(std::atoi(all.c_str() + at + 9));
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 404, 200})) << all;
+    EXPECT_NE(all.rfind("Connection: close"), std::string::npos) << all;
+    EXPECT_EQ(all.substr(all.size() - 4), "\r\n\r\n") << "a HEAD answer has no body";
+  }
+  struct Case {
+    const char* request;
+    bool kept;
+  } cases[] = {
+      {"GET /adv_time/time/getCurrentTime HTTP/1.0\r\n\r\n", false},
+      {"GET /adv_time/time/getCurrentTime HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true},
+      {"GET /adv_time/time/getCurrentTime HTTP/1.1\r\nConnection: keep-alive, close\r\n\r\n", false},
+      {"GET /adv_time/time/getCurrentTime HTTP/1.1\r\nConnection: Upgrade\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    PastureTest::RawConnection conn(server_->Port());
+    ASSERT_TRUE(conn.Send(c.request));
+    const std::string answer = conn.ReadAnswer();
+    EXPECT_EQ(PastureTest::StatusOf(answer), 200) << c.request;
+    EXPECT_EQ(answer.find("Connection: keep-alive") != std::string::npos, c.kept) << c.request << answer;
+    // A closed connection reads its end at once; a kept one answers again.
+    ASSERT_EQ(conn.Send(time) && !conn.ReadAnswer().empty(), c.kept) << c.request;
+  }
+}
+
+class ServerWithShortKeepAlive : public Server {
+ protected:
+  void Customize(ServerOptions& o) override {
+    o.limits.keepAliveIdleMs = 200;
+    o.limits.maxRequestsPerConnection = 3;
+  }
+};
+
+TEST_F(ServerWithShortKeepAlive, KeptConnectionsEndAfterTheirIdleTimeAndTheirLastRequest) {
+  const std::string time = "GET /adv_time/time/getCurrentTime HTTP/1.1\r\nHost: x\r\n\r\n";
+  {
+    PastureTest::RawConnection conn(server_->Port());
+    std::vector<std::string> answers;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(conn.Send(time));
+      answers.push_back(conn.ReadAnswer());
+    }
+    EXPECT_NE(answers[1].find("Connection: keep-alive"), std::string::npos) << answers[1];
+    EXPECT_NE(answers[2].find("Connection: close"), std::string::npos) << "the third of three: " << answers[2];
+    EXPECT_EQ(conn.ReadAll(), "");
+  }
+  PastureTest::RawConnection idle(server_->Port());
+  ASSERT_TRUE(idle.Send(time));
+  ASSERT_EQ(PastureTest::StatusOf(idle.ReadAnswer()), 200);
+  // Nothing more is sent: the server closes the connection after its idle time. Had the read only
+  // given up on its own time-out, the server would still hold the connection.
+  EXPECT_EQ(idle.ReadAll(), "");
+  EXPECT_EQ(server_->OpenConnections(), 0u);
+}
+
+// ---- caching
+
+TEST_F(Server, AnswersCarryValidatorsAndAMatchingOneAnswers304) {
+  auto first = client_->Get("/static/logo.png");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 200);
+  const std::string etag = first->get_header_value("ETag");
+  ASSERT_FALSE(etag.empty());
+  EXPECT_EQ(first->get_header_value("Cache-Control"), "public, max-age=300");
+  struct Case {
+    std::string ifNoneMatch;
+    int status;
+  } cases[] = {
+      {etag, 304}, {"W/" + etag, 304}, {"\"other\", " + etag, 304}, {"*", 304}, {"\"other\"", 200}, {"", 200},
+  };
+  for (const Case& c : cases) {
+    httplib::Headers h;
+    if (!c.ifNoneMatch.empty()) h.emplace("If-None-Match", c.ifNoneMatch);
+    auto r = client_->Get("/static/logo.png", h);
+    ASSERT_TRUE(r) << c.ifNoneMatch;
+    EXPECT_EQ(r->status, c.status) << c.ifNoneMatch;
+    EXPECT_EQ(r->get_header_value("ETag"), etag) << c.ifNoneMatch;
+    EXPECT_EQ(r->body, c.status == 304 ? "" : "png-bytes") << c.ifNoneMatch;
+  }
+  // A signed answer is for one client: cacheable only to be revalidated, and every request is signed
+  // anew (a replay is refused before any validator is looked at).
+  auto v4 = SignedGet("/api/v4/configurations", "config_names=game_version");
+  ASSERT_TRUE(v4);
+  EXPECT_EQ(v4->get_header_value("Cache-Control"), "private, no-cache");
+  const std::string signedTag = v4->get_header_value("ETag");
+  ++now_;
+  const std::string q = Query("config_names=game_version", now_);
+  httplib::Headers h{{"X-Auth-Token", Sign("/api/v4/configurations", q)}, {"If-None-Match", signedTag}};
+  auto again = client_->Get(("/api/v4/configurations?" + q).c_str(), h);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 304);
+  EXPECT_EQ(again->body, "");
+}
+
+TEST_F(Server, APublicFileHeldInMemoryFollowsItsFileWithinASecond) {
+  ASSERT_EQ(client_->Get("/static/logo.png")->body, "png-bytes");
+  ASSERT_EQ(client_->Get("/static/logo.png")->body, "png-bytes");  // from the copy
+  PastureTest::WriteFile(content_.Path() / "static" / "logo.png", "new-bytes");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(client_->Get("/static/logo.png")->body, "new-bytes");
+  std::filesystem::remove(content_.Path() / "static" / "logo.png");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(client_->Get("/static/logo.png")->status, 404);
+}
+
+// ---- a replay store shared through Redis
+
+class ServersOnOneRedis : public Server {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(redis_.Ok()) << "redis-server must be installed (scripts/install-deps.sh)";
+    Server::SetUp();
+  }
+  void Customize(ServerOptions& o) override { o.replayStore = redis_.Url(); }
+
+  PastureTest::RedisProcess redis_;
+};
+
+TEST_F(ServersOnOneRedis, ARequestAcceptedByOneInstanceIsAReplayForTheOtherAndNothingPassesWithoutRedis) {
+  ServerOptions other;
+  other.contentDir = content_.Path().string();
+  other.keys = keys_;
+  other.clockMs = [this] { return now_.load(); };
+  other.onLog = [](const std::string&) {};
+  other.replayStore = redis_.Url();
+  LocalServer second(std::move(other));
+  ASSERT_TRUE(second.Start());
+  httplib::Client secondClient("127.0.0.1", second.Port());
+  secondClient.set_url_encode(false);
+
+  const std::string path = "/api/v4/configurations";
+  const std::string q = Query("config_names=game_version", now_);
+  const httplib::Headers h{{"X-Auth-Token", Sign(path, q)}};
+  auto accepted = client_->Get((path + "?" + q).c_str(), h);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->status, 200);
+  for (httplib::Client* c : {client_.get(), &secondClient}) {
+    auto replay = c->Get((path + "?" + q).c_str(), h);
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->status, 401);
+    EXPECT_EQ(Error(replay), "replayed request");
+  }
+  // A fresh request is new to both.
+  ++now_;
+  EXPECT_EQ(SignedGet(path, "config_names=game_version")->status, 200);
+
+  redis_.Stop();
+  for (int i = 0; i < 2; ++i) {
+    ++now_;
+    auto refused = SignedGet(path, "config_names=game_version");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503) << "fails closed";
+    EXPECT_EQ(Error(refused), "replay store unavailable");
+  }
+  EXPECT_EQ(client_->Get("/adv_time/time/getCurrentTime")->status, 200) << "unsigned answers go on";
+}
+
+TEST(ReplayStoreSetting, OnlyMemoryAndRedisAddressesAreStores) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {{"", true},          {"memory", true},           {"redis://127.0.0.1:6379", true},
+               {"redis://h:0", false}, {"redis://:6379", false}, {"redis://h:99999", false},
+               {"redis://h", false}, {"http://h:1", false},     {"memcached", false}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(Pasture::Server::MakeReplayStore(c.url, 10, 1000, error) != nullptr, c.ok) << c.url;
+    EXPECT_EQ(error.empty(), c.ok) << c.url;
+  }
+}

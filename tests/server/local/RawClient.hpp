@@ -52,6 +52,44 @@ class RawConnection {
     }
     return out;
   }
+  // One answer of a kept connection: the head, then as many body bytes as it announces ("" when the
+  // peer closes or the time-out passes first). Bytes past it stay for the next call.
+  std::string ReadAnswer() {
+    char buf[4096];
+    while (fd_ >= 0) {
+      const size_t headEnd = pending_.find("\r\n\r\n");
+      if (headEnd != std::string::npos) {
+        size_t length = 0;
+        const size_t at = pending_.find("Content-Length: ");
+        if (at != std::string::npos && at < headEnd) length = std::stoul(pending_.substr(at + 16));
+        if (pending_.size() >= headEnd + 4 + length) {
+          std::string answer = pending_.substr(0, headEnd + 4 + length);
+          pending_.erase(0, answer.size());
+          return answer;
+        }
+      }
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      pending_.append(buf, static_cast<size_t>(n));
+    }
+    return {};
+  }
+  // One line without its CR LF ("" on a close or time-out first).
+  std::string ReadLine() {
+    char buf[512];
+    while (fd_ >= 0) {
+      const size_t end = pending_.find("\r\n");
+      if (end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 2);
+        return line;
+      }
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      pending_.append(buf, static_cast<size_t>(n));
+    }
+    return {};
+  }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -59,6 +97,7 @@ class RawConnection {
 
  private:
   int fd_ = -1;
+  std::string pending_;
 };
 
 // "HTTP/1.1 431 ..." -> 431; 0 when the text is no status line.

@@ -6,6 +6,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include <cairo.h>
+
 #include "support/ToolRun.hpp"
 #include "support/TempDir.hpp"
 
@@ -50,9 +52,11 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
     PngSize png = ReadPngSize(ToolTest::Read(dir_.Path() / (tag + ".png")));
     ASSERT_GT(png.width, 0) << "texture is a PNG";
     std::vector<std::array<int, 4>> rects;
+    double spriteArea = 0;  // with the 4-pixel gap the packer keeps around each sprite
     for (const auto& [name, s] : doc["sprites"].items()) {
       SCOPED_TRACE(name);
       int x = s["x"], y = s["y"], w = s["w"], h = s["h"];
+      spriteArea += static_cast<double>(w + 4) * (h + 4);
       EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= png.width && y + h <= png.height);
       const auto& b = s["border"];
       EXPECT_LE(b[0].get<int>() + b[2].get<int>(), w) << "left + right border";
@@ -64,6 +68,8 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
       }
       rects.push_back({x, y, w, h});
     }
+    // A texture costs its whole area in memory: little of it may lie empty.
+    EXPECT_LE(static_cast<double>(png.width) * png.height, 1.2 * spriteArea) << png.width << " x " << png.height;
     sprites[tag] = doc["sprites"];
   }
 
@@ -103,6 +109,10 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
       {"GameExchange", "icon_S"},
       {"GameExchange", "icon_A"},
       {"GameExchange", "icon_B"},
+      {"Guide", "hand"},
+      {"Guide", "hand_press"},
+      {"Guide", "tap_ring"},
+      {"Guide", "cover"},
   };
   for (const Need& n : needs) {
     EXPECT_TRUE(sprites[n.atlas].contains(n.sprite)) << n.atlas << "/" << n.sprite;
@@ -118,6 +128,38 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
     const auto& b = sprites["Main"][sliced]["border"];
     EXPECT_GT(b[0].get<int>() + b[2].get<int>(), 0) << sliced;
   }
+}
+
+// The tutorial's cover is stretched from its second to its second-to-last texel over the hole and its
+// border colour darkens the rest of the screen: one opaque colour all round, a clear middle.
+TEST_F(Artgen, TheTutorialCoverHasAnOpaqueBorderOfOneColourAndAClearInside) {
+  ToolTest::Run run = ToolTest::Start("artgen", {"--out", dir_.Path().string(), "--only", "Guide"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const nlohmann::json cover = nlohmann::json::parse(ToolTest::Read(dir_.Path() / "Guide.json"))["sprites"]["cover"];
+  cairo_surface_t* png = cairo_image_surface_create_from_png((dir_.Path() / "Guide.png").string().c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(png);
+  const int stride = cairo_image_surface_get_stride(png);
+  const int x0 = cover["x"], y0 = cover["y"], w = cover["w"], h = cover["h"];
+  auto pixel = [&](int x, int y) {
+    const unsigned char* p = data + (y0 + y) * stride + (x0 + x) * 4;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+  };
+  const uint32_t border = pixel(0, 0);
+  EXPECT_GE(border >> 24, 128u) << "the border darkens";
+  for (int i = 0; i < w; ++i) {
+    EXPECT_EQ(pixel(i, 0), border) << "top " << i;
+    EXPECT_EQ(pixel(i, h - 1), border) << "bottom " << i;
+  }
+  for (int j = 0; j < h; ++j) {
+    EXPECT_EQ(pixel(0, j), border) << "left " << j;
+    EXPECT_EQ(pixel(w - 1, j), border) << "right " << j;
+  }
+  for (int j = h / 4; j < h * 3 / 4; ++j) {
+    for (int i = w / 4; i < w * 3 / 4; ++i) ASSERT_EQ(pixel(i, j) >> 24, 0u) << "inside at " << i << ", " << j;
+  }
+  cairo_surface_destroy(png);
 }
 
 TEST_F(Artgen, TheSameRecipesGiveTheSameFiles) {

@@ -9,6 +9,7 @@
 #include "engine/resources/Template.hpp"
 #include "engine/ui/RichText.hpp"
 #include "framework/audio/AudioMgr.hpp"
+#include "framework/ui/widgets/ShapeWidgets.hpp"
 
 namespace Common::GameCore {
 
@@ -77,6 +78,7 @@ void RegisterFrameworkWidgets() {
   });
   ComponentRegistry::Register<AnimationEventListener>("AnimationEventListener");
   ComponentRegistry::Register<AudioMgr>("AudioMgr");
+  RegisterShapeWidgets();
 }
 
 }  // namespace Common::GameCore

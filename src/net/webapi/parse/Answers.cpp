@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/crypto/Crypto.hpp"
-#include "engine/ui/Utf8.hpp"
+#include "engine/text/Utf8.hpp"
 
 namespace NetLayer::Answers {
 

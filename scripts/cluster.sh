@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A cluster of the time and configuration server on loopback: haproxy in front of N pasture-server
+# instances that share one Redis for their replay store, with health checks.
+#
+#   scripts/cluster.sh start N [--port P] [--dir DIR] [--content DIR] [--settings FILE]
+#       haproxy on P (default 18480), the instances on P+1 ... P+N, Redis on P+N+1; state in DIR
+#       (default build/cluster): pid files, logs, haproxy.cfg. Prints the front's address.
+#   scripts/cluster.sh stop [--dir DIR]
+#
+# PASTURE_SERVER names the server binary (default build/release/bin/pasture-server), HAPROXY_THREADS
+# haproxy's threads (default 4). Every address is
+# a loopback one. Starting fails, and stops what it started, when a port is taken.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmd=${1:-}
+shift || true
+count=2
+if [ "$cmd" = start ]; then count=${1:?scripts/cluster.sh start N}; shift; fi
+port=18480
+dir=build/cluster
+content=""
+settings=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --port) port=$2; shift 2 ;;
+    --dir) dir=$2; shift 2 ;;
+    --content) content=$2; shift 2 ;;
+    --settings) settings=$2; shift 2 ;;
+    *) echo "cluster: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+server=${PASTURE_SERVER:-build/release/bin/pasture-server}
+
+stop() {
+  for f in "$dir"/*.pid; do
+    [ -f "$f" ] || continue
+    kill "$(cat "$f")" 2>/dev/null || true
+    rm -f "$f"
+  done
+}
+
+# Waits until something accepts connections on 127.0.0.1:$1 (5 s at most).
+wait_port() {
+  for _ in $(seq 1 100); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+case "$cmd" in
+  start)
+    [ -x "$server" ] || { echo "cluster: no server at $server (make build)" >&2; exit 1; }
+    mkdir -p "$dir"
+    stop
+    redis_port=$((port + count + 1))
+    redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --loglevel warning \
+      >"$dir/redis.log" 2>&1 &
+    echo $! >"$dir/redis.pid"
+    wait_port "$redis_port" || { echo "cluster: Redis did not start on $redis_port" >&2; stop; exit 1; }
+    backends=""
+    for i in $(seq 1 "$count"); do
+      p=$((port + i))
+      args=(--port "$p" --replay-store "redis://127.0.0.1:$redis_port" --quiet)
+      [ -n "$content" ] && args+=(--content "$content")
+      [ -n "$settings" ] && args+=(--settings "$settings")
+      "$server" "${args[@]}" >"$dir/server$i.out" 2>"$dir/server$i.log" &
+      echo $! >"$dir/server$i.pid"
+      wait_port "$p" || { echo "cluster: instance $i did not start on $p" >&2; stop; exit 1; }
+      backends+="  server s$i 127.0.0.1:$p check"$'\n'
+    done
+    cat >"$dir/haproxy.cfg" <<CFG
+global
+  maxconn 4096
+  nbthread ${HAPROXY_THREADS:-4}
+defaults
+  mode http
+  timeout connect 1s
+  timeout client 30s
+  timeout server 30s
+  timeout http-keep-alive 5s
+  option http-keep-alive
+  # A request on a connection to an instance that just went away is tried on another one.
+  retries 3
+  option redispatch
+  retry-on all-retryable-errors
+frontend pasture
+  bind 127.0.0.1:$port
+  default_backend servers
+backend servers
+  balance roundrobin
+  option httpchk GET /adv_time/time/getCurrentTime
+  http-check expect status 200
+  default-server inter 300ms fall 2 rise 1
+$backends
+CFG
+    haproxy -f "$dir/haproxy.cfg" >"$dir/haproxy.log" 2>&1 &
+    echo $! >"$dir/haproxy.pid"
+    wait_port "$port" || { echo "cluster: haproxy did not start on $port" >&2; stop; exit 1; }
+    echo "http://127.0.0.1:$port"
+    ;;
+  stop) stop ;;
+  *) echo "usage: scripts/cluster.sh start N [--port P] [--dir DIR] [--content DIR] [--settings FILE] | stop [--dir DIR]" >&2; exit 2 ;;
+esac

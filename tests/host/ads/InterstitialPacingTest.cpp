@@ -1,0 +1,160 @@
+// Interstitial pacing on a virtual clock: the player's age, the level floor, the interval between
+// interstitials, the pause after a rewarded video, ads on screen, and rules read from the settings.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/settings/Settings.hpp"
+#include "engine/time/Clock.hpp"
+#include "framework/core/TimeMgr.hpp"
+#include "host/InterstitialPacing.hpp"
+
+namespace {
+
+using Pasture::Host::InterstitialPacing;
+using Pasture::Host::InterstitialRules;
+using Pasture::Host::PacingVerdict;
+
+constexpr int64_t kSecond = 1'000'000'000;
+
+InterstitialRules Rules() {
+  InterstitialRules r;
+  r.firstSeconds = 300;
+  r.minLevel = 5;
+  r.intervalSeconds = 180;
+  r.afterVideoSeconds = 90;
+  return r;
+}
+
+// One step of a player's session: time passes (the app running), then something happens.
+struct Step {
+  enum Kind { Ask, StartAd, EndAd, StartVideo, EndVideo } kind;
+  double afterSeconds;
+  int32_t level = 10;
+  PacingVerdict expect = PacingVerdict::Show;  // for Ask
+};
+
+struct Case {
+  const char* name;
+  double ageAtStart;  // seconds since the player's first start when the pacing is made
+  std::vector<Step> steps;
+};
+
+TEST(InterstitialPacing, DecidesEachRequestByAgeLevelIntervalAndVideos) {
+  const Case cases[] = {
+      {"a new player sees none until the first minutes have passed",
+       0,
+       {{Step::Ask, 0, 10, PacingVerdict::NewPlayer},
+        {Step::Ask, 299, 10, PacingVerdict::NewPlayer},
+        {Step::Ask, 1, 10, PacingVerdict::Show}}},
+      {"the level floor holds for an old player",
+       3600,
+       {{Step::Ask, 0, 4, PacingVerdict::LowLevel}, {Step::Ask, 0, 5, PacingVerdict::Show}}},
+      {"one interstitial per interval, counted from its end",
+       3600,
+       {{Step::StartAd, 0},
+        {Step::Ask, 2, 10, PacingVerdict::InterstitialOnScreen},
+        {Step::EndAd, 10},
+        {Step::Ask, 1, 10, PacingVerdict::TooSoon},
+        {Step::Ask, 178, 10, PacingVerdict::TooSoon},
+        {Step::Ask, 1, 10, PacingVerdict::Show}}},
+      {"none during or right after a rewarded video",
+       3600,
+       {{Step::StartVideo, 0},
+        {Step::Ask, 1, 10, PacingVerdict::VideoOnScreen},
+        {Step::EndVideo, 30},
+        {Step::Ask, 89, 10, PacingVerdict::AfterVideo},
+        {Step::Ask, 1, 10, PacingVerdict::Show}}},
+      {"the pause after a video does not shorten the interval",
+       3600,
+       {{Step::StartAd, 0},
+        {Step::EndAd, 5},
+        {Step::StartVideo, 100},
+        {Step::EndVideo, 5},
+        {Step::Ask, 60, 10, PacingVerdict::AfterVideo},
+        {Step::Ask, 30, 10, PacingVerdict::Show}}},
+      {"a video does not count as an interstitial",
+       3600,
+       {{Step::StartVideo, 0}, {Step::EndVideo, 5}, {Step::Ask, 90, 10, PacingVerdict::Show}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::VirtualClock clock(Engine::DateTime::FromParts(2026, 3, 1));
+    const int64_t firstRun =
+        Common::GameCore::TimeUtil::ToTimeStamp(clock.LocalNow()) - static_cast<int64_t>(c.ageAtStart * 1000);
+    InterstitialPacing pacing(clock, Rules());
+    int n = 0;
+    for (const Step& s : c.steps) {
+      ++n;
+      clock.Advance(static_cast<int64_t>(s.afterSeconds * kSecond));
+      switch (s.kind) {
+        case Step::Ask:
+          EXPECT_EQ(ToString(pacing.Judge(s.level, firstRun)), ToString(s.expect)) << "step " << n;
+          break;
+        case Step::StartAd: pacing.AdStarted(false); break;
+        case Step::EndAd: pacing.AdEnded(false); break;
+        case Step::StartVideo: pacing.AdStarted(true); break;
+        case Step::EndVideo: pacing.AdEnded(true); break;
+      }
+    }
+  }
+}
+
+TEST(InterstitialPacing, AgeFollowsTheFirstStartAcrossRestartsAndAClockSetBack) {
+  Engine::VirtualClock clock(Engine::DateTime::FromParts(2026, 3, 1));
+  const int64_t now = Common::GameCore::TimeUtil::ToTimeStamp(clock.LocalNow());
+  InterstitialPacing pacing(clock, Rules());
+  // The first start was long ago (an earlier run): this run's own start does not matter.
+  EXPECT_EQ(pacing.Judge(10, now - 3'600'000), PacingVerdict::Show);
+  // A first start in the future (the device clock went back) is a new player, not an old one.
+  EXPECT_EQ(pacing.Judge(10, now + 3'600'000), PacingVerdict::NewPlayer);
+  // No stored first start: counted from the making of the pacing.
+  EXPECT_EQ(pacing.Judge(10, std::nullopt), PacingVerdict::NewPlayer);
+  clock.Advance(301 * kSecond);
+  EXPECT_EQ(pacing.Judge(10, std::nullopt), PacingVerdict::Show);
+  // Device time alone (the phone was off) ages the player; the interval needs the app's own time.
+  pacing.AdStarted(false);
+  pacing.AdEnded(false);
+  clock.AdvanceDateTime(3600);
+  EXPECT_EQ(pacing.Judge(10, std::nullopt), PacingVerdict::TooSoon);
+}
+
+TEST(InterstitialPacing, ZeroRulesShowEveryRequestBetweenAds) {
+  Engine::VirtualClock clock;
+  InterstitialPacing pacing(clock, InterstitialRules{0, 0, 0, 0});
+  EXPECT_EQ(pacing.Judge(1, std::nullopt), PacingVerdict::Show);
+  pacing.AdStarted(false);
+  EXPECT_EQ(pacing.Judge(1, std::nullopt), PacingVerdict::InterstitialOnScreen);
+  pacing.AdEnded(false);
+  EXPECT_EQ(pacing.Judge(1, std::nullopt), PacingVerdict::Show);
+}
+
+TEST(InterstitialRules, SettingsReplaceOnlyTheirValidMembers) {
+  struct Case {
+    const char* json;
+    InterstitialRules expect;
+  };
+  const InterstitialRules d;
+  const Case cases[] = {
+      {R"({})", d},
+      {R"({"host":{"interstitial":{"firstSeconds":60,"minLevel":2,"intervalSeconds":30,"afterVideoSeconds":5}}})",
+       {60, 2, 30, 5}},
+      {R"({"host":{"interstitial":{"firstSeconds":-1,"minLevel":"high","intervalSeconds":45}}})",
+       {d.firstSeconds, d.minLevel, 45, d.afterVideoSeconds}},
+      {R"({"host":{"interstitial":[1,2]}})", d},
+  };
+  for (const Case& c : cases) {
+    Engine::Settings::Instance().Reset(nlohmann::json::parse(c.json));
+    const InterstitialRules r = InterstitialRules::FromSettings();
+    EXPECT_EQ(r.firstSeconds, c.expect.firstSeconds) << c.json;
+    EXPECT_EQ(r.minLevel, c.expect.minLevel) << c.json;
+    EXPECT_EQ(r.intervalSeconds, c.expect.intervalSeconds) << c.json;
+    EXPECT_EQ(r.afterVideoSeconds, c.expect.afterVideoSeconds) << c.json;
+  }
+  Engine::Settings::Instance().Reset();
+}
+
+}  // namespace
