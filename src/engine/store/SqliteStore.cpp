@@ -128,6 +128,13 @@ int64_t LastChangeSeconds(const std::string& path) {
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path, bool readOnly) : path_(std::move(path)), forceReadOnly_(readOnly) {
+  // Nothing at all in the file's place while a copy is there: the file was lost (or a kill came
+  // between moving a damaged file aside and putting the copy in its place). A fresh store here would
+  // take its own copy over the only progress left at the first pause or quit.
+  std::error_code ec;
+  if (!forceReadOnly_ && !fs::exists(fs::symlink_status(path_, ec)) && RestoreCopy()) {
+    Log::Error("store: {} is missing; put its last good copy {} in its place", path_, restoredFrom_);
+  }
   std::string reason;
   OpenResult result = TryOpen(reason);
   // The last good copy is tried once: should it fail the full open too, it is moved aside in turn.
@@ -164,6 +171,12 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason) {
   // no preferences this store can read; it is kept aside rather than run over.
   std::error_code ec;
   fs::file_status status = fs::status(path_, ec);
+  if (!fs::exists(status) && fs::is_symlink(fs::symlink_status(path_, ec))) {
+    // A link that leads nowhere (or round in a loop) is kept aside like any other non-file, so the
+    // last good copy beside it is used rather than replaced by a fresh store's first copy.
+    reason = "a link to no file";
+    return OpenResult::Damaged;
+  }
   if (!fs::exists(status) && CreateFresh()) status = fs::status(path_, ec);
   const bool existed = fs::exists(status);
   if (existed && !fs::is_regular_file(status)) {
@@ -389,6 +402,23 @@ bool SqliteStore::KeepCopy() {
     rc = SQLITE_ERROR;
     why = "closing the copy failed";
   }
+  // What lies in the copy's place before this opening's first copy may be no store of ours: a copy
+  // that could not be used at the start (all that is left of the old progress) or a folder that
+  // would refuse every copy. It is kept aside instead of being replaced unseen.
+  if (rc == SQLITE_OK && !copyPlaceChecked_) {
+    std::string unusable;
+    if (fs::exists(fs::symlink_status(target, ec)) && !IsSoundStore(target, unusable)) {
+      std::string aside = target + ".corrupt-" + UtcStamp();
+      for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = target + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+      fs::rename(target, aside, ec);
+      if (ec) {
+        rc = SQLITE_ERROR;
+        why = "the unusable copy in its place cannot be moved aside: " + ec.message();
+      } else {
+        Log::Warn("store: the copy {} could not be used ({}); kept aside as {}", target, unusable, aside);
+      }
+    }
+  }
   if (rc == SQLITE_OK) {
     fs::rename(building, target, ec);
     if (ec) {
@@ -396,6 +426,7 @@ bool SqliteStore::KeepCopy() {
       why = ec.message();
     }
   }
+  if (rc == SQLITE_OK) copyPlaceChecked_ = true;
   if (rc != SQLITE_OK) {
     for (const char* suffix : {"", "-journal", "-wal"}) fs::remove(building + suffix, ec);
     Log::Error("store: the last good copy {} could not be written ({}); the previous one is kept", target, why);

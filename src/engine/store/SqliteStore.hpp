@@ -13,7 +13,8 @@
 // another shape, or a folder or other non-file in the file's place) is moved aside as
 // "<file>.corrupt-<UTC yyyyMMdd-HHmmss>" (its WAL along with it). When a last good copy
 // ("<file>.bak", made by KeepCopy) is there and passes the same checks, it takes the damaged file's
-// place; otherwise a fresh, empty store is started.
+// place; otherwise a fresh, empty store is started. With nothing at all in the file's place, a valid
+// last good copy is put there as well (a lost file, or a kill during such a restore).
 //
 // A file that can only be read (write-protected) opens read-only: reads give what it holds, writes
 // return false, and ReadOnly() says so.
@@ -68,6 +69,8 @@ class SqliteStore : public KeyValueStore {
   // Writes the whole database to CopyPath() with SQLite's online backup, built beside it and renamed
   // into place, so a copy is either the old one or the new one, whole. False (logged) when the store
   // is not open, is read-only, or the copy cannot be written; the old copy then stays.
+  // Something in the copy's place that is no usable store (a damaged copy, a folder) is kept aside
+  // as "<copy>.corrupt-<UTC time>" by the first copy of an opening, never replaced unseen.
   bool KeepCopy();
   // The value under `key` in the last good copy (read-only; the copy is never changed here), or
   // nullopt when there is no usable copy or no such entry in it.
@@ -111,6 +114,8 @@ class SqliteStore : public KeyValueStore {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   bool reportedClosed_ = false;
+  // Whether what lay in the copy's place was looked at (by this opening's first copy).
+  bool copyPlaceChecked_ = false;
 };
 
 }  // namespace Engine

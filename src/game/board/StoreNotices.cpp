@@ -13,7 +13,7 @@
 namespace Pasture::Game::StoreNotices {
 namespace {
 
-// "Your saved game could not be read. It was kept as {0} and a new game has started."
+// "Your saved game could not be read. It was kept as {0} and a new game has started.\nFolder: {1}"
 constexpr int kTextSaveUnreadable = 40008;
 // "... restored from its last good copy, {2}. The last {1} of play are not in it. ... kept as {3}.
 // Folder: {0}"
@@ -47,7 +47,8 @@ void ShowAtStart() {
     UI::ShowToast(kTextSaveRestored, {folder, Utils::GetTimeText(static_cast<double>(restored->lacksSeconds)), copy,
                                       FolderAndName(kept).second});
   } else if (!kept.empty()) {
-    UI::ShowToast(kTextSaveUnreadable, {kept});
+    const auto [folder, name] = FolderAndName(kept);
+    UI::ShowToast(kTextSaveUnreadable, {name, folder});
   }
 }
 

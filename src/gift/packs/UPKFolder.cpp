@@ -96,6 +96,21 @@ bool Exists(const fs::path& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
+// Temporary folders of an unpack that was killed part-way (one process owns the data folder and
+// unpacks run one at a time, so none of them is in use): each can hold a whole pack.
+void RemoveLeftovers(const fs::path& dest) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dest, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = (name.starts_with(".upk-new-") || name.starts_with(".upk-old-")) && name.size() == 15;
+    struct stat st {};
+    if (!ours || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    std::error_code removeError;
+    fs::remove_all(entry.path(), removeError);
+    if (removeError) Engine::Log::Warn("UPK: cannot remove the leftover {} ({})", entry.path().string(), removeError.message());
+  }
+}
+
 }  // namespace
 
 std::string UnsafeUpkPath(std::string_view path, std::string_view packName) {
@@ -219,6 +234,7 @@ bool UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, 
   struct stat st {};
   if (::stat(dest.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return refuse("no destination folder " + outpath);
 
+  RemoveLeftovers(dest);
   TempFolder fresh;
   if (!MakeTemp(dest, ".upk-new-", fresh)) return refuse(std::string("cannot make a temporary folder: ") + std::strerror(errno));
 

@@ -31,6 +31,7 @@ std::string ReadAll(const fs::path& file) {
 
 // What is at `path`: a file's bytes, or a folder's file names and their bytes.
 std::string Contents(const fs::path& path) {
+  if (fs::is_symlink(path)) return "link:" + fs::read_symlink(path).string();
   if (!fs::is_directory(path)) return ReadAll(path);
   std::string out = "folder:";
   for (const auto& e : fs::directory_iterator(path)) out += e.path().filename().string() + "=" + ReadAll(e.path()) + ";";
@@ -403,6 +404,18 @@ const Damage kStoreDamages[] = {
        fs::remove(file);
        fs::create_directory(file);
      }},
+    // A link that leads nowhere holds nothing, but replacing it with a fresh store would let that
+    // store's first copy replace the progress kept beside it.
+    {"LinkLoop",
+     [](const std::string& file) {
+       fs::remove(file);
+       fs::create_symlink(fs::path(file).filename(), file);
+     }},
+    {"DanglingLink",
+     [](const std::string& file) {
+       fs::remove(file);
+       fs::create_symlink("elsewhere/prefs.db", file);
+     }},
 };
 
 TEST(SqliteStoreCopy, ADamagedStoreIsReplacedByItsLastGoodCopyAndTheDamagedFileIsKept) {
@@ -456,6 +469,77 @@ TEST(SqliteStoreCopy, ACopyThatIsDamagedTooGivesAnEmptyStoreAndKeepsBothFiles) {
   EXPECT_TRUE(log.Contains("cannot be used either", LogLevel::Error)) << log.Joined();
   EXPECT_EQ(Contents(file + ".bak"), copy);
   EXPECT_EQ(FilesStartingWith(dir.Path(), "prefs.db.corrupt-").size(), 1u);
+}
+
+// Nothing in the store's place while its last good copy is there: the file was lost (deleted, or a
+// kill fell between moving a damaged file aside and putting the copy in its place). A fresh store
+// would have its own copy taken over the only remaining progress at the first pause or quit.
+TEST(SqliteStoreCopy, AStoreThatIsGoneComesBackFromItsLastGoodCopy) {
+  const Damage kGone[] = {
+      {"Deleted",
+       [](const std::string& file) {
+         fs::remove(file);
+         fs::remove(file + "-wal");
+       }},
+      {"KilledWhileRestoring",
+       [](const std::string& file) {
+         fs::rename(file, file + ".corrupt-20270101-000000");
+         fs::remove(file + "-wal");
+         std::ofstream(file + ".new", std::ios::binary) << "SQLite format 3";
+       }},
+  };
+  for (const Damage& gone : kGone) {
+    SCOPED_TRACE(gone.name);
+    PastureTest::TempDir dir;
+    const std::string file = dir.File("prefs.db");
+    StoreWithCopy(file, 20);
+    gone.apply(file);
+    {
+      SqliteStore store(file);
+      ASSERT_TRUE(store.IsOpen());
+      EXPECT_EQ(store.RestoredFrom(), file + ".bak");
+      EXPECT_EQ(store.Keys().size(), 20u);
+      EXPECT_EQ(store.Get("key3"), std::string(60, 'd'));
+      ASSERT_TRUE(store.KeepCopy());
+    }
+    EXPECT_EQ(Pragma(file + ".bak", "SELECT count(*) FROM prefs"), "20");
+  }
+}
+
+// A copy that could not be used stays untouched at the start, but the first copy of the new store
+// must not take its place unseen: it is all that is left of the old progress (a page or two may be
+// recovered), and a folder in its place would refuse every copy of the run.
+TEST(SqliteStoreCopy, AnUnusableCopyIsKeptAsideWhenTheFirstNewCopyIsTaken) {
+  const Damage kCopyDamages[] = {
+      {"FlippedByte", [](const std::string& copy) { FlipByte(copy, 512); }},
+      {"Folder",
+       [](const std::string& copy) {
+         fs::remove(copy);
+         fs::create_directory(copy);
+         std::ofstream(copy + "/note", std::ios::binary) << "kept";
+       }},
+  };
+  for (const Damage& damage : kCopyDamages) {
+    SCOPED_TRACE(damage.name);
+    PastureTest::TempDir dir;
+    const std::string file = dir.File("prefs.db");
+    StoreWithCopy(file, 30);
+    FlipByte(file, 512);
+    damage.apply(file + ".bak");
+    const std::string unusable = Contents(file + ".bak");
+    {
+      SqliteStore store(file);
+      ASSERT_TRUE(store.IsOpen());
+      ASSERT_TRUE(store.Set("new", "1"));
+      EXPECT_TRUE(store.KeepCopy());
+      ASSERT_TRUE(store.Set("new", "2"));
+      EXPECT_TRUE(store.KeepCopy());
+    }
+    EXPECT_EQ(Pragma(file + ".bak", "SELECT value FROM prefs WHERE key = 'new'"), "2");
+    const std::vector<std::string> aside = FilesStartingWith(dir.Path(), "prefs.db.bak.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Contents(dir.Path() / aside.front()), unusable);
+  }
 }
 
 TEST(SqliteStoreCopy, ANewCopyReplacesTheOldOneWholeAndAStoreWithoutDamageIgnoresIt) {

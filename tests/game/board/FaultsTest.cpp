@@ -144,7 +144,7 @@ TEST_F(Faults, AStoreThatCannotBeReadIsKeptAsideAndThePlayerIsToldOnceWhere) {
   };
   auto languageRows = [] {
     nlohmann::json rows = nlohmann::json::array();
-    rows.push_back({{"id", 40008}, {"module", "Toast"}, {"en", "kept as {0}"}});
+    rows.push_back({{"id", 40008}, {"module", "Toast"}, {"en", "kept as {0} in {1}"}});
     ASSERT_TRUE(Common::GameCore::ConfigMgr::Instance().InitCoinfig<Pasture::Cfg::LanguageCfg>(rows.dump()));
   };
   LogCapture log;
@@ -160,7 +160,8 @@ TEST_F(Faults, AStoreThatCannotBeReadIsKeptAsideAndThePlayerIsToldOnceWhere) {
   }
   ASSERT_FALSE(kept.empty());
   EXPECT_TRUE(fs::is_directory(kept));
-  EXPECT_EQ(toast(), "kept as " + kept);
+  // The file is named in its folder: a whole path is one word the toast cannot break.
+  EXPECT_EQ(toast(), "kept as " + fs::path(kept).filename().string() + " in " + data_.Path().string());
 
   // The fresh store keeps what this run did, and says it only once.
   Restart(0, languageRows);

@@ -181,6 +181,19 @@ TEST_F(UpkFolder, AFailureWhileWritingRestoresTheOldFolder) {
   EXPECT_EQ(Read(Dest() / "img_zip_2/banner_2.png"), "old");
 }
 
+// A kill during an unpack leaves its temporary folders behind (the new files, or the old folder set
+// aside): each would keep a whole pack on the disk for good. The next unpack into the folder takes
+// them away and leaves everything else.
+TEST_F(UpkFolder, LeftoversOfAKilledUnpackGoAtTheNextOne) {
+  PastureTest::WriteFile(Dest() / ".upk-new-Ab12Cd/img_zip_2/banner_2.png", "half");
+  PastureTest::WriteFile(Dest() / ".upk-old-Ef34Gh/img_zip_2/banner_2.png", "old");
+  PastureTest::WriteFile(Dest() / "img_zip_1/banner_1.png", "other");
+  PastureTest::WriteFile(Dest() / ".upk-notes", "not ours");
+  ASSERT_TRUE(UPKFolder::UnPackFolder(BuildUpk({{"img_zip_2/banner_2.png", "new"}}), Out(), {}, {}));
+  EXPECT_EQ(Listing(Dest()), (std::set<std::string>{".upk-notes", "img_zip_1", "img_zip_1/banner_1.png", "img_zip_2",
+                                                    "img_zip_2/banner_2.png"}));
+}
+
 // A pack from the server may fill only the folder of its own name: every other first segment, the
 // names of the game's own files and folders among them, is refused before anything is written.
 TEST_F(UpkFolder, APackNamedOnlyFillsItsOwnFolder) {
