@@ -1,7 +1,11 @@
 #include "framework/ui/StandardViews.hpp"
 
+#include <utility>
+
 #include "engine/device/Device.hpp"
 #include "engine/tween/Shortcuts.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/world/Camera.hpp"
 #include "framework/config/ConfigMgr.hpp"
 #include "framework/core/AppFace.hpp"
@@ -33,15 +37,57 @@ bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
 
 void Toast::SetKeepClear(KeepClearFn fn) { KeepClearHook() = std::move(fn); }
 
+namespace {
+
+// Where a view's root draws: its canvas's sorting order, then its place among that canvas's children.
+std::pair<int, int> DrawOrder(const Engine::GameObject& root) {
+  int order = 0;
+  for (const Engine::GameObject* g = root.parent(); g; g = g->parent()) {
+    if (auto* c = g->GetComponent<Engine::Canvas>(); c && c->enabled()) {
+      order = c->sortingOrder();
+      break;
+    }
+  }
+  return {order, root.transform().GetSiblingIndex()};
+}
+
+// Whether the view hides everything drawn before it: its root fills the screen with a plain opaque
+// colour. A cover with a hole (the tutorial's) or a see-through backdrop does not count.
+bool HidesScreen(const Engine::GameObject& root) {
+  auto* image = root.GetComponent<Engine::Image>();
+  if (!image || !image->enabled() || image->sprite()) return false;
+  if (image->color().a * image->tint().a < 0.999f) return false;
+  auto* rt = dynamic_cast<const Engine::RectTransform*>(&root.transform());
+  if (!rt) return false;
+  const Engine::Rect r = rt->screenRect();
+  const float w = static_cast<float>(Engine::Device::ScreenWidth());
+  const float h = static_cast<float>(Engine::Device::ScreenHeight());
+  return r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= w - 0.5f && r.y + r.height >= h - 0.5f;
+}
+
+}  // namespace
+
 std::vector<Engine::Rect> Toast::KeepClearRects() {
   std::vector<Engine::Rect> out;
-  if (KeepClearHook()) out = KeepClearHook()();
   UIMgr* mgr = UIMgr::Get();
-  if (!mgr) return out;
-  for (const auto& [name, view] : mgr->AllViewDict()) {
-    if (!view || view->ViewType() == EViewType::Toast) continue;
-    Engine::GameObject* root = view->root();
-    if (!root || !root->activeInHierarchy()) continue;
+  // Shown views, with the draw order of the topmost one that hides the screen: what lies under it
+  // cannot be seen or pressed, so a toast may pass over it.
+  std::vector<std::pair<std::pair<int, int>, Engine::GameObject*>> shown;
+  std::optional<std::pair<int, int>> cover;
+  if (mgr) {
+    for (const auto& [name, view] : mgr->AllViewDict()) {
+      if (!view || view->ViewType() == EViewType::Toast) continue;
+      Engine::GameObject* root = view->root();
+      if (!root || !root->activeInHierarchy()) continue;
+      const auto order = DrawOrder(*root);
+      shown.emplace_back(order, root);
+      if (HidesScreen(*root) && (!cover || order > *cover)) cover = order;
+    }
+  }
+  // The board lies under the whole interface.
+  if (!cover && KeepClearHook()) out = KeepClearHook()();
+  for (const auto& [order, root] : shown) {
+    if (cover && order < *cover) continue;
     for (UIButton* b : root->GetComponentsInChildren<UIButton>()) {
       if (!b->gameObject().activeInHierarchy()) continue;
       if (auto* rt = dynamic_cast<Engine::RectTransform*>(&b->gameObject().transform())) out.push_back(rt->screenRect());

@@ -36,7 +36,8 @@ class WaitingView : public BaseView {
 // A short message that shrinks away after 2 s. The view stays open (at scale 0) and the next message
 // reuses it, restarting the hold. It shows at its template's place unless that covers a button of
 // another open view (a dialog's Claim, the settings' links) or a place the game keeps clear (the
-// board): then at the nearest height, up or down the screen, that covers none.
+// board): then at the nearest height, up or down the screen, that covers none. What lies under a
+// screen that hides everything below it (a full-screen view with an opaque backdrop) is not kept clear.
 class Toast : public BaseView {
  public:
   static constexpr float kHoldSeconds = 2.0f;

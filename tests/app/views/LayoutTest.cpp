@@ -1,6 +1,7 @@
 // The main screen at the sizes a player meets (9:16 to 3:4, and landscape) and the board's three
 // widths: no control of the main screen lies over a ground, the gift entries cover nothing, and a
-// toast covers neither a ground nor a button of the main screen or of an open dialog.
+// toast covers neither a ground nor a button of the main screen or of an open dialog, nor one of the
+// exchange screen, whose backdrop hides the main screen's controls.
 
 #include <algorithm>
 #include <string>
@@ -147,6 +148,50 @@ TEST_F(Layout, NothingOfTheMainScreenOrAToastLiesOverAGroundOrADialogsButtons) {
         EXPECT_FALSE(over.Overlaps(BoxOf((*node)["rect"]))) << "toast " << over.Text() << " over " << button;
       }
       Do("key Escape");
+      Do("wait 3");
+    }
+  }
+}
+
+// The controls of a `dump` tree: every shown node that takes a tap, by the names the exchange screen
+// gives them (its tabs, their switch buttons, the top bar's two and each row's button).
+void Controls(const json& node, const std::string& path, std::vector<std::pair<std::string, Box>>& out) {
+  const std::string name = node.value("name", "");
+  if (name == "Close" || name == "Hint" || name == "ChangeBt" || name == "Bt" || name.rfind("GameTypeBt", 0) == 0) {
+    out.emplace_back(path, BoxOf(node["rect"]));
+  }
+  if (auto kids = node.find("children"); kids != node.end()) {
+    for (const json& c : *kids) {
+      if (c.value("active", false) && c.contains("rect")) Controls(c, path + "/" + c.value("name", ""), out);
+    }
+  }
+}
+
+TEST_F(Layout, AToastOnTheExchangeScreenCoversNoneOfItsControls) {
+  Do("tap MainUI:Panel/WithdrawalBt");
+  Do("wait 1");
+  ASSERT_EQ(State("GameExchangeFullView"), "Open");
+  const char* const messages[] = {"Enter your player ID in the partner game", "Delivered! Check your partner game.",
+                                  "Unlocks at Lv.5!"};
+  for (const Size size : {Size{1080, 1920}, Size{1080, 1440}, Size{1920, 1080}}) {
+    Do("resize " + std::to_string(size.w) + " " + std::to_string(size.h));
+    Do("wait 1");
+    std::vector<std::pair<std::string, Box>> controls;
+    Controls(Tree("GameExchangeFullView"), "", controls);
+    const Box screen{0, 0, static_cast<float>(size.w), static_cast<float>(size.h)};
+    // Rows scrolled out of sight do not count.
+    controls.erase(std::remove_if(controls.begin(), controls.end(), [&](const auto& c) { return !c.second.Overlaps(screen); }),
+                   controls.end());
+    // The three tabs, the top bar's two and at least the first rows' buttons.
+    ASSERT_GE(controls.size(), 10u);
+    for (const char* message : messages) {
+      SCOPED_TRACE(std::string(message) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      Do(std::string("open Toast ") + message);
+      const Box toast = BoxOf((*Node(Tree("Toast"), "Content"))["rect"]);
+      EXPECT_TRUE(toast.x >= 0 && toast.y >= 0 && toast.x + toast.w <= size.w && toast.y + toast.h <= size.h) << toast.Text();
+      for (const auto& [path, box] : controls) {
+        EXPECT_FALSE(toast.Overlaps(box)) << "toast " << toast.Text() << " over " << path << " " << box.Text();
+      }
       Do("wait 3");
     }
   }
