@@ -123,6 +123,23 @@ def hole_on(game, view, path):
     expect(inside(centre(hand), hole), f"the hand {hand} does not point into the hole {hole}")
 
 
+def hole_on_row(game):
+    """The hole's centre lies on a shown row of the exchange list, and that row's Redeem button (what
+    the bubble asks for) lies whole inside the hole."""
+    hole = game.hole()
+    page = game.node("GameExchangeFullView", "Panel/ScrollRect/Viewport/Content/Page0")
+    viewport = game.rect("GameExchangeFullView", "Panel/ScrollRect/Viewport")
+    rows = [r for r in page.get("children", []) if r["active"] and inside(centre(r["rect"]), viewport)]
+    row = next((r for r in rows if inside(centre(hole), r["rect"])), None)
+    expect(row is not None, f"the hole {hole} is on no row of the list {[r['rect'] for r in rows]}")
+    bt = next((c for c in row.get("children", []) if c["name"] == "Bt"), None)
+    expect(bt is not None and bt["active"], f"the row {row['name']} under the hole shows no button")
+    x, y, w, h = bt["rect"]
+    expect(inside((x, y), hole) and inside((x + w, y + h), hole), f"the button {bt['rect']} of {row['name']} is not inside the hole {hole}")
+    hand = game.rect("GuideUI", "Panel/Hand/Par")
+    expect(inside(centre(hand), hole), f"the hand {hand} does not point into the hole {hole}")
+
+
 def bubble_inside(game, size):
     content = game.node("GuideUI", "Panel/Content")
     if not content["active"]:
@@ -204,6 +221,7 @@ def main():
         game.shot("step1")
         game.tap_hole()
         game.wait_step("_2")
+        hole_on_row(game)
         bubble_inside(game, size)
         game.shot("step2")
         game.tap_hole()
