@@ -1,9 +1,14 @@
-// The framework's standard views: toast, waiting view, banners.
+// The framework's standard views: toast (and where it may not go), waiting view, banners.
 
 #include "ViewFixture.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "engine/log/Log.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "framework/ui/widgets/Widgets.hpp"
 
 using namespace ViewTestSupport;
 
@@ -146,6 +151,93 @@ TEST_F(StandardViews, FlowBannerCoversTheGivenScreenRectangle) {
   EXPECT_NEAR(fb->banner->anchoredPosition().x, 20, 1e-3);
   EXPECT_NEAR(fb->banner->sizeDelta().y, 100, 1e-3);
   EXPECT_EQ(fb->root()->parent(), mgr->ToastCanvas());
+}
+
+// Views for the keep-clear cases: a main screen and a dialog with one button each, and between them
+// a screen whose root is what each case is about.
+struct KeepMain : Recorded<FullView> {
+  KeepMain() {
+    type = EViewType::Main;
+    path = "Test/KeepMain";
+  }
+};
+struct KeepScreen : Recorded<FullView> {
+  KeepScreen() { type = EViewType::Middle; }
+};
+struct KeepDialog : Recorded<Dialog> {
+  KeepDialog() {
+    type = EViewType::Dialog;
+    path = "Test/KeepDialog";
+  }
+};
+
+std::string ButtonJson(int x, int y) {
+  return R"({"name": "Bt", "rect": {"pos": [)" + std::to_string(x) + ", " + std::to_string(y) +
+         R"(], "size": [200, 100]}, "components": [{"type": "Image"}, {"type": "UIButton"}]})";
+}
+
+bool Holds(const std::vector<Rect>& rects, const Rect& r) {
+  return std::any_of(rects.begin(), rects.end(), [&](const Rect& k) {
+    return std::abs(k.x - r.x) < 0.01f && std::abs(k.y - r.y) < 0.01f && std::abs(k.width - r.width) < 0.01f &&
+           std::abs(k.height - r.height) < 0.01f;
+  });
+}
+
+// A full view's first child is its safe-area panel.
+std::string PanelJson(int x, int y) {
+  return R"({"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]}, "children": [)" + ButtonJson(x, y) + "]}";
+}
+
+Rect ScreenRectOf(GameObject* go) { return dynamic_cast<RectTransform&>(go->transform()).screenRect(); }
+
+TEST_F(StandardViews, ToastKeepsClearOfWhatAScreenCoveringEverythingLeavesVisible) {
+  struct Case {
+    const char* what;
+    const char* root;  // the screen root's rectangle and components
+    bool hidesBelow;
+  };
+  const Case cases[] = {
+      {"an opaque backdrop over the whole screen", R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+          "components": [{"type": "Image", "color": "#FCEBC8"}])", true},
+      {"a see-through cover", R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+          "components": [{"type": "Image", "color": "#000000B0"}])", false},
+      {"no backdrop at all", R"("rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]})", false},
+      {"an opaque panel short of the screen", R"("rect": {"size": [900, 1600]},
+          "components": [{"type": "Image", "color": "#FCEBC8"}])", false},
+  };
+  RegisterFrameworkWidgets();
+  const Rect board{100, 100, 300, 300};
+  Toast::SetKeepClear([&] { return std::vector<Rect>{board}; });
+  WriteTemplate("Test/KeepMain", R"({"name": "KeepMain", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+      "children": [)" + PanelJson(0, -700) + "]}");
+  WriteTemplate("Test/KeepDialog", R"({"name": "KeepDialog", "rect": {"size": [600, 400]},
+      "children": [)" + ButtonJson(0, 0) + "]}");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const std::string path = "Test/KeepScreen" + std::to_string(i);
+    WriteTemplate(path, std::string(R"({"name": "KeepScreen", )") + cases[i].root + R"(, "children": [)" + PanelJson(0, 700) + "]}");
+    auto* main = UIMgr::GetView<KeepMain>();
+    main->Open();
+    auto* screen = UIMgr::GetView<KeepScreen>();
+    screen->path = path;
+    screen->Open();
+    auto* dialog = UIMgr::GetView<KeepDialog>();
+    dialog->Open();
+    Frames(60);  // past the dialog's pop-up
+    ASSERT_TRUE(main->root() && screen->root() && dialog->root());
+    ASSERT_NEAR(ScreenRectOf(main->Find("Panel/Bt")).width, 200, 0.01f);
+    const std::vector<Rect> keep = Toast::KeepClearRects();
+    // What lies above, or on, the screen stays clear whatever the screen is.
+    EXPECT_TRUE(Holds(keep, ScreenRectOf(screen->Find("Panel/Bt"))));
+    EXPECT_TRUE(Holds(keep, ScreenRectOf(dialog->Find("Bt"))));
+    EXPECT_EQ(Holds(keep, ScreenRectOf(main->Find("Panel/Bt"))), !cases[i].hidesBelow);
+    EXPECT_EQ(Holds(keep, board), !cases[i].hidesBelow);
+    UIMgr::DelView<KeepDialog>();
+    UIMgr::DelView<KeepScreen>();
+    UIMgr::DelView<KeepMain>();
+    Frames(2);
+  }
+  Toast::SetKeepClear(nullptr);
 }
 
 }  // namespace
