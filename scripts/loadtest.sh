@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load figures of the time and configuration server, measured with wrk on loopback against nginx
-# serving the same 476-byte file in the same run (docs/scaling.md). Needs wrk and nginx
+# serving the same 476-byte file in the same run, the time endpoint and signed configuration requests
+# through haproxy with 1, 2 and 4 instances (docs/scaling.md). Needs python3, openssl, wrk and nginx
 # (apt-get install wrk nginx-light), haproxy and redis-server (install-deps), and a release build.
 #   scripts/loadtest.sh [SECONDS]      each measurement runs SECONDS (default 5)
 set -euo pipefail
@@ -55,5 +56,18 @@ for n in 1 2 4; do
   out=$(run "$front/adv_time/time/getCurrentTime" 256 4)
   read -r rps p50 p99 bad <<<"$out"
   printf "%-30s %6s %12s %10s %10s %8s\n" "haproxy + $n instance(s), time" 256 "$rps" "$p50" "$p99" "$bad"
+  scripts/cluster.sh stop --dir "$work/cluster"
+done
+# Signed configuration requests, each new to the replay store that the instances share in Redis (the
+# cluster's Redis starts empty, so one file of fresh signatures serves every run).
+python3 scripts/signed-targets.py build/release/bin/assets/settings.json 600000 >"$work/signed.txt"
+for n in 1 2 4; do
+  front=$(scripts/cluster.sh start "$n" --port 18600 --dir "$work/cluster")
+  sleep 0.5
+  out=$(wrk -t4 -c128 -d"${secs}s" --latency -s scripts/wrk-signed.lua "$front" -- "$work/signed.txt" 4 2>&1 | awk '
+    /Requests\/sec/ {r=$2} /^ +50%/ {p50=$2} /^ +99%/ {p99=$2} /Non-2xx/ {bad=$5}
+    END {printf "%s %s %s %s", r, p50, p99, bad ? bad : 0}')
+  read -r rps p50 p99 bad <<<"$out"
+  printf "%-30s %6s %12s %10s %10s %8s\n" "haproxy + $n instance(s), signed" 128 "$rps" "$p50" "$p99" "$bad"
   scripts/cluster.sh stop --dir "$work/cluster"
 done

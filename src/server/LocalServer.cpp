@@ -68,37 +68,8 @@ bool ValidName(std::string_view name) {
 
 // The query of the request target exactly as it arrived, and its items, not percent-decoded: the
 // signature covers the raw text, so the values are compared in the form that was signed.
-struct RawQuery {
-  std::string path;
-  std::string text;
-  std::vector<std::pair<std::string, std::string>> items;
-
-  const std::string* Find(std::string_view key) const {
-    for (const auto& [k, v] : items) {
-      if (k == key) return &v;
-    }
-    return nullptr;
-  }
-};
-
-RawQuery SplitTarget(const std::string& target) {
-  RawQuery q;
-  size_t mark = target.find('?');
-  q.path = target.substr(0, mark);
-  if (mark == std::string::npos) return q;
-  q.text = target.substr(mark + 1);
-  std::string_view rest = q.text;
-  while (!rest.empty()) {
-    size_t amp = rest.find('&');
-    std::string_view item = rest.substr(0, amp);
-    size_t eq = item.find('=');
-    q.items.emplace_back(std::string(item.substr(0, eq)),
-                         eq == std::string_view::npos ? std::string() : std::string(item.substr(eq + 1)));
-    if (amp == std::string_view::npos) break;
-    rest = rest.substr(amp + 1);
-  }
-  return q;
-}
+using RawQuery = ServiceQuery;
+RawQuery SplitTarget(const std::string& target) { return ServiceQuery::Split(target); }
 
 std::string ErrorBody(std::string_view message) {
   nlohmann::json j;

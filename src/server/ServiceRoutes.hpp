@@ -72,7 +72,8 @@ struct ServiceContext {
   std::function<void(httplib::Response&, int, std::string)> refuse;
 };
 
-// The query of a request target as received (not percent-decoded): the signature covers it so.
+// The query of a request target as received (not percent-decoded): the signature covers it so. The
+// configuration routes read their queries with it too.
 struct ServiceQuery {
   std::string path;
   std::string text;

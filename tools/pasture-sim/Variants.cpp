@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "TablePack.hpp"
+#include "engine/resources/Assets.hpp"
 
 namespace Sim {
 
@@ -22,14 +23,6 @@ bool ValidName(const std::string& name) {
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
   }
   return true;
-}
-
-std::optional<std::string> ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string KeyText(const ordered_json& v) {
@@ -154,7 +147,7 @@ bool ApplyVariant(const Variant& variant, const fs::path& inDir, const fs::path&
   for (const fs::directory_entry& entry : fs::directory_iterator(inDir, ec)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     const std::string table = entry.path().stem().string();
-    std::optional<std::string> text = ReadText(entry.path());
+    std::optional<std::string> text = Engine::Assets::ReadFile(entry.path().string());
     if (!text) {
       error = entry.path().string() + ": cannot be read";
       return false;

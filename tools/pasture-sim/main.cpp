@@ -20,18 +20,11 @@
 #include "Report.hpp"
 #include "Variants.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/resources/Assets.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool WriteText(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -44,7 +37,7 @@ std::vector<Sim::NamedRun> RunsIn(const fs::path& dir) {
   std::vector<Sim::NamedRun> runs;
   for (Sim::BotKind kind : {Sim::BotKind::Greedy, Sim::BotKind::Casual, Sim::BotKind::Video}) {
     const std::string name = Sim::BotName(kind);
-    if (auto text = ReadText(dir / (name + ".csv"))) {
+    if (auto text = Engine::Assets::ReadFile((dir / (name + ".csv")).string())) {
       std::string error;
       if (auto samples = Sim::ParseCsv(*text, error))
         runs.push_back({name, std::move(*samples)});
@@ -141,7 +134,7 @@ fs::path SelfAssets() {
 
 int Sweep(const SweepArgs& a) {
   std::string error;
-  auto text = ReadText(a.variants);
+  auto text = Engine::Assets::ReadFile(a.variants);
   if (!text) {
     std::cerr << "pasture-sim: cannot read " << a.variants << '\n';
     return 1;
@@ -222,7 +215,7 @@ int Sweep(const SweepArgs& a) {
   std::vector<Sim::NamedRun> runs;
   for (const Sim::Variant& v : *variants) {
     const fs::path csv = fs::path(a.out) / v.name / (a.bot + ".csv");
-    auto body = ReadText(csv);
+    auto body = Engine::Assets::ReadFile(csv.string());
     auto samples = body ? Sim::ParseCsv(*body, error) : std::nullopt;
     if (!samples) {
       std::cerr << "pasture-sim: " << v.name << ": no result (" << csv.string() << ")\n";

@@ -16,23 +16,12 @@
 #include "engine/resources/Assets.hpp"
 #include "engine/settings/Settings.hpp"
 #include "server/LocalServer.hpp"
+#include "support/FreePort.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
 
 namespace Crypto = Engine::Crypto;
-
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 class Cluster : public ::testing::Test {
  protected:
@@ -42,7 +31,7 @@ class Cluster : public ::testing::Test {
     ASSERT_FALSE(keys_.empty());
     // A free block of ports: the front, two instances and Redis. Taken meanwhile: another block.
     for (int attempt = 0; attempt < 5 && !started_; ++attempt) {
-      base_ = FreePort();
+      base_ = PastureTest::FreePort();
       if (base_ > 65000) continue;
       const std::string cmd = "PASTURE_SERVER=" PASTURE_SERVER_BIN " bash " PASTURE_SOURCE_DIR
                               "/scripts/cluster.sh start 2 --port " + std::to_string(base_) + " --dir " +

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "RawClient.hpp"
+#include "support/FreePort.hpp"
 
 namespace PastureTest {
 
@@ -33,17 +34,6 @@ class RedisProcess {
   }
 
  private:
-  static int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-  }
   // Started, and answering PING, within 5 s; else stopped again.
   void Launch(int port) {
     const std::string p = std::to_string(port);
