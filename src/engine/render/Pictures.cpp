@@ -212,10 +212,16 @@ void RenderDevice::DrawTurned(const Texture& texture, const Rect& source, const 
   const float v0 = source.y / th, v1 = (source.y + source.height) / th;
   const Vec2 c{(q.bl.x + q.br.x + q.tr.x + q.tl.x) / 4, (q.bl.y + q.br.y + q.tr.y + q.tl.y) / 4};
   // Four triangles around the centre rather than two: SDL's software renderer turns a two-triangle
-  // quad back into a rotated blit, which maps quarter turns wrongly.
-  std::vector<Vertex> v{{q.bl, {u0, v1}, tint}, {q.br, {u1, v1}, tint}, {q.tr, {u1, v0}, tint},
-                        {q.tl, {u0, v0}, tint}, {c, {(u0 + u1) / 2, (v0 + v1) / 2}, tint}};
-  DrawGeometry(&texture, v, {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0});
+  // quad back into a rotated blit, which maps quarter turns wrongly. Each triangle has vertices of
+  // its own: SDL also joins two triangles that share vertices into one axis-aligned rectangle when
+  // their legs lie along the axes (every eighth turn, where the centre and two corners make a right
+  // angle), and blits that rectangle from the wrong part of the texture.
+  const Vertex corners[4] = {{q.bl, {u0, v1}, tint}, {q.br, {u1, v1}, tint}, {q.tr, {u1, v0}, tint}, {q.tl, {u0, v0}, tint}};
+  const Vertex centre{c, {(u0 + u1) / 2, (v0 + v1) / 2}, tint};
+  std::vector<Vertex> v;
+  v.reserve(12);
+  for (int i = 0; i < 4; ++i) v.insert(v.end(), {centre, corners[i], corners[(i + 1) % 4]});
+  DrawGeometry(&texture, v, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
 }
 
 void RenderDevice::DrawSliced(const Sprite& sprite, const Rect& localRect, const Affine2& toScreen, Color tint,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/log/Log.hpp"
 #include "engine/render/Atlas.hpp"
@@ -78,6 +79,39 @@ TEST_F(Devices, QuadsTintFlipAndTurn) {
     dev->DrawQuad(*t, {0, 0, 2, 1}, c.quad, c.tint);
     EXPECT_TRUE(Near(At(static_cast<int>(c.probeA.x), static_cast<int>(c.probeA.y)), c.expectA));
     EXPECT_TRUE(Near(At(static_cast<int>(c.probeB.x), static_cast<int>(c.probeB.y)), c.expectB));
+  }
+}
+
+// A picture cut from an atlas and turned in steps about its centre (a loading spinner): every step,
+// quarter and half turns included, shows the picture's own colours where they belong, never the
+// atlas around it. An 8 x 8 atlas, white around a 4 x 4 picture in four coloured quarters.
+TEST_F(Devices, AtlasPictureTurnedInStepsShowsItsOwnQuartersAtEveryAngle) {
+  std::vector<uint8_t> px(8 * 8 * 4, 255);
+  const uint8_t quarters[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};  // tl, tr, bl, br
+  for (int y = 2; y < 6; ++y) {
+    for (int x = 2; x < 6; ++x) {
+      const int k = (y < 4 ? 0 : 2) + (x < 4 ? 0 : 1);  // texture rows run top down
+      uint8_t* p = &px[static_cast<size_t>((y * 8 + x) * 4)];
+      p[0] = quarters[k][0], p[1] = quarters[k][1], p[2] = quarters[k][2];
+    }
+  }
+  TexturePtr atlas = Texture::FromPixels(8, 8, px.data());
+  const Vec2 centre{50, 40};
+  const Color colours[4] = {kRed, kGreen, kBlue, {1, 1, 0, 1}};
+  for (int step = 0; step < 16; ++step) {
+    const float degrees = -22.5f * static_cast<float>(step);
+    SCOPED_TRACE(degrees);
+    const Affine2 turn = Affine2::TRS(centre, degrees, {1, 1});
+    dev->BeginFrame(kBlack);
+    dev->DrawQuad(*atlas, {2, 2, 4, 4}, Quad::Transformed(turn, {-20, -20, 40, 40}), Color::White());
+    // The middle of each quarter, in the picture's own frame (y up), turned with it.
+    const Vec2 probes[4] = {{-10, 10}, {10, 10}, {-10, -10}, {10, -10}};
+    for (int k = 0; k < 4; ++k) {
+      const Vec2 at = turn.Apply(probes[k]);
+      const Color got = At(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+      EXPECT_TRUE(Near(got, colours[k])) << "quarter " << k << " at (" << at.x << ", " << at.y << "): " << got.r << ","
+                                         << got.g << "," << got.b;
+    }
   }
 }
 

@@ -335,6 +335,53 @@ TEST_F(Rewards, NewAnimalWheelStopsOnTheDrawnMultiplierAndPaysIt) {
   EXPECT_EQ(Events("merge_first_reward")[0][1], "2");
 }
 
+// The multiplier belongs to the reward it multiplies: once the wheel stops it is read inside the
+// pill, beside the amount and clear of it. The widest texts the shipped tables can produce ("+2100",
+// "x1.5") must fit the boxes they are laid out in, or their ink would spill past the checks below.
+TEST_F(Rewards, NewAnimalMultiplierSitsInsideTheRewardPillBesideTheAmount) {
+  Start(ThirdNewAnimal, {1, 1.5, 2}, {0, 1, 0}, {0, 1});
+  NewAnimalUI::Open(2, nullptr);
+  auto* view = UIMgr::GetView<NewAnimalUI>();
+  ASSERT_TRUE(view && view->IsShown() && view->wheelShown);
+  Press(view, NewAnimalUI::kAdBt);
+  AnswerVideo("1");
+  // Stepped: the dialog closes by itself a second after the wheel stops.
+  for (int i = 0; i < 100 && view->isBusying; ++i) Run(0.05);
+  ASSERT_FALSE(view->isBusying);
+  Run(0.5);  // past the multiplier's punch, still before the close
+  ASSERT_TRUE(view->IsShown());
+  auto* multiple = view->Find<Engine::Text>(NewAnimalUI::kMultipleText);
+  auto* amount = view->Find<Engine::Text>(NewAnimalUI::kRewardText);
+  Engine::GameObject* pill = view->Find(NewAnimalUI::kRewardTr);
+  ASSERT_TRUE(multiple && amount && pill);
+  EXPECT_EQ(multiple->text(), "x1.5");
+  struct Box {
+    float left, bottom, right, top;
+  };
+  // Screen pixels, y down.
+  auto box = [](Engine::GameObject& go) {
+    const Engine::Rect r = dynamic_cast<Engine::RectTransform&>(go.transform()).screenRect();
+    return Box{r.x, r.y + r.height, r.x + r.width, r.y};
+  };
+  const Box p = box(*pill), m = box(multiple->gameObject()), a = box(amount->gameObject());
+  EXPECT_GE(m.left, p.left);
+  EXPECT_LE(m.right, p.right);
+  EXPECT_LE(m.bottom, p.bottom);
+  EXPECT_GE(m.top, p.top);
+  EXPECT_LE(a.right, m.left) << "the amount and the multiplier overlap";
+  EXPECT_GE(a.left, p.left);
+  const struct {
+    Engine::Text* text;
+    const char* widest;
+  } fits[] = {{amount, "+2100"}, {multiple, "x1.5"}};
+  for (const auto& f : fits) {
+    f.text->SetText(f.widest);
+    const float width = f.text->preferredWidth();
+    EXPECT_GT(width, 0) << f.widest;
+    EXPECT_LE(width, f.text->rectTransform()->rect().width) << f.widest;
+  }
+}
+
 TEST_F(Rewards, NewAnimalClosedWithoutASpinPaysTheFirstMultiplierOnce) {
   struct Case {
     const char* how;
