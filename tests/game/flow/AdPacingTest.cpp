@@ -31,6 +31,7 @@
 #include "host/AdOverlay.hpp"
 #include "host/DesktopHost.hpp"
 #include "host/Statistics.hpp"
+#include "support/HeadlessInterface.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -54,14 +55,7 @@ class AdPacing : public ::testing::Test {
     Engine::Device::SetDataPath(data_.Path().string());
     auto clock = std::make_unique<Engine::VirtualClock>(Engine::DateTime::FromParts(2026, 3, 1));
     clock_ = clock.get();
-    runtime_ = std::make_unique<Engine::Runtime>(std::move(clock));
-    Engine::FrontEndOptions o;
-    o.draw = false;
-    front_ = std::make_unique<Engine::FrontEnd>(*runtime_, o);
-    Engine::Input::Reset();
-    Engine::RegisterEngineComponents();
-    Engine::RegisterUIComponents();
-    Common::GameCore::RegisterFrameworkViews();
+    ui_.Start(std::move(clock));
     Common::GameCore::MVC::ViewClasses::Register<AdOverlay>();
     UIMgr::Instance();
     DesktopHost::Install();
@@ -75,13 +69,7 @@ class AdPacing : public ::testing::Test {
   }
   void TearDown() override {
     Pasture::Host::InstallBridgeObject(nullptr);
-    front_.reset();
-    runtime_.reset();
-    Engine::Input::Reset();
-    Engine::SingletonRegistry::ResetAll();
-    Engine::PlayerStore::Close();
-    Engine::Device::Reset();
-    Engine::Settings::Instance().Reset();
+    ui_.Stop();
   }
   static Pasture::Manage::GameDataPrefs& Prefs() { return Pasture::Manage::GameDataPrefs::Instance(); }
   // Time passes with the app open but no frames run (what the pacing counts is the clock's).
@@ -89,7 +77,7 @@ class AdPacing : public ::testing::Test {
   // Asks for an interstitial and plays frames until the overlay (if any) has ended.
   void Ask(const char* entrance) {
     Pasture::Mgr::GameMgr::PlayFullAd(entrance, [this](bool ok) { answers_.push_back(ok); });
-    runtime_->RunFor(AdOverlay::kSeconds + 1);
+    ui_.runtime->RunFor(AdOverlay::kSeconds + 1);
   }
   int Events(const std::string& code) const {
     int n = 0;
@@ -99,8 +87,7 @@ class AdPacing : public ::testing::Test {
 
   PastureTest::TempDir data_;
   Engine::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine::Runtime> runtime_;
-  std::unique_ptr<Engine::FrontEnd> front_;
+  PastureTest::HeadlessInterface ui_;
   std::vector<bool> answers_;
 };
 
@@ -134,14 +121,14 @@ TEST_F(AdPacing, ARequestWhileOneShowsLeavesTheShowingItsAnswer) {
   Pass(400);
   DesktopHost::Instance().SetAdMode(Pasture::Host::AdMode::Manual);
   Pasture::Mgr::GameMgr::PlayFullAd("chips", [this](bool ok) { answers_.push_back(ok); });
-  runtime_->RunFor(0.5);
+  ui_.runtime->RunFor(0.5);
   ASSERT_EQ(UIMgr::GetState<AdOverlay>(), EViewState::Open);
   Pasture::Mgr::GameMgr::PlayFullAd("newMerge", [this](bool ok) { answers_.push_back(ok); });
-  runtime_->RunFor(AdOverlay::kSeconds + 1);
+  ui_.runtime->RunFor(AdOverlay::kSeconds + 1);
   EXPECT_EQ(UIMgr::GetState<AdOverlay>(), EViewState::Open) << "the second request ended the first";
   EXPECT_TRUE(answers_.empty());
   UIMgr::GetView<AdOverlay>()->OnBack();  // skipped
-  runtime_->RunFor(0.5);
+  ui_.runtime->RunFor(0.5);
   EXPECT_EQ(answers_, std::vector<bool>{false});
   EXPECT_EQ(Prefs().PlayAdsFailedTimes(), 1);
 }
@@ -150,7 +137,7 @@ TEST_F(AdPacing, NoInterstitialInterruptsOrFollowsARewardedVideo) {
   Pass(400);
   std::vector<bool> videos;
   Pasture::Mgr::GameMgr::WatchVideo([&](bool ok, int32_t) { videos.push_back(ok); }, "doubel_likes");
-  runtime_->RunFor(0.5);
+  ui_.runtime->RunFor(0.5);
   Ask("bornedMerge");  // during the video
   EXPECT_EQ(videos, std::vector<bool>{true}) << "the interstitial request cut the video short";
   Ask("bornedMerge");  // right after it

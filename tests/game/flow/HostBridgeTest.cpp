@@ -43,6 +43,7 @@
 #include "framework/store/StoreAside.hpp"
 #include "host/CrashReporter.hpp"
 #include "host/HostBridge.hpp"
+#include "support/HeadlessInterface.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -147,32 +148,19 @@ class Bridge : public ::testing::Test {
     const std::string iv = Engine::Crypto::Md5Hex("iv:bridge-tests").substr(0, 16);
     Engine::Settings::Instance().Merge({{"prefs", {{"aesKey", key}, {"aesIv", Engine::Crypto::Base64Encode(iv)}}}});
     Engine::Device::SetDataPath(data_.Path().string());
-    runtime_ = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>());
-    Engine::FrontEndOptions o;
-    o.draw = false;
-    front_ = std::make_unique<Engine::FrontEnd>(*runtime_, o);
-    Engine::Input::Reset();
-    Engine::RegisterEngineComponents();
-    Engine::RegisterUIComponents();
-    Common::GameCore::RegisterFrameworkViews();
+    ui_.Start();
     Common::GameCore::UIMgr::Instance();
     Pasture::Host::InstallBridgeObject(&host_);
     Pasture::PlatformToGame::Ensure();
   }
   void TearDown() override {
     Pasture::Host::InstallBridgeObject(nullptr);
-    front_.reset();
-    runtime_.reset();
-    Engine::Input::Reset();
-    Engine::SingletonRegistry::ResetAll();
-    Engine::PlayerStore::Close();
-    Engine::Device::Reset();
-    Engine::Settings::Instance().Reset();
+    ui_.Stop();
   }
   // A host message, taken by the receiver in the next frame.
   void Send(const std::string& method, const std::string& payload) {
     Pasture::Host::HostMessages::Instance().Post(method, payload);
-    runtime_->Frame();
+    ui_.runtime->Frame();
   }
   static Common::GameCore::MVC::EViewState Waiting() {
     return Common::GameCore::UIMgr::GetState<Common::GameCore::MVC::WaitingView>();
@@ -180,15 +168,14 @@ class Bridge : public ::testing::Test {
 
   FakeHost host_;
   PastureTest::TempDir data_;
-  std::unique_ptr<Engine::Runtime> runtime_;
-  std::unique_ptr<Engine::FrontEnd> front_;
+  PastureTest::HeadlessInterface ui_;
 };
 
 TEST_F(Bridge, NoVideoIsPaidBeforeTheHostAnswers) {
   Pasture::AppFace::AppFaceMgr::Install();
   std::vector<bool> answers;
   Common::AppFace::Instance().WatchVideo([&](bool ok) { answers.push_back(ok); }, "more_chips", "");
-  runtime_->RunFor(5);
+  ui_.runtime->RunFor(5);
   EXPECT_TRUE(answers.empty()) << "a reward was paid without a host answer";
   EXPECT_EQ(host_.calls.back(), "WatchVideoBridge");
   EXPECT_EQ(Waiting(), Common::GameCore::MVC::EViewState::Open);
@@ -238,11 +225,11 @@ TEST_F(Bridge, BuyChannelNoticesPassOnlyDuringTheSplash) {
   auto receipt = Common::GameCore::NoticeCenter::Instance().Register(
       Pasture::ENotice::BuyChannel,
       Common::GameCore::NoticeListener::Make(this, "test", [&](int32_t, const std::any&) { ++notices; }));
-  runtime_->scenes().Register("Splash", [] {});
+  ui_.runtime->scenes().Register("Splash", [] {});
   Send("NotifyBuyChannel", "1");
   EXPECT_EQ(notices, 0);
-  runtime_->scenes().LoadScene("Splash");
-  runtime_->Frame();
+  ui_.runtime->scenes().LoadScene("Splash");
+  ui_.runtime->Frame();
   Send("NotifyBuyChannel", "1");
   EXPECT_EQ(notices, 1);
 }
