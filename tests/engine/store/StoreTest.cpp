@@ -14,6 +14,7 @@
 #include "engine/store/MemoryStore.hpp"
 #include "engine/store/PlayerStore.hpp"
 #include "engine/store/SqliteStore.hpp"
+#include "support/StoreDamage.hpp"
 #include "support/TempDir.hpp"
 
 namespace fs = std::filesystem;
@@ -385,41 +386,10 @@ void StoreWithCopy(const std::string& file, int n) {
   ASSERT_TRUE(store.Set("after-copy", "1"));
 }
 
-void FlipByte(const std::string& file, std::streamoff at) {
-  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekg(at);
-  char c = 0;
-  f.get(c);
-  f.seekp(at);
-  f.put(static_cast<char>(c ^ 0xFF));
-}
-
-const Damage kStoreDamages[] = {
-    {"Garbage", [](const std::string& file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(3000, 'Z'); }},
-    {"Truncated", [](const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
-    // The type byte of the prefs table's root page (page 2 of 512 bytes).
-    {"FlippedByte", [](const std::string& file) { FlipByte(file, 512); }},
-    {"Folder",
-     [](const std::string& file) {
-       fs::remove(file);
-       fs::create_directory(file);
-     }},
-    // A link that leads nowhere holds nothing, but replacing it with a fresh store would let that
-    // store's first copy replace the progress kept beside it.
-    {"LinkLoop",
-     [](const std::string& file) {
-       fs::remove(file);
-       fs::create_symlink(fs::path(file).filename(), file);
-     }},
-    {"DanglingLink",
-     [](const std::string& file) {
-       fs::remove(file);
-       fs::create_symlink("elsewhere/prefs.db", file);
-     }},
-};
+using PastureTest::FlipByte;
 
 TEST(SqliteStoreCopy, ADamagedStoreIsReplacedByItsLastGoodCopyAndTheDamagedFileIsKept) {
-  for (const Damage& damage : kStoreDamages) {
+  for (const PastureTest::StoreDamage& damage : PastureTest::StoreDamages()) {
     SCOPED_TRACE(damage.name);
     PastureTest::TempDir dir;
     const std::string file = dir.File("prefs.db");

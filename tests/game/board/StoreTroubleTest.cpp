@@ -16,6 +16,7 @@
 #include "framework/ui/UIMgr.hpp"
 #include "game/ui/language/LanguageCfg.hpp"
 #include "support/FullDiskStore.hpp"
+#include "support/StoreDamage.hpp"
 
 namespace BoardTest {
 namespace {
@@ -42,36 +43,11 @@ void StoreToastRows() {
   ASSERT_TRUE(Common::GameCore::ConfigMgr::Instance().InitCoinfig<Pasture::Cfg::LanguageCfg>(rows.dump()));
 }
 
-void FlipByte(const fs::path& file, std::streamoff at) {
-  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekg(at);
-  char c = 0;
-  f.get(c);
-  f.seekp(at);
-  f.put(static_cast<char>(c ^ 0xFF));
-}
-
-struct Damage {
-  const char* name;
-  std::function<void(const fs::path& file)> apply;
-};
-
-const Damage kDamages[] = {
-    {"garbage", [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, 'Q'); }},
-    {"truncated", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
-    // The type byte of the prefs table's root page (the second 512-byte page).
-    {"flipped byte", [](const fs::path& file) { FlipByte(file, 512); }},
-    {"folder in its place",
-     [](const fs::path& file) {
-       fs::remove(file);
-       fs::create_directory(file);
-     }},
-};
 
 class StoreTrouble : public BoardFixture {};
 
 TEST_F(StoreTrouble, ADamagedStoreComesBackFromItsLastGoodCopyWithBoardAndCurrencies) {
-  for (const Damage& damage : kDamages) {
+  for (const PastureTest::StoreDamage& damage : PastureTest::FileDamages()) {
     SCOPED_TRACE(damage.name);
     Launch([] {
       StoreToastRows();
