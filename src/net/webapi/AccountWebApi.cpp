@@ -8,6 +8,7 @@
 #include "engine/time/Time.hpp"
 #include "net/webapi/AppFace.hpp"
 #include "net/webapi/HttpUtils.hpp"
+#include "net/webapi/JsonHelper.hpp"
 #include "net/webapi/NetLayerPrefs.hpp"
 
 namespace NetLayer::Logic {
@@ -30,20 +31,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string StringMember(const nlohmann::json& j, const char* name) {
-  auto it = j.find(name);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 nlohmann::json TokenOf(const nlohmann::json& data) {
   auto it = data.is_object() ? data.find("token") : data.end();
   return it != data.end() ? *it : nlohmann::json();
-}
-
-bool Registered(const nlohmann::json& data) {
-  if (!data.is_object()) return false;
-  auto it = data.find("has_registered");
-  return it != data.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool SaysNotRegistered(const nlohmann::json& data) {
@@ -196,7 +186,7 @@ void AccountWebApi::SignInOutside(const std::string& path, const char* idMember,
       result.Resolve(false);
       return;
     }
-    const bool notRegistered = !Registered(r.data);
+    const bool notRegistered = !JsonHelper::optBoolean(r.data, "has_registered");
     if (apple && notRegistered && !body.visitor_id.empty())
       AppFace::Instance().Upload("signUp", "IOS", r.bOk ? "True" : "False", "", "");
     if (notRegistered || body.visitor_id.empty()) {
@@ -237,8 +227,8 @@ void AccountWebApi::ParseToken(const nlohmann::json& token) {
   }
   Store::AccountToken stored;
   stored.did = getDeviceId();
-  stored.access_token = StringMember(token, "access_token");
-  stored.refresh_token = StringMember(token, "refresh_token");
+  stored.access_token = JsonHelper::optString(token, "access_token").value_or("");
+  stored.refresh_token = JsonHelper::optString(token, "refresh_token").value_or("");
   int64_t expiresIn = 0;
   if (auto it = token.find("expired_in"); it != token.end() && it->is_number_integer()) expiresIn = it->get<int64_t>();
   expiresIn = std::clamp<int64_t>(expiresIn, 0, int64_t{10} * 365 * 86400);

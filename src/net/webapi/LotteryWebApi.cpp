@@ -6,6 +6,7 @@
 #include "engine/log/Log.hpp"
 #include "net/webapi/AppFace.hpp"
 #include "net/webapi/HttpUtils.hpp"
+#include "net/webapi/JsonHelper.hpp"
 
 namespace NetLayer::Logic {
 
@@ -24,10 +25,7 @@ int64_t Long(const nlohmann::json& j, const char* name) {
   return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
 }
 
-std::string Text(const nlohmann::json& j, const char* name) {
-  auto it = j.find(name);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+std::string Text(const nlohmann::json& j, const char* name) { return JsonHelper::optString(j, name).value_or(""); }
 
 nlohmann::json Object(const nlohmann::json& j, const char* name) {
   auto it = j.find(name);
