@@ -24,6 +24,15 @@ Vec2 UvOf(Vec2 p, const Rect& rect, const Rect& source, float tw, float th) {
   return {(source.x + fx * source.width) / tw, (source.y + (1 - fy) * source.height) / th};
 }
 
+// The rounded-corner material's drawing, with or without a texture: a fan mesh through the modifiers.
+void DrawRounded(const Image& image, RenderDevice& device, const UIDrawContext& ctx, const Rect& local, const Rect& uv,
+                 const Texture* texture, Color color) {
+  VertexHelper vh;
+  Image::RoundRectMesh(vh, local, uv, image.material()->GetFloat("_RADIUSBUCE", 0), color);
+  image.ModifyMesh(vh);
+  vh.Draw(device, ctx.toScreen, texture);
+}
+
 }  // namespace
 
 Color GreyOf(Color c) {
@@ -135,10 +144,7 @@ void Image::Draw(RenderDevice& device, const UIDrawContext& ctx) {
   if (!sprite_ || !sprite_->texture) {
     if (grey()) c = GreyOf(c);
     if (material()->effect() == Material::Effect::RoundRect) {
-      VertexHelper vh;
-      RoundRectMesh(vh, ctx.rect, {}, material()->GetFloat("_RADIUSBUCE", 0), c);
-      ModifyMesh(vh);
-      vh.Draw(device, ctx.toScreen, nullptr);
+      DrawRounded(*this, device, ctx, ctx.rect, {}, nullptr, c);
       return;
     }
     DrawTexturedQuad(device, ctx, nullptr, {}, ctx.rect, c);
@@ -161,10 +167,7 @@ void Image::Draw(RenderDevice& device, const UIDrawContext& ctx) {
   }
   Rect r = preserveAspect_ && type_ != Type::Sliced ? FitAspect(ctx.rect, {src.width, src.height}, pivot) : ctx.rect;
   if (material()->effect() == Material::Effect::RoundRect) {
-    VertexHelper vh;
-    RoundRectMesh(vh, r, SpriteUV(*sprite_), material()->GetFloat("_RADIUSBUCE", 0), c);
-    ModifyMesh(vh);
-    vh.Draw(device, ctx.toScreen, tex.get());
+    DrawRounded(*this, device, ctx, r, SpriteUV(*sprite_), tex.get(), c);
     return;
   }
   if (type_ != Type::Filled || fillAmount_ >= 1) {
