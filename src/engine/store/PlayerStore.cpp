@@ -29,14 +29,19 @@ KeyValueStore& Instance() {
   return *store;
 }
 
+namespace {
+// The process-wide store as the file store (opened when not open); nullptr when tests put another in.
+SqliteStore* FileStore() { return dynamic_cast<SqliteStore*>(&Instance()); }
+}  // namespace
+
 std::string MovedAsideAtOpen() {
-  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) return sqlite->MovedAsideTo();
+  if (const SqliteStore* sqlite = FileStore()) return sqlite->MovedAsideTo();
   return {};
 }
 
 OpenReport Report() {
   OpenReport report;
-  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) {
+  if (const SqliteStore* sqlite = FileStore()) {
     report.movedAsideTo = sqlite->MovedAsideTo();
     report.restoredFrom = sqlite->RestoredFrom();
     report.copyLacksSeconds = sqlite->RestoredCopyLacksSeconds();
@@ -47,19 +52,19 @@ OpenReport Report() {
 }
 
 std::optional<std::string> OpenProblem() {
-  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance()); sqlite && !sqlite->IsOpen()) {
+  if (const SqliteStore* sqlite = FileStore(); sqlite && !sqlite->IsOpen()) {
     return sqlite->OpenError();
   }
   return std::nullopt;
 }
 
 std::optional<std::string> CopyValue(std::string_view key) {
-  if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&Instance())) return sqlite->CopyValue(key);
+  if (const SqliteStore* sqlite = FileStore()) return sqlite->CopyValue(key);
   return std::nullopt;
 }
 
 bool KeepCopy() {
-  if (auto* sqlite = dynamic_cast<SqliteStore*>(&Instance())) return sqlite->KeepCopy();
+  if (SqliteStore* sqlite = FileStore()) return sqlite->KeepCopy();
   return false;
 }
 
