@@ -43,7 +43,13 @@ const ordered_json* RowKey(const ordered_json& row) {
 // "*F" applied to a number or to a decimal string of digits (big numbers stay whole decimals).
 bool Scale(ordered_json& value, double factor, std::string& error) {
   if (value.is_number_integer()) {
-    value = static_cast<int64_t>(std::llround(static_cast<double>(value.get<int64_t>()) * factor));
+    const double scaled = std::round(static_cast<double>(value.get<int64_t>()) * factor);
+    // A 64-bit count at most (2^63 is the first double past it).
+    if (!(std::fabs(scaled) < 9223372036854775808.0)) {
+      error = "the factor takes " + value.dump() + " out of range";
+      return false;
+    }
+    value = static_cast<int64_t>(scaled);
     return true;
   }
   if (value.is_number()) {
@@ -53,8 +59,12 @@ bool Scale(ordered_json& value, double factor, std::string& error) {
   if (value.is_string()) {
     const std::string& s = value.get_ref<const std::string&>();
     if (!s.empty() && s.find_first_not_of("0123456789") == std::string::npos) {
-      const long double scaled = std::roundl(std::strtold(s.c_str(), nullptr) * factor);
-      value = fmt::format("{:.0f}", static_cast<double>(scaled));
+      const double scaled = static_cast<double>(std::roundl(std::strtold(s.c_str(), nullptr) * factor));
+      if (!std::isfinite(scaled)) {
+        error = "the factor takes " + s + " out of range";
+        return false;
+      }
+      value = fmt::format("{:.0f}", scaled);
       return true;
     }
   }

@@ -98,6 +98,8 @@ TEST_F(ApplyVariant, OverridesThatNameNothingFailTheVariant) {
       {R"([{"name": "v", "tables": {"SeatCfg": {"5": {"mergeCount": "*x"}}}}])", "bad factor"},
       {R"([{"name": "v", "tables": {"SeatCfg": {"5": {"mergeCount": "*-2"}}}}])", "bad factor"},
       {R"([{"name": "v", "tables": {"AnimalTypeCfg": {"1": {"name": "*2"}}}}])", "only to numbers"},
+      {R"([{"name": "v", "tables": {"SeatCfg": {"5": {"mergeCount": "*1e300"}}}}])", "out of range"},
+      {R"([{"name": "v", "tables": {"AnimalTypeCfg": {"2": {"baseCost": "*1e300"}}}}])", "out of range"},
   };
   for (const BadFile& c : cases) {
     std::string error;
