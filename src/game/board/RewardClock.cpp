@@ -42,11 +42,11 @@ void RewardClock::Start(Engine::DateTime clock) {
   latestRealtime_ = Engine::Time::realtimeSinceStartup();
   // The offline stamp's "never" lies far in the future and is no time that was seen: StoredStamp
   // drops it with every other value outside the calendar.
-  int64_t seen = StoredStamp(kTimeLatestSeen);
+  storedSeconds_ = StoredStamp(kTimeLatestSeen);
+  int64_t seen = storedSeconds_;
   for (std::string_view key : {"Time_RecordOnline", "Time_RecordOffline", "Time_RecordAlive"}) {
     seen = std::max(seen, StoredStamp(key));
   }
-  storedSeconds_ = StoredStamp(kTimeLatestSeen);
   latest_ = seen > Utils::ToSecond(clock) ? FromSeconds(seen) : clock;
 }
 
