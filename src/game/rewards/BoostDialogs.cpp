@@ -10,7 +10,6 @@
 #include "game/rewards/DoubelLikesUI.hpp"
 #include "game/ui/GameToast.hpp"
 #include "game/ui/MainUI.hpp"
-#include "game/ui/MainUI.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
 
 namespace Pasture::UI {
@@ -92,7 +91,7 @@ bool AutoMergeUI::CanPay() const { return GameDataPrefs::Instance().CoinCountBig
 
 bool AutoMergeUI::TakePrice() {
   GameDataPrefs& prefs = GameDataPrefs::Instance();
-  if (prefs.CoinCountBig() < coinStr) return false;
+  if (!CanPay()) return false;
   prefs.SetCoinCountBig(prefs.CoinCountBig() - coinStr);
   if (MainUI* main = MainUI::Instance()) main->RefreshCoin();
   return true;
