@@ -63,17 +63,16 @@ bool EnsureGiftFolders() {
   return ok;
 }
 
-// Whether the file's first bytes are those of a format the picture decoder reads.
-bool HasPictureHead(const fs::path& file) {
+// A picture the module could have downloaded: by its first bytes, one of the formats the loader reads.
+bool IsPictureFile(const fs::path& file) {
+  if (!IsRealFile(file)) return false;
   std::ifstream in(file, std::ios::binary);
-  char head[16] = {};
+  char head[12] = {};
   in.read(head, sizeof head);
-  return Engine::Picture::DetectFormat(std::string_view(head, static_cast<size_t>(in.gcount()))) !=
-         Engine::Picture::PictureFormat::Unknown;
+  const std::string_view h(head, static_cast<size_t>(in.gcount()));
+  return h.starts_with("\x89PNG\r\n\x1a\n") || h.starts_with("\xFF\xD8\xFF") || h.starts_with("GIF8") ||
+         h.starts_with("BM") || (h.size() == 12 && h.starts_with("RIFF") && h.substr(8) == "WEBP");
 }
-
-// A picture the module could have downloaded: a real file the loader can read.
-bool IsPictureFile(const fs::path& file) { return IsRealFile(file) && HasPictureHead(file); }
 
 // A folder an earlier build unpacked a pack into: real, holding pictures and nothing else.
 bool IsOldPackFolder(const fs::path& folder) {
@@ -404,7 +403,11 @@ Engine::Promise<bool> RemoteDataControl::LoadFolder(const std::string& packgeNam
   for (const fs::path& file : files) {
     std::string key = packgeName + "/" + file.filename().string();
     key = key.substr(0, key.find('.'));
-    if (!HasPictureHead(file)) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    if (Engine::Picture::DetectFormat(head) == Engine::Picture::PictureFormat::Unknown) {
       Engine::Log::Warn("gift pack {}: {} is not a picture; left out", packgeName, file.filename().string());
       continue;
     }
