@@ -406,6 +406,8 @@ struct LocalServer::Impl {
 
   StaticFiles staticFiles;
 
+  // The clock, replay store and window every signed route checks with (configurations and services).
+  ServiceContext services;
   std::unique_ptr<AccountService> accounts;
   std::unique_ptr<LotteryService> lottery;
 
@@ -472,25 +474,7 @@ struct LocalServer::Impl {
       Refuse(res, 401, "bad signature");
       return nullptr;
     }
-    int64_t now = Now();
-    if (*stamp < now - options.timestampWindowMs || *stamp > now + options.timestampWindowMs) {
-      Refuse(res, 401, "stale time stamp");
-      return nullptr;
-    }
-    switch (replay ? replay->Remember(signature, *stamp, now) : ReplayStore::Verdict::Unavailable) {
-      case ReplayStore::Verdict::New: break;
-      case ReplayStore::Verdict::Unavailable:
-        // Without the store a replay cannot be told from a new request: none is accepted.
-        res.set_header("Retry-After", "1");
-        Refuse(res, 503, "replay store unavailable");
-        return nullptr;
-      case ReplayStore::Verdict::Replayed: Refuse(res, 401, "replayed request"); return nullptr;
-      case ReplayStore::Verdict::Full:
-        // Forgetting a live signature would let its request be replayed: new ones wait instead.
-        res.set_header("Retry-After", "1");
-        Refuse(res, 503, "too many recent requests");
-        return nullptr;
-    }
+    if (!services.AcceptOnce(signature, *stamp, res)) return nullptr;
     const std::string* device = q.Find("device");
     std::optional<std::string> cipher = device ? Engine::Crypto::Base64UrlDecode(*device) : std::nullopt;
     std::optional<std::string> plainDevice = cipher ? Engine::Crypto::DesEcbDecrypt(row->desKey, *cipher) : std::nullopt;
@@ -751,11 +735,11 @@ struct LocalServer::Impl {
   }
 
   void ConfigureServices() {
-    ServiceContext context;
-    context.nowMs = [this] { return Now(); };
-    context.replay = replay.get();
-    context.windowMs = options.timestampWindowMs;
-    context.refuse = [](httplib::Response& res, int status, std::string reason) { Refuse(res, status, std::move(reason)); };
+    services.nowMs = [this] { return Now(); };
+    services.replay = replay.get();
+    services.windowMs = options.timestampWindowMs;
+    services.refuse = [](httplib::Response& res, int status, std::string reason) { Refuse(res, status, std::move(reason)); };
+    const ServiceContext& context = services;
     try {
       if (options.accounts) {
         accounts = std::make_unique<AccountService>(*options.accounts, context);
