@@ -45,12 +45,6 @@ bool IsEndpoint(const std::string& path) {
          (path.size() > kStaticPrefix.size() && path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0);
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool IsLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
 }
@@ -193,9 +187,7 @@ bool ReadHead(const FrontRequest& r, httplib::Request& req) {
     if (h.empty()) break;
     const size_t colon = h.find(':');
     if (colon == std::string_view::npos || colon == 0) continue;
-    std::string_view value = h.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    const std::string_view value = Trim(h.substr(colon + 1));
     req.headers.emplace(std::string(h.substr(0, colon)), std::string(value));
   }
   // The front has read every body already and answered "100 Continue" where it was asked for.
@@ -283,7 +275,7 @@ constexpr const char* kSignedCaching = "private, no-cache";
 std::string WriteAnswer(const httplib::Request& req, const httplib::Response& res, bool keepAlive) {
   std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + ReasonOf(res.status) + "\r\n";
   for (const auto& [name, value] : res.headers) {
-    if (SameText(name, "Content-Length") || SameText(name, "Connection")) continue;
+    if (SameNoCase(name, "Content-Length") || SameNoCase(name, "Connection")) continue;
     out.append(name).append(": ").append(value).append("\r\n");
   }
   if (res.status != 304) out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
