@@ -66,6 +66,28 @@ ServiceQuery ServiceQuery::Split(const std::string& target) {
   return q;
 }
 
+bool ServiceContext::AcceptOnce(const std::string& signature, int64_t stamp, httplib::Response& res) const {
+  const int64_t now = nowMs();
+  if (stamp < now - windowMs || stamp > now + windowMs) {
+    refuse(res, 401, "stale time stamp");
+    return false;
+  }
+  switch (replay ? replay->Remember(signature, stamp, now) : ReplayStore::Verdict::Unavailable) {
+    case ReplayStore::Verdict::New: return true;
+    case ReplayStore::Verdict::Replayed: refuse(res, 401, "replayed request"); return false;
+    case ReplayStore::Verdict::Unavailable:
+      res.set_header("Retry-After", "1");
+      refuse(res, 503, "replay store unavailable");
+      return false;
+    case ReplayStore::Verdict::Full:
+      // Forgetting a live signature would let its request be replayed: new ones wait instead.
+      res.set_header("Retry-After", "1");
+      refuse(res, 503, "too many recent requests");
+      return false;
+  }
+  return false;
+}
+
 std::optional<ServiceKeys> ServiceKeysFromSettings(const nlohmann::json& servers, int key) {
   if (!servers.is_array()) return std::nullopt;
   for (size_t i = 0; i < servers.size(); ++i) {
@@ -241,25 +263,7 @@ std::optional<nlohmann::json> AccountService::ReadRequest(const httplib::Request
     s.Refuse(res, 401, "bad signature");
     return std::nullopt;
   }
-  const int64_t now = s.context.nowMs();
-  if (*stamp < now - s.context.windowMs || *stamp > now + s.context.windowMs) {
-    s.Refuse(res, 401, "stale time stamp");
-    return std::nullopt;
-  }
-  // No store, or one that cannot answer: a replay could not be told from a new request.
-  switch (s.context.replay ? s.context.replay->Remember(signature, *stamp, now) : ReplayStore::Verdict::Unavailable) {
-    case ReplayStore::Verdict::New: break;
-    case ReplayStore::Verdict::Unavailable:
-      res.set_header("Retry-After", "1");
-      s.Refuse(res, 503, "replay store unavailable");
-      return std::nullopt;
-
-    case ReplayStore::Verdict::Replayed: s.Refuse(res, 401, "replayed request"); return std::nullopt;
-    case ReplayStore::Verdict::Full:
-      res.set_header("Retry-After", "1");
-      s.Refuse(res, 503, "too many recent requests");
-      return std::nullopt;
-  }
+  if (!s.context.AcceptOnce(signature, *stamp, res)) return std::nullopt;
   nlohmann::json body = nlohmann::json::parse(*plain, nullptr, false);
   if (!body.is_object() || !body.contains("device") || !body["device"].is_object()) {
     s.Refuse(res, 400, "unreadable body");

@@ -42,20 +42,6 @@ constexpr size_t kMaxDrainBytes = 256 * 1024;
 constexpr int kMaxPollWaitMs = 1000;
 constexpr int kAcceptPauseMs = 10;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 const char* ReasonPhrase(int status) {
   switch (status) {
     case 400: return "Bad Request";

@@ -45,12 +45,6 @@ bool IsEndpoint(const std::string& path) {
          (path.size() > kStaticPrefix.size() && path.compare(0, kStaticPrefix.size(), kStaticPrefix) == 0);
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool IsLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "::1" || host == "localhost" || host.rfind("127.", 0) == 0;
 }
@@ -193,9 +187,7 @@ bool ReadHead(const FrontRequest& r, httplib::Request& req) {
     if (h.empty()) break;
     const size_t colon = h.find(':');
     if (colon == std::string_view::npos || colon == 0) continue;
-    std::string_view value = h.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    const std::string_view value = Trim(h.substr(colon + 1));
     req.headers.emplace(std::string(h.substr(0, colon)), std::string(value));
   }
   // The front has read every body already and answered "100 Continue" where it was asked for.
@@ -283,7 +275,7 @@ constexpr const char* kSignedCaching = "private, no-cache";
 std::string WriteAnswer(const httplib::Request& req, const httplib::Response& res, bool keepAlive) {
   std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + ReasonOf(res.status) + "\r\n";
   for (const auto& [name, value] : res.headers) {
-    if (SameText(name, "Content-Length") || SameText(name, "Connection")) continue;
+    if (SameNoCase(name, "Content-Length") || SameNoCase(name, "Connection")) continue;
     out.append(name).append(": ").append(value).append("\r\n");
   }
   if (res.status != 304) out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
@@ -406,6 +398,8 @@ struct LocalServer::Impl {
 
   StaticFiles staticFiles;
 
+  // The clock, replay store and window every signed route checks with (configurations and services).
+  ServiceContext services;
   std::unique_ptr<AccountService> accounts;
   std::unique_ptr<LotteryService> lottery;
 
@@ -472,25 +466,7 @@ struct LocalServer::Impl {
       Refuse(res, 401, "bad signature");
       return nullptr;
     }
-    int64_t now = Now();
-    if (*stamp < now - options.timestampWindowMs || *stamp > now + options.timestampWindowMs) {
-      Refuse(res, 401, "stale time stamp");
-      return nullptr;
-    }
-    switch (replay ? replay->Remember(signature, *stamp, now) : ReplayStore::Verdict::Unavailable) {
-      case ReplayStore::Verdict::New: break;
-      case ReplayStore::Verdict::Unavailable:
-        // Without the store a replay cannot be told from a new request: none is accepted.
-        res.set_header("Retry-After", "1");
-        Refuse(res, 503, "replay store unavailable");
-        return nullptr;
-      case ReplayStore::Verdict::Replayed: Refuse(res, 401, "replayed request"); return nullptr;
-      case ReplayStore::Verdict::Full:
-        // Forgetting a live signature would let its request be replayed: new ones wait instead.
-        res.set_header("Retry-After", "1");
-        Refuse(res, 503, "too many recent requests");
-        return nullptr;
-    }
+    if (!services.AcceptOnce(signature, *stamp, res)) return nullptr;
     const std::string* device = q.Find("device");
     std::optional<std::string> cipher = device ? Engine::Crypto::Base64UrlDecode(*device) : std::nullopt;
     std::optional<std::string> plainDevice = cipher ? Engine::Crypto::DesEcbDecrypt(row->desKey, *cipher) : std::nullopt;
@@ -751,11 +727,11 @@ struct LocalServer::Impl {
   }
 
   void ConfigureServices() {
-    ServiceContext context;
-    context.nowMs = [this] { return Now(); };
-    context.replay = replay.get();
-    context.windowMs = options.timestampWindowMs;
-    context.refuse = [](httplib::Response& res, int status, std::string reason) { Refuse(res, status, std::move(reason)); };
+    services.nowMs = [this] { return Now(); };
+    services.replay = replay.get();
+    services.windowMs = options.timestampWindowMs;
+    services.refuse = [](httplib::Response& res, int status, std::string reason) { Refuse(res, status, std::move(reason)); };
+    const ServiceContext& context = services;
     try {
       if (options.accounts) {
         accounts = std::make_unique<AccountService>(*options.accounts, context);

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "engine/crypto/Crypto.hpp"
-#include "server/ReplayStore.hpp"
 #include "server/RequestText.hpp"
 #include "server/ServiceDb.hpp"
 #include "server/ServiceRoutes.hpp"
@@ -219,25 +218,7 @@ void LotteryService::Handle(const httplib::Request& req, httplib::Response& res)
     s.Refuse(res, 401, "bad signature");
     return;
   }
-  const int64_t now = s.context.nowMs();
-  if (*stamp < now - s.context.windowMs || *stamp > now + s.context.windowMs) {
-    s.Refuse(res, 401, "stale time stamp");
-    return;
-  }
-  // No store, or one that cannot answer: a replay could not be told from a new request.
-  switch (s.context.replay ? s.context.replay->Remember(signature, *stamp, now) : ReplayStore::Verdict::Unavailable) {
-    case ReplayStore::Verdict::New: break;
-    case ReplayStore::Verdict::Unavailable:
-      res.set_header("Retry-After", "1");
-      s.Refuse(res, 503, "replay store unavailable");
-      return;
-
-    case ReplayStore::Verdict::Replayed: s.Refuse(res, 401, "replayed request"); return;
-    case ReplayStore::Verdict::Full:
-      res.set_header("Retry-After", "1");
-      s.Refuse(res, 503, "too many recent requests");
-      return;
-  }
+  if (!s.context.AcceptOnce(signature, *stamp, res)) return;
   std::optional<std::string> deviceText = s.DecryptQuery(q, "device");
   nlohmann::json device = deviceText ? nlohmann::json::parse(*deviceText, nullptr, false) : nlohmann::json();
   auto did = device.is_object() ? device.find("did") : device.end();

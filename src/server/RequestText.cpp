@@ -1,5 +1,6 @@
 #include "server/RequestText.hpp"
 
+#include <cctype>
 #include <charconv>
 
 namespace Pasture::Server {
@@ -18,6 +19,20 @@ std::optional<T> ParseDigits(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
 
 std::optional<int64_t> ParseMillis(std::string_view text) { return ParseDigits<int64_t>(text); }
 

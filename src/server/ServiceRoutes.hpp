@@ -70,6 +70,11 @@ struct ServiceContext {
   ReplayStore* replay = nullptr;
   int64_t windowMs = 5 * 60 * 1000;
   std::function<void(httplib::Response&, int, std::string)> refuse;
+
+  // The time stamp inside the window and the signature not seen while live (remembered from now on);
+  // false with the refusal set. No store, or one that cannot answer, refuses: a replay could not be
+  // told from a new request.
+  bool AcceptOnce(const std::string& signature, int64_t stamp, httplib::Response& res) const;
 };
 
 // The query of a request target as received (not percent-decoded): the signature covers it so. The
