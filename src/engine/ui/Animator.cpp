@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GroupFader.hpp"
 #include "engine/core/World.hpp"
@@ -91,6 +92,8 @@ void Animator::AddParameter(const std::string& name, ParamType type, float defau
 }
 void Animator::AddClip(Clip clip) {
   Rouse();
+  // Held-back values point into the clips: written before one is replaced.
+  WriteShownValues();
   std::string n = clip.name;
   clips_[n] = std::move(clip);
   resolved_ = false;
@@ -278,6 +281,9 @@ int PathDepth(std::string_view path) {
 }  // namespace
 
 void Animator::Resolve() {
+  // What was held back belongs to the old binding: written before it goes.
+  if (pending_) Apply(pendingClip_, pendingTime_);
+  quietUntil_ = -std::numeric_limits<double>::infinity();
   resolved_ = true;
   paramsChanged_ = true;
   held_ = false;
@@ -316,6 +322,7 @@ void Animator::Resolve() {
       for (const Curve& c : clip->curves) {
         BoundCurve curve{&c, Property::Scale, '\0', PathDepth(c.path), {}};
         if (!readProperty(c.property, curve.property, curve.axis)) continue;
+        if (curve.property == Property::Active) b.onlyShown = false;
         b.curves.push_back(curve);
         for (const Key& k : c.keys) {
           if (k.value != c.keys.front().value) b.constant = false;
@@ -358,6 +365,8 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
   }
   Rouse();
   EnsureResolved();
+  // The state left behind ends on what it showed last.
+  WriteShownValues();
   Enter(index, normalizedTime);
   started_ = true;
   Apply(bound_.states[static_cast<size_t>(current_)].clip, stateTime_);
@@ -365,6 +374,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
 }
 
 void Animator::Enter(int state, float normalizedTime) {
+  quietUntil_ = -std::numeric_limits<double>::infinity();
   current_ = state;
   stateTime_ = 0;
   loops_ = 0;
@@ -417,6 +427,7 @@ double Animator::Now() const { return unscaledTime ? Time::unscaledTime() : Time
 void Animator::Rouse() {
   if (!asleep_) return;
   asleep_ = false;
+  quietUntil_ = -std::numeric_limits<double>::infinity();
   if (current_ >= 0 && current_ < static_cast<int>(bound_.states.size())) {
     stateTime_ += (Now() - sleptAt_) * speed * bound_.states[static_cast<size_t>(current_)].speed;
     Wrap(bound_.states[static_cast<size_t>(current_)].clip);
@@ -475,6 +486,12 @@ void Animator::Step(float dt) {
   int clip = bound_.states[static_cast<size_t>(current_)].clip;
   const double before = stateTime_;
   stateTime_ += dt * speed * bound_.states[static_cast<size_t>(current_)].speed;
+  // Short of every event, exit time, loop end and clip end the last full step saw ahead, with no
+  // parameter changed since: only the clip's values can come of this step.
+  if (!paramsChanged_ && stateTime_ < quietUntil_ && NormalizedTime(clip) < quietNormalized_) {
+    ApplyOrDefer(clip, stateTime_);
+    return;
+  }
   if (clip >= 0) {
     // An event handler may change the definition; the clip of this step stays the one it began with.
     const Clip* playing = bound_.clips[static_cast<size_t>(clip)].clip;
@@ -534,8 +551,60 @@ void Animator::Step(float dt) {
       if (take(*t, fromAny)) break;
     }
   }
-  Apply(clip, stateTime_);
+  ApplyOrDefer(clip, stateTime_);
   RestIfSettled(clip);
+  NoteQuiet(clip);
+}
+
+void Animator::NoteQuiet(int clip) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  quietUntil_ = -kNever;
+  quietNormalized_ = kNever;
+  if (asleep_ || paramsChanged_ || !resolved_ || current_ < 0) return;
+  const BoundState& state = bound_.states[static_cast<size_t>(current_)];
+  double exit = kNever;
+  for (const auto& [t, fromAny] : state.timed) exit = std::min(exit, static_cast<double>(*t->exitTime));
+  double until = kNever;
+  if (clip >= 0) {
+    const BoundClip& bound = bound_.clips[static_cast<size_t>(clip)];
+    const Clip& c = *bound.clip;
+    if (!(c.length > 0)) return;
+    // Its first application holds it: that step goes the full way, for RestIfSettled.
+    if (bound.constant && !held_) return;
+    if (c.loop || !held_) until = c.length;
+    for (const Event& e : c.events) {
+      if (e.time > stateTime_) until = std::min(until, static_cast<double>(e.time));
+    }
+    // Held, with nothing ahead: the full step puts it to sleep.
+    if (until == kNever && state.timed.empty()) return;
+  } else if (state.timed.empty() || exit <= 0) {
+    return;
+  }
+  quietUntil_ = until;
+  quietNormalized_ = exit;
+}
+
+void Animator::ApplyOrDefer(int clipIndex, double t) {
+  if (clipIndex < 0 || held_) return;
+  if (ShownValues::deferred()) {
+    const BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
+    const Clip& clip = *bound.clip;
+    const bool ends = bound.constant || (!clip.loop && clip.length > 0 && t >= clip.length);
+    if (bound.onlyShown && !ends) {
+      pending_ = true;
+      pendingClip_ = clipIndex;
+      pendingTime_ = t;
+      ShownValues::Defer(*this, *this, shownQueued_);
+      return;
+    }
+  }
+  Apply(clipIndex, t);
+}
+
+void Animator::WriteShownValues() {
+  if (!pending_) return;
+  if (pendingClip_ >= 0 && static_cast<size_t>(pendingClip_) < bound_.clips.size()) Apply(pendingClip_, pendingTime_);
+  pending_ = false;
 }
 
 void Animator::FireEvents(const Clip& clip, double from, double to) {
@@ -577,6 +646,8 @@ GameObject* Animator::Target(BoundCurve& curve) {
 }
 
 void Animator::Apply(int clipIndex, double t) {
+  // Written now: whatever was held back is older than this.
+  pending_ = false;
   if (clipIndex < 0 || held_) return;
   BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
   const Clip& clip = *bound.clip;

@@ -274,7 +274,15 @@ void GameDataPrefs::SetDiamondCount(float value) { Prefs().SetFloat(kDiamondCoun
 
 int32_t GameDataPrefs::PassLevel() { return ClampedInt(kPassLevel, 1, 1, MaxLevel); }
 void GameDataPrefs::SetPassLevel(int32_t value) { Prefs().SetInt(kPassLevel, std::min(value, MaxLevel)); }
-int32_t GameDataPrefs::PassGroundCount() { return ClampedInt(kPassGroundCount, 0, 0, MaxCount); }
+int32_t GameDataPrefs::PassGroundCount() {
+  // The board and its overlays ask every frame: parsed again only after a preference write.
+  const uint64_t changes = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  if (passGroundReadAt_ != 0 && passGroundReadAt_ == changes) return passGroundCount_;
+  const int32_t value = ClampedInt(kPassGroundCount, 0, 0, MaxCount);
+  passGroundCount_ = value;
+  passGroundReadAt_ = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  return value;
+}
 void GameDataPrefs::SetPassGroundCount(int32_t value) { Prefs().SetInt(kPassGroundCount, std::min(value, MaxCount)); }
 bool GameDataPrefs::PD_GroundIsMax() { return PassGroundCount() >= MaxCount; }
 bool GameDataPrefs::IsInit() { return Prefs().GetBool(kIsInit, false); }

@@ -162,6 +162,10 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   friend class Engine::Singleton<GameDataPrefs>;
   GameDataPrefs();
 
+  // PassGroundCount as last read, and CommonPrefsMgr::ChangeCount then (0: never read).
+  int32_t passGroundCount_ = 0;
+  uint64_t passGroundReadAt_ = 0;
+
   void SettleVersion();
   void OpenStartGrounds();
   void StampOnline();

@@ -220,6 +220,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   // Pop-ups and badges in use or idle (for inspection).
   const std::deque<PoolLikeItem*>& IdleLikeItems() const { return poolLikeItems; }
   size_t LikeItemCount() const { return likeItems_.size(); }
+  // The places and fades of the pop-ups in flight that waited for a look (Engine::ShownValues).
+  void WriteLikeItems();
   void ReturnLikeItem(PoolLikeItem& item) { poolLikeItems.push_back(&item); }
   // Plays the pop-ups in flight on by `dt` seconds (each frame, after the tweens); false when none is
   // left in flight.

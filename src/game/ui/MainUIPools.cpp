@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/GroupFader.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/time/Time.hpp"
@@ -49,21 +50,28 @@ constexpr double kPopSnap = 1e-5;
 
 // Plays the like pop-ups in flight, from their parent object: after the frame's tweens, so a pop-up
 // shown by a routine moves in the frame it is shown, and only while one is in flight.
-class LikeItemFlight : public Engine::Component {
+// While frames go unseen, the pop-ups' places and fades wait for the next look (ShownValues).
+class LikeItemFlight : public Engine::Component, public Engine::IShownValues {
  public:
   void Launched(const Common::GameCore::MVC::ViewHandleOf<MainUI>& main) {
     main_ = main;
     SetWantsLateUpdate(true);
   }
+  void WriteShownValues() override {
+    if (MainUI* main = main_.Get()) main->WriteLikeItems();
+  }
 
  protected:
   void LateUpdate() override {
     MainUI* main = main_.Get();
-    if (!main || !main->AdvanceLikeItems(Engine::Time::deltaTime())) SetWantsLateUpdate(false);
+    const bool flying = main && main->AdvanceLikeItems(Engine::Time::deltaTime());
+    if (main && Engine::ShownValues::deferred()) Engine::ShownValues::Defer(*this, *this, queued_);
+    if (!flying) SetWantsLateUpdate(false);
   }
 
  private:
   Common::GameCore::MVC::ViewHandleOf<MainUI> main_;
+  bool queued_ = false;
 };
 
 float BadgeDrop(int32_t columns) {
@@ -108,6 +116,7 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
   age_ = 0;
   fading_ = false;
   inFlight_ = true;
+  alphaHeld_ = false;
   go->transform().SetLocalScale({scale, scale, 1});
   Apply();
   if (Engine::Text* text = text_.Get()) text->SetText("+" + num);
@@ -137,11 +146,11 @@ bool PoolLikeItem::Advance(double dt) {
   age_ += dt;
   if (!fading_) {
     // Once faded in, the alpha stays at 1 until the fade out.
-    if (age_ < kPopFadeTime + dt) {
-      if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(eased(age_, kPopFadeTime));
-    }
+    if (age_ < kPopFadeTime + dt) ShowAlpha(eased(age_, kPopFadeTime));
     rise_ = kPopRise * eased(age_, kPopRiseTime);
-    if (rect_ && castFrom_ == &go->transform()) {
+    if (Engine::ShownValues::deferred()) {
+      placeHeld_ = true;
+    } else if (rect_ && castFrom_ == &go->transform()) {
       rect_->SetAnchoredPosition({start_.x, start_.y + rise_});
     } else {
       Apply();
@@ -153,12 +162,28 @@ bool PoolLikeItem::Advance(double dt) {
     Hide();
     return false;
   }
-  Engine::GroupFader* fader = groupFader_.Get();
   const float p = eased(age_, kPopFadeTime);
-  if (fader) fader->SetAlpha(1 - p);
-  if (p < 1 && fader) return true;
+  if (groupFader_) ShowAlpha(1 - p);
+  if (p < 1 && groupFader_) return true;
   Hide();
   return false;
+}
+
+void PoolLikeItem::ShowAlpha(float alpha) {
+  if (Engine::ShownValues::deferred()) {
+    alpha_ = alpha;
+    alphaHeld_ = true;
+  } else if (Engine::GroupFader* fader = groupFader_.Get()) {
+    fader->SetAlpha(alpha);
+  }
+}
+
+void PoolLikeItem::WriteShown() {
+  if (alphaHeld_) {
+    alphaHeld_ = false;
+    if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(alpha_);
+  }
+  if (placeHeld_) Apply();
 }
 
 void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
@@ -168,10 +193,13 @@ void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
 }
 
 void PoolLikeItem::Apply() {
+  placeHeld_ = false;
   if (Engine::RectTransform* r = Rect()) r->SetAnchoredPosition({start_.x, start_.y + rise_});
 }
 
 void PoolLikeItem::Hide() {
+  // Landed where it would have with every frame written.
+  WriteShown();
   inFlight_ = false;
   if (Engine::GameObject* go = game_.Get()) go->SetActive(false);
   if (MainUI* main = mainUI_.Get()) main->ReturnLikeItem(*this);
@@ -199,6 +227,12 @@ void PoolLevelItem::Hide() {
 std::string PoolLevelItem::Text() const {
   const Engine::Text* text = text_.Get();
   return text ? text->text() : std::string();
+}
+
+void MainUI::WriteLikeItems() {
+  for (const auto& item : likeItems_) {
+    if (item->inFlight()) item->WriteShown();
+  }
 }
 
 bool MainUI::AdvanceLikeItems(double dt) {

@@ -42,6 +42,8 @@ class PoolLikeItem {
   // Plays `dt` more seconds of game time: the pop-up fades in while it rises, then fades out and goes
   // back to the idle queue. False once it has landed (or its object is gone).
   bool Advance(double dt);
+  // Writes the place and fade held back while frames went unseen (Engine::ShownValues).
+  void WriteShown();
   Engine::GameObject* game() const { return game_.Get(); }
   bool inFlight() const { return inFlight_; }
   const Source& source() const { return source_; }
@@ -49,6 +51,7 @@ class PoolLikeItem {
 
  private:
   void Apply();
+  void ShowAlpha(float alpha);
   // The pop-up's rect transform, cast once: its rise sets the position every frame.
   Engine::RectTransform* Rect();
   Source source_;
@@ -59,6 +62,10 @@ class PoolLikeItem {
   // seconds into its fade out.
   double age_ = 0;
   bool fading_ = false;
+  // Held back for the next look: the fade's alpha, and the place (start_ + rise_).
+  float alpha_ = 0;
+  bool alphaHeld_ = false;
+  bool placeHeld_ = false;
   const Engine::Transform* castFrom_ = nullptr;
   Engine::RectTransform* rect_ = nullptr;
 
