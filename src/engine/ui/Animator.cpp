@@ -196,6 +196,14 @@ bool Animator::LoadInto(const nlohmann::json& j, std::string& error) {
 }
 
 int Animator::FindParam(const std::string& name) const {
+  // Most animators have a handful of parameters, and their triggers are set and reset by name
+  // several times a cycle: a scan of those beats the tree's string comparisons.
+  if (params_.size() <= 8) {
+    for (size_t i = 0; i < params_.size(); ++i) {
+      if (params_[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
   auto it = paramIndex_.find(name);
   return it == paramIndex_.end() ? -1 : it->second;
 }
@@ -626,9 +634,24 @@ void Animator::FireEvents(const Clip& clip, double from, double to) {
     }
   }
   for (const std::string& name : fired) {
-    for (Component* c : gameObject().Components()) {
-      if (auto* h = dynamic_cast<IAnimationEventHandler*>(c); h && c->isActiveAndEnabled())
-        World::Guard(c, "animation event", [&] { h->OnAnimationEvent(name); });
+    const std::vector<Component*>& components = gameObject().Components();
+    // Which components take events is looked up again only when the object's components changed.
+    bool same = handlerScan_.size() == components.size();
+    for (size_t i = 0; same && i < components.size(); ++i) same = handlerScan_[i] == Handle<Component>(components[i]);
+    if (!same) {
+      handlerScan_.clear();
+      handlers_.clear();
+      for (Component* c : components) {
+        handlerScan_.emplace_back(c);
+        handlers_.push_back(dynamic_cast<IAnimationEventHandler*>(c));
+      }
+    }
+    // By index, each handle checked before its call: a handler may add or remove components (and
+    // a later event of this step looks them up again).
+    for (size_t i = 0; i < handlerScan_.size() && i < handlers_.size(); ++i) {
+      Component* c = handlerScan_[i].Get();
+      IAnimationEventHandler* h = handlers_[i];
+      if (h && c && c->isActiveAndEnabled()) World::Guard(c, "animation event", [&] { h->OnAnimationEvent(name); });
     }
   }
 }

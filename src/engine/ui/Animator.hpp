@@ -241,6 +241,10 @@ class Animator : public Behaviour, public IShownValues {
   int pendingClip_ = -1;
   double pendingTime_ = 0;
   bool shownQueued_ = false;
+  // The object's components when their event handlers were last looked up, and those handlers
+  // (null for a component that takes no events), in the same order.
+  std::vector<Handle<Component>> handlerScan_;
+  std::vector<IAnimationEventHandler*> handlers_;
   // Steps below both (state time, normalised time) only write the clip's values; -inf: the next
   // step goes the full way.
   double quietUntil_ = -1;

@@ -209,13 +209,20 @@ void GameDataPrefs::Report(std::string_view key, const std::string& message, boo
 std::string GameDataPrefs::LikeCount() { return Prefs().GetString(kLikeCount, "0"); }
 
 Engine::BigInt GameDataPrefs::ReadLikes() {
+  // No preference written since the likes were last read or written: they are what they were.
+  const uint64_t changes = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  if (likesKnown_ && likesReadAt_ == changes) return likesValue_;
   std::string text = LikeCount();
-  if (likesKnown_ && text == likesText_) return likesValue_;
+  if (likesKnown_ && text == likesText_) {
+    likesReadAt_ = changes;
+    return likesValue_;
+  }
   if (auto value = Engine::BigInt::Parse(text)) {
     if (!value->IsNegative()) {
       likesText_ = std::move(text);
       likesValue_ = *value;
       likesKnown_ = true;
+      likesReadAt_ = Common::GameCore::CommonPrefsMgr::ChangeCount();
       return std::move(*value);
     }
     Report(kLikeCount, fmt::format("stored likes {} are negative; read as 0", Shortened(text)));
@@ -235,6 +242,7 @@ void GameDataPrefs::WriteLikes(const Engine::BigInt& value) {
   likesKnown_ = !value.IsNegative();
   likesText_ = std::move(text);
   likesValue_ = value;
+  likesReadAt_ = Common::GameCore::CommonPrefsMgr::ChangeCount();
 }
 
 Engine::BigInt GameDataPrefs::LikeCountBig() { return ReadLikes(); }

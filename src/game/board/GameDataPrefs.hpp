@@ -184,6 +184,8 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   std::string likesText_;
   Engine::BigInt likesValue_;
   bool likesKnown_ = false;
+  // CommonPrefsMgr::ChangeCount when the pair above was last found to match the store's text.
+  uint64_t likesReadAt_ = 0;
 
   std::unordered_set<std::string> reported_;
 };
