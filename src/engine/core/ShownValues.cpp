@@ -11,8 +11,7 @@ void ShownValues::SetDeferred(bool on) {
   deferred_ = on;
 }
 
-void ShownValues::Defer(Component& owner, IShownValues& values, bool& queued) {
-  if (queued) return;
+void ShownValues::Enqueue(Component& owner, IShownValues& values, bool& queued) {
   queued = true;
   pending_.push_back({Handle<Component>(&owner), &values, &queued});
 }

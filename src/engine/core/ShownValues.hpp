@@ -33,12 +33,15 @@ class ShownValues {
   static void SetDeferred(bool on);
   // `owner` holds values back until the next Flush; `queued` is the owner's flag, true from here to
   // that Flush, so an owner is listed once however many frames it holds back.
-  static void Defer(Component& owner, IShownValues& values, bool& queued);
+  static void Defer(Component& owner, IShownValues& values, bool& queued) {
+    if (!queued) Enqueue(owner, values, queued);
+  }
   // Someone is about to look: every owner still alive writes what it held back.
   static void Flush();
   static size_t pending() { return pending_.size(); }
 
  private:
+  static void Enqueue(Component& owner, IShownValues& values, bool& queued);
   struct Entry {
     Handle<Component> owner;
     IShownValues* values;

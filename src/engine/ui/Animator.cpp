@@ -410,10 +410,10 @@ void Animator::Wrap(int clip) {
   loops_ += static_cast<int64_t>(passes);
 }
 
-double Animator::NormalizedTime(int clip) const {
+double Animator::NormalizedTime(int clip, double stateTime) const {
   if (clip < 0) return 0;
   const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-  return c.length > 0 ? static_cast<double>(loops_) + stateTime_ / c.length : 0;
+  return c.length > 0 ? static_cast<double>(loops_) + stateTime / c.length : 0;
 }
 
 float Animator::GetCurrentStateNormalizedTime() const {
@@ -485,6 +485,17 @@ void Animator::Start() {
 void Animator::Update() { Step(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 void Animator::Step(float dt) {
+  // Short of every event, exit time, loop end and clip end the last full step saw ahead, with no
+  // parameter changed since: only the clip's values can come of this step.
+  if (!asleep_ && started_ && resolved_ && current_ >= 0 && !paramsChanged_) {
+    const BoundState& state = bound_.states[static_cast<size_t>(current_)];
+    const double t = stateTime_ + dt * speed * state.speed;
+    if (t < quietUntil_ && NormalizedTime(state.clip, t) < quietNormalized_) {
+      stateTime_ = t;
+      ApplyOrDefer(state.clip, t);
+      return;
+    }
+  }
   Rouse();
   if (!started_) {
     if (defaultState_.empty() || !Play(defaultState_)) return;
@@ -494,12 +505,6 @@ void Animator::Step(float dt) {
   int clip = bound_.states[static_cast<size_t>(current_)].clip;
   const double before = stateTime_;
   stateTime_ += dt * speed * bound_.states[static_cast<size_t>(current_)].speed;
-  // Short of every event, exit time, loop end and clip end the last full step saw ahead, with no
-  // parameter changed since: only the clip's values can come of this step.
-  if (!paramsChanged_ && stateTime_ < quietUntil_ && NormalizedTime(clip) < quietNormalized_) {
-    ApplyOrDefer(clip, stateTime_);
-    return;
-  }
   if (clip >= 0) {
     // An event handler may change the definition; the clip of this step stays the one it began with.
     const Clip* playing = bound_.clips[static_cast<size_t>(clip)].clip;

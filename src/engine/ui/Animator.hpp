@@ -192,7 +192,8 @@ class Animator : public Behaviour, public IShownValues {
   }
   void Resolve();
   bool Holds(const BoundCondition& c) const;
-  double NormalizedTime(int clip) const;
+  double NormalizedTime(int clip) const { return NormalizedTime(clip, stateTime_); }
+  double NormalizedTime(int clip, double stateTime) const;
   void Enter(int state, float normalizedTime);
   // Folds whole passes of a looping clip out of stateTime_ into loops_.
   void Wrap(int clip);

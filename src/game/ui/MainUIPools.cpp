@@ -48,6 +48,15 @@ constexpr float kPopEdgeMargin = 8;
 // summed over a rise lands a hair either side of it).
 constexpr double kPopSnap = 1e-5;
 
+// A pop-up's progress `t` seconds into a rise or fade of `duration`, timed as tweens would: eased
+// out (the tweens' default, 1 - (1 - p)^2), snapped to the end within kPopSnap, and the fade out
+// moving from the frame after the rise ends.
+float Eased(double t, float duration) {
+  if (t >= duration - kPopSnap) return 1.0f;
+  const float rest = 1 - static_cast<float>(t / duration);
+  return 1 - rest * rest;
+}
+
 // Plays the like pop-ups in flight, from their parent object: after the frame's tweens, so a pop-up
 // shown by a routine moves in the frame it is shown, and only while one is in flight.
 // While frames go unseen, the pop-ups' places and fades wait for the next look (ShownValues).
@@ -113,6 +122,7 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
   source_ = source;
   start_ = pos;
   rise_ = 0;
+  placeHeld_ = false;
   age_ = 0;
   fading_ = false;
   inFlight_ = true;
@@ -136,23 +146,19 @@ bool PoolLikeItem::Advance(double dt) {
     inFlight_ = false;
     return false;
   }
-  // Timed as tweens would: eased out (the tweens' default, 1 - (1 - p)^2), snapped to the end within
-  // kPopSnap, and the fade out moving from the frame after the rise ends.
-  auto eased = [](double t, float duration) {
-    if (t >= duration - kPopSnap) return 1.0f;
-    const float rest = 1 - static_cast<float>(t / duration);
-    return 1 - rest * rest;
-  };
   age_ += dt;
   if (!fading_) {
     // Once faded in, the alpha stays at 1 until the fade out.
-    if (age_ < kPopFadeTime + dt) ShowAlpha(eased(age_, kPopFadeTime));
-    rise_ = kPopRise * eased(age_, kPopRiseTime);
+    if (age_ < kPopFadeTime + dt) ShowAlpha(Eased(age_, kPopFadeTime));
     if (Engine::ShownValues::deferred()) {
+      // The rise is worked out from this age when it is written.
+      riseAge_ = age_;
       placeHeld_ = true;
     } else if (rect_ && castFrom_ == &go->transform()) {
+      rise_ = kPopRise * Eased(age_, kPopRiseTime);
       rect_->SetAnchoredPosition({start_.x, start_.y + rise_});
     } else {
+      rise_ = kPopRise * Eased(age_, kPopRiseTime);
       Apply();
     }
     if (age_ < kPopRiseTime - kPopSnap) return true;
@@ -162,7 +168,7 @@ bool PoolLikeItem::Advance(double dt) {
     Hide();
     return false;
   }
-  const float p = eased(age_, kPopFadeTime);
+  const float p = Eased(age_, kPopFadeTime);
   if (groupFader_) ShowAlpha(1 - p);
   if (p < 1 && groupFader_) return true;
   Hide();
@@ -193,6 +199,7 @@ void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
 }
 
 void PoolLikeItem::Apply() {
+  if (placeHeld_) rise_ = kPopRise * Eased(riseAge_, kPopRiseTime);
   placeHeld_ = false;
   if (Engine::RectTransform* r = Rect()) r->SetAnchoredPosition({start_.x, start_.y + rise_});
 }

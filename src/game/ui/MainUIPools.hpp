@@ -62,8 +62,9 @@ class PoolLikeItem {
   // seconds into its fade out.
   double age_ = 0;
   bool fading_ = false;
-  // Held back for the next look: the fade's alpha, and the place (start_ + rise_).
+  // Held back for the next look: the fade's alpha, and the place (start_ and the rise at riseAge_).
   float alpha_ = 0;
+  double riseAge_ = 0;
   bool alphaHeld_ = false;
   bool placeHeld_ = false;
   const Engine::Transform* castFrom_ = nullptr;
