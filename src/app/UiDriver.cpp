@@ -417,6 +417,8 @@ void Attach(Engine::Runtime& runtime, bool window, Engine::Vec2 size) {
   o.pace = Engine::PaceFromSettings(Engine::Settings::Instance(), o.pace);
   o.draw = window;
   o.layoutEveryFrame = window;
+  // Headless, what only the picture shows waits for a look (a layout, a screenshot, input).
+  o.deferUnseenValues = !window;
   Front() = std::make_unique<Engine::FrontEnd>(runtime, o);
   if (!Front()->ok()) {
     if (window) {
