@@ -582,8 +582,11 @@ void Animator::NoteQuiet(int clip) {
     const BoundClip& bound = bound_.clips[static_cast<size_t>(clip)];
     const Clip& c = *bound.clip;
     if (!(c.length > 0)) return;
-    // Its first application holds it: that step goes the full way, for RestIfSettled.
-    if (bound.constant && !held_) return;
+    // Its first application holds it; with no event or exit time ahead RestIfSettled then puts it
+    // to sleep, so that step goes the full way.
+    bool ahead = !state.timed.empty();
+    for (const Event& e : c.events) ahead = ahead || e.time > stateTime_;
+    if (bound.constant && !held_ && !ahead) return;
     if (c.loop || !held_) until = c.length;
     for (const Event& e : c.events) {
       if (e.time > stateTime_) until = std::min(until, static_cast<double>(e.time));

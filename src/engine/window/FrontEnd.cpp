@@ -120,10 +120,9 @@ void FrontEnd::InputPhase() {
     if (std::optional<bool> paused = window_->TakePauseChange()) runtime_.world().BroadcastPause(*paused);
     if (window_->TakeInput()) pacer_.NoteInput(SteadyNanos());
   }
-  // Events are about to be ray-cast against the screen, and from the first one on the pointer rests
-  // where it was left and is ray-cast every frame: the screen shows everything held back first.
-  if (Input::pendingEvents() > 0) inputSeen_ = true;
-  if (inputSeen_) ShownValues::Flush();
+  // Events are about to be dispatched against the screen: it shows everything held back first (ray
+  // casts hit the screen as its last layout placed it, and that layout wrote what waited).
+  if (Input::pendingEvents() > 0) ShownValues::Flush();
   // Laid out on demand: the events go to the interface as the last frame left it.
   if (!options_.draw && !options_.layoutEveryFrame && Input::pendingEvents() > 0) LayoutPhase();
   Input::BeginFrame();

@@ -91,7 +91,6 @@ class FrontEnd {
   std::string shownScene_;
   FramePacer pacer_;
   bool painted_ = false;  // the last frame changed what the window shows
-  bool inputSeen_ = false;  // an input event has come (the pointer has a place on the screen)
   struct FrameTimes {
     int64_t since = 0, lastStart = 0;
     int frames = 0, painted = 0, paces[3] = {0, 0, 0};

@@ -132,8 +132,13 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
   if (Engine::Text* text = text_.Get()) text->SetText("+" + num);
   if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(0);
   if (Engine::GameObject* parent = go->parent()) {
-    auto* flight = parent->GetComponent<LikeItemFlight>();
-    if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+    // Looked up once per parent: every pop-up of the pool shares it.
+    auto* flight = static_cast<LikeItemFlight*>(flight_.Get());
+    if (!flight || &flight->gameObject() != parent) {
+      flight = parent->GetComponent<LikeItemFlight>();
+      if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+      flight_ = Engine::Handle<Engine::Component>(flight);
+    }
     flight->Launched(mainUI_);
   }
 }

@@ -74,6 +74,8 @@ class PoolLikeItem {
   Engine::Handle<Engine::GameObject> game_;
   Engine::Handle<Engine::Text> text_;
   Engine::Handle<Engine::GroupFader> groupFader_;
+  // The flight component on the parent that plays the pop-ups in flight.
+  Engine::Handle<Engine::Component> flight_;
 };
 
 // A level badge ("Lv.7") under an animal.
