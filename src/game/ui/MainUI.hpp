@@ -319,6 +319,15 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   Engine::Handle<Engine::Camera> Cam_obj;
   Engine::TemplatePtr likeTemplate_, levelTemplate_;
   std::vector<std::unique_ptr<PoolLikeItem>> likeItems_;
+  // GetLikeCount by level as last worked out, with what it was worked out from (every animal asks
+  // on every cycle, twice: for its pop-up and for the like speed).
+  struct LikeAmount {
+    const Cfg::AnimalTypeCfg* row = nullptr;
+    Engine::BigInt earn;
+    int32_t speed = 0;
+    Engine::BigInt amount;
+  };
+  mutable std::unordered_map<int32_t, LikeAmount> likeAmounts_;
   std::deque<PoolLikeItem*> poolLikeItems;
   std::vector<std::unique_ptr<PoolLevelItem>> levelItems_;
   std::deque<PoolLevelItem*> poolLevelItems;
