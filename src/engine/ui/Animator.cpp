@@ -486,11 +486,12 @@ void Animator::Update() { Step(unscaledTime ? Time::unscaledDeltaTime() : Time::
 
 void Animator::Step(float dt) {
   // Short of every event, exit time, loop end and clip end the last full step saw ahead, with no
-  // parameter changed since: only the clip's values can come of this step.
+  // parameter changed since: only the clip's values can come of this step. (A clock run backwards
+  // below 0 takes the full way, which wraps a loop.)
   if (!asleep_ && started_ && resolved_ && current_ >= 0 && !paramsChanged_) {
     const BoundState& state = bound_.states[static_cast<size_t>(current_)];
     const double t = stateTime_ + dt * speed * state.speed;
-    if (t < quietUntil_ && NormalizedTime(state.clip, t) < quietNormalized_) {
+    if (t >= 0 && t < quietUntil_ && NormalizedTime(state.clip, t) < quietNormalized_) {
       stateTime_ = t;
       ApplyOrDefer(state.clip, t);
       return;

@@ -210,6 +210,8 @@ struct AnimatorRuns : UiTest {
       if (i == 5 || i == 130 || i == 300) anim->SetTrigger("Open");
       if (i == 50) anim->SetBool("Glow", glow = true);
       if (i == 260) anim->SetBool("Glow", glow = false);
+      // The pulse runs backwards for a while, over the start of its loop.
+      if (i == 200 || i == 240) anim->speed = i == 200 ? -1.0f : 1.0f;
       if (fullSteps) anim->SetBool("Glow", glow);
       anim->Step(1.0f / 60);
       if (i % lookEvery != 0) continue;
