@@ -17,7 +17,9 @@ void ShownValues::Enqueue(Component& owner, IShownValues& values, bool& queued) 
 }
 
 void ShownValues::Flush() {
-  if (pending_.empty()) return;
+  // A look from inside a write (an owner's write that lays out) finds this pass writing already.
+  if (pending_.empty() || flushingNow_) return;
+  flushingNow_ = true;
   // An owner writing its values may hold back others (or itself) again: those wait for the next look.
   flushing_.clear();
   std::swap(flushing_, pending_);
@@ -29,6 +31,7 @@ void ShownValues::Flush() {
     World::Guard(owner, "shown values", [&e] { e.values->WriteShownValues(); });
   }
   flushing_.clear();
+  flushingNow_ = false;
 }
 
 }  // namespace Engine

@@ -8,7 +8,8 @@
 // writer.
 //
 // Off by default: then every owner writes at once, as it always did. A front end whose frames are
-// looked at only now and then turns it on (FrontEndOptions::deferUnseenValues).
+// looked at only now and then turns it on (FrontEndOptions::deferUnseenValues) and off again when it
+// goes; the setting is the process's, so it follows the screen made last. Main thread only.
 
 #include <cstddef>
 #include <vector>
@@ -50,6 +51,7 @@ class ShownValues {
   static inline bool deferred_ = false;
   static inline std::vector<Entry> pending_;
   static inline std::vector<Entry> flushing_;
+  static inline bool flushingNow_ = false;
 };
 
 }  // namespace Engine
