@@ -57,13 +57,24 @@ slice() {
   echo "$out"
 }
 
+# Ends what a start left running and waits (5 s at most) until it is gone: a process still on its way
+# out keeps its port, and a new start would find the old Redis or instance answering there.
 stop() {
+  local pids=() f p
   for f in "$dir"/*.pid; do
     [ -f "$f" ] || continue
-    kill "$(cat "$f")" 2>/dev/null || true
+    pids+=("$(cat "$f")")
+    kill "${pids[-1]}" 2>/dev/null || true
     rm -f "$f"
   done
+  for p in "${pids[@]}"; do
+    for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.05; done
+  done
 }
+
+# Fails when the process $1 has already exited (it could not take its port, and whatever answers
+# there is not ours).
+alive() { kill -0 "$1" 2>/dev/null; }
 
 # Waits until something accepts connections on 127.0.0.1:$1 (5 s at most).
 wait_port() {
@@ -86,7 +97,7 @@ case "$cmd" in
       $(pin "${REDIS_CPUS:-}") redis-server --port "$rp" --bind 127.0.0.1 --save "" --appendonly no --loglevel warning \
         >"$dir/redis$k.log" 2>&1 &
       echo $! >"$dir/redis$k.pid"
-      wait_port "$rp" || { echo "cluster: Redis did not start on $rp" >&2; stop; exit 1; }
+      wait_port "$rp" && alive "$(cat "$dir/redis$k.pid")" || { echo "cluster: Redis did not start on $rp" >&2; stop; exit 1; }
       stores+="${stores:+,}redis://127.0.0.1:$rp"
     done
     backends=""
@@ -100,7 +111,7 @@ case "$cmd" in
       [ -n "${SERVER_CPUS:-}" ] && cpus=$(slice "$SERVER_CPUS" "$i" "$count")
       $(pin "$cpus") "$server" "${args[@]}" >"$dir/server$i.out" 2>"$dir/server$i.log" &
       echo $! >"$dir/server$i.pid"
-      wait_port "$p" || { echo "cluster: instance $i did not start on $p" >&2; stop; exit 1; }
+      wait_port "$p" && alive "$(cat "$dir/server$i.pid")" || { echo "cluster: instance $i did not start on $p" >&2; stop; exit 1; }
       backends+="  server s$i 127.0.0.1:$p check"$'\n'
     done
     threads=${HAPROXY_THREADS:-4}

@@ -129,6 +129,10 @@ defaults
 frontend f
   bind 127.0.0.1:18593
   default_backend b
+# haproxy answering by itself: its own ceiling, with no backend at all.
+frontend own
+  bind 127.0.0.1:18594
+  http-request return status 200 content-type application/json string "{\"currentTime\":1767225600000}"
 backend b
   http-reuse always
   server n 127.0.0.1:18590
@@ -141,6 +145,10 @@ l=$(load); before=$(ticks "$(cat "$work/haproxy-alone.pid")"); nb=$(ticks "$ngx"
 out=$(wrk_run "$wrk_threads" 256 http://127.0.0.1:18593/time); after=$(ticks "$(cat "$work/haproxy-alone.pid")"); na=$(ticks "$ngx")
 read -r rps p50 p99 bad <<<"$out"
 line "haproxy alone, nginx's fixed answer" "$l" 256 "$rps" "$p50" "$p99" "$bad" "haproxy $(cores "$before" "$after"), nginx $(cores "$nb" "$na")"
+l=$(load); before=$(ticks "$(cat "$work/haproxy-alone.pid")")
+out=$(wrk_run "$wrk_threads" 256 http://127.0.0.1:18594/time); after=$(ticks "$(cat "$work/haproxy-alone.pid")")
+read -r rps p50 p99 bad <<<"$out"
+line "haproxy alone, its own answer" "$l" 256 "$rps" "$p50" "$p99" "$bad" "haproxy $(cores "$before" "$after")"
 l=$(load); out=$(wrk_run "$wrk_threads" 256 http://127.0.0.1:18590/time)
 read -r rps p50 p99 bad <<<"$out"
 line "nginx alone, its fixed answer" "$l" 256 "$rps" "$p50" "$p99" "$bad"
