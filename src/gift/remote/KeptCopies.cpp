@@ -32,6 +32,12 @@ std::optional<std::string> ReadAll(const fs::path& p, size_t limit) {
   return bytes;
 }
 
+// The file's folder must be a real one: a link in the module's place is never read or written through.
+bool InRealFolder(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(file.parent_path(), ec));
+}
+
 bool IsDigest(const std::string& s) {
   return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
@@ -64,7 +70,7 @@ void KeptCopies::Load() {
   if (loaded_) return;
   loaded_ = true;
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(file_, ec))) return;
+  if (!InRealFolder(file_) || !fs::exists(fs::symlink_status(file_, ec))) return;
   const std::optional<std::string> text = ReadAll(file_, kMaxFileBytes);
   const nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
   if (!doc.is_object()) {
@@ -91,6 +97,10 @@ bool KeptCopies::Save() {
   const fs::path target(file_);
   const fs::path temp = file_ + ".part";
   std::error_code ec;
+  if (!InRealFolder(target)) {
+    Engine::Log::Warn("gift download validators not written: {} is not a real folder", target.parent_path().string());
+    return false;
+  }
   fs::remove(temp, ec);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -6,7 +6,8 @@
 // views read synchronously.
 //
 // The data folder is the player's: the module writes only below its own folder in it, "gift/" (icons
-// in gift/icons, unpacked packs in gift/packs), and a downloaded pack may only fill the folder of its
+// in gift/icons, unpacked packs in gift/packs, the configuration answers in gift/tables, what is known
+// of them in gift/validators.json), and a downloaded pack may only fill the folder of its
 // own name there. Names from the server are single plain segments below those folders, so none of
 // them can reach the store, the settings, the device id or any other file of the game.
 //

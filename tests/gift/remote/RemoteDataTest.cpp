@@ -16,6 +16,7 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/packs/UPKFolder.hpp"
+#include "gift/remote/KeptCopies.hpp"
 #include "gift/remote/RemoteDataControl.hpp"
 #include "gift/remote/VersionList.hpp"
 #include "net/webapi/FlakyServer.hpp"
@@ -395,6 +396,24 @@ TEST_F(GiftRemote, APackFromAServerWithoutAUsableETagLoadsAndNoTagIsKept) {
   NewRun(flaky.BaseUrl());
   EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
   EXPECT_EQ(flaky.LastIfNoneMatch(path), "W/\"v1\"");
+}
+
+// What is known of the downloads sits in the module's folder; when a link stands in that folder's
+// place it is neither read (a validator from elsewhere) nor written through.
+TEST(GiftKeptCopies, ALinkInTheModulesPlaceIsNeitherReadNorWrittenThrough) {
+  PastureTest::TempDir root;
+  const fs::path real = root.Path() / "elsewhere", link = root.Path() / "gift";
+  const std::string planted = R"({"pack/p":{"etag":"\"x\"","digest":"0123456789abcdef0123456789abcdef"}})";
+  PastureTest::WriteFile(real / "validators.json", planted);
+  GameGift::RemoteData::KeptCopies direct((real / "validators.json").string());
+  ASSERT_TRUE(direct.Find("pack/p")) << "the planted file is one the class reads";
+  fs::create_directory_symlink(real, link);
+  GameGift::RemoteData::KeptCopies kept((link / "validators.json").string());
+  Engine::LogCapture log;
+  EXPECT_FALSE(kept.Find("pack/p"));
+  EXPECT_FALSE(kept.Put("pack/q", {"\"y\"", "0123456789abcdef0123456789abcdef"}));
+  EXPECT_EQ(Read(real / "validators.json"), planted);
+  EXPECT_FALSE(fs::exists(real / "validators.json.part"));
 }
 
 TEST_F(GiftRemote, PackPicturesAreDecodedWhenFirstShownAndDroppedWhenNothingShowsThem) {
