@@ -104,7 +104,7 @@ bool WritePicture(const fs::path& path, const std::string& bytes) {
 
 using Fetch = NetLayer::ConfigFetch;
 
-std::string TablesKey(const std::string& names) { return "tables/" + names; }
+std::string TablesKey(const std::string& slot) { return "tables/" + slot; }
 std::string PackKey(const std::string& name) { return "pack/" + name; }
 
 }  // namespace
@@ -218,7 +218,7 @@ Engine::Promise<bool> RemoteDataControl::FetchConfigs(bool isBuyUser) {
     result.Resolve(isBuyUser);
     return result;
   }
-  FetchTables("game_version").Then([this, result, isBuyUser](const V4& answer) mutable {
+  FetchTables("game_version", "version").Then([this, result, isBuyUser](const V4& answer) mutable {
     if (!answer.first || !answer.second) {
       result.Resolve(isBuyUser);
       return;
@@ -246,7 +246,7 @@ Engine::Promise<bool> RemoteDataControl::FetchConfigs(bool isBuyUser) {
       result.Resolve(true);
       return;
     }
-    FetchTables(names).Then([result, configNames = pick->configNames](const V4& tables) mutable {
+    FetchTables(names, "tables").Then([result, configNames = pick->configNames](const V4& tables) mutable {
           if (tables.first && tables.second) InjectTables(*tables.second, configNames);
           result.Resolve(true);
         });
@@ -254,27 +254,33 @@ Engine::Promise<bool> RemoteDataControl::FetchConfigs(bool isBuyUser) {
   return result;
 }
 
-Engine::Promise<RemoteDataControl::V4Answer> RemoteDataControl::FetchTables(const std::string& names) {
-  // The stored copy is named by a digest of the names: nothing a server sends becomes a path.
-  const fs::path file = fs::path(TablesFolder()) / Engine::Crypto::Md5Hex(names);
-  const std::string key = TablesKey(names);
+Engine::Promise<RemoteDataControl::V4Answer> RemoteDataControl::FetchTables(const std::string& names,
+                                                                            const std::string& slot) {
+  // One file per request of a start, whatever names it asks for: the digest covers the names too, so
+  // an answer stored for other names (an older version list) is not current and is replaced, and no
+  // stale copies pile up. Nothing a server sends becomes a path.
+  const fs::path file = fs::path(TablesFolder()) / slot;
+  const std::string key = TablesKey(slot);
+  auto digestOf = [names](const std::string& kept) { return Engine::Crypto::Md5Hex(names + '\n' + kept); };
   std::optional<std::string> keptText;
   std::string etag;
   if (std::optional<KeptCopies::Entry> entry = Kept().Find(key)) {
-    if (KeptCopies::FileDigest(file.string()) == entry->digest) {
+    std::string kept;
+    if (IsRealFile(file)) {
       std::ifstream in(file, std::ios::binary);
-      keptText = remoteDataWebApi->KeptV4Text(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+      kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    if (!kept.empty() && digestOf(kept) == entry->digest) keptText = remoteDataWebApi->KeptV4Text(kept);
     if (keptText) {
       etag = entry->etag;
     } else {
-      Engine::Log::Warn("gift: the stored answer for {} is damaged; it is downloaded again", names);
+      Engine::Log::Warn("gift: the stored answer for {} is damaged or not current; it is downloaded again", names);
       Kept().Forget(key);
     }
   }
   Engine::Promise<V4Answer> result;
   Bounded(remoteDataWebApi->FetchConfigV4(names, etag), requestWait_, Fetch{})
-      .Then([this, result, file, key, keptText](const Fetch& answer) mutable {
+      .Then([this, result, file, key, keptText, digestOf](const Fetch& answer) mutable {
         switch (answer.outcome) {
           case Fetch::Outcome::Failed:
             result.Resolve(V4Answer(false, std::nullopt));
@@ -292,7 +298,7 @@ Engine::Promise<RemoteDataControl::V4Answer> RemoteDataControl::FetchTables(cons
           Kept().Forget(key);
           if (IsRealFile(file)) fs::remove(file, ec);
         } else {
-          Kept().Put(key, {answer.etag, Engine::Crypto::Md5Hex(answer.kept)});
+          Kept().Put(key, {answer.etag, digestOf(answer.kept)});
         }
         result.Resolve(V4Answer(true, answer.data));
       });

@@ -115,10 +115,10 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
 
  private:
   Engine::Promise<bool> FetchConfigs(bool isBuyUser);
-  // The v4 answer for `names`: revalidated against its stored copy when there is a sound one, stored
-  // with its validator when it came whole.
+  // The v4 answer for `names`: revalidated against its stored copy (gift/tables/`slot`) when there is
+  // a sound one for these names, stored with its validator when it came whole.
   using V4Answer = std::pair<bool, std::optional<std::string>>;
-  Engine::Promise<V4Answer> FetchTables(const std::string& names);
+  Engine::Promise<V4Answer> FetchTables(const std::string& names, const std::string& slot);
   // After a 200 for pack `packgeName`: unpacks it and remembers its validator.
   Engine::Promise<bool> UnpackFresh(const std::string& packgeName, const NetLayer::ConfigFetch& answer,
                                     const std::function<void(float)>& progressHandle);

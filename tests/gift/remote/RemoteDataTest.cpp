@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/crypto/Crypto.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/settings/Settings.hpp"
 #include "framework/config/ConfigMgr.hpp"
@@ -293,6 +292,14 @@ TEST_F(GiftRemote, TheNextStartRevalidatesTablesAndPacksAnd304KeepsTheSameFiles)
   EXPECT_FALSE(fs::exists(data_.Path() / "gift/packs/pack_3/tab_3.png")) << "the new pack replaces the whole folder";
   EXPECT_EQ(Remote().GetGameAsset(3, "banner_3")->rect.width, 6);
 
+  // A new version list naming other tables: both answers come whole, and replace the stored ones.
+  Content("configs/game_version.json", R"([{"versionCode":20,"giftSwitch":{"buy":1,"nor":1},"gameList":"g_list","gameAssets":"g_assets"}])");
+  NewRun(server_->BaseUrl());
+  StartAndLoadPack3();
+  EXPECT_EQ(LaterStatusesOf(v4, 6, 2), (std::vector<int>{200, 200}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(data_.Path() / "gift/tables"), fs::directory_iterator()), 2)
+      << "one stored answer per request, not one per list of names";
+
   // A server that cannot be asked leaves the stored pack in use.
   PastureTest::RefusingPort refusing;
   NewRun(refusing.Url());
@@ -305,8 +312,8 @@ TEST_F(GiftRemote, ADamagedStoredCopyIsDownloadedAgainWithoutItsValidator) {
   const std::string v4 = "/api/v4/configurations", v5 = "/api/v5/configurations";
   Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}, {"pack_3/tab_3.png", png_}}));
   const fs::path gift = data_.Path() / "gift";
-  // The stored answer of the first request, the version list (named by the digest of its name).
-  auto firstTable = [&] { return gift / "tables" / Engine::Crypto::Md5Hex("game_version"); };
+  // The stored answer of the first request, the version list.
+  auto firstTable = [&] { return gift / "tables" / "version"; };
   struct Case {
     const char* what;
     std::function<void()> damage;
