@@ -424,8 +424,7 @@ Engine::Promise<bool> RemoteDataControl::LoadPackge(const std::string& packgeNam
     return result;
   }
   packsLoading_.emplace(packgeName, result);
-  const float wait = etag.empty() ? requestWait_ : std::min(requestWait_, kRevalidateWaitSeconds);
-  Bounded(remoteDataWebApi->FetchConfigV5(packgeName, etag), wait, Fetch{})
+  Bounded(remoteDataWebApi->FetchConfigV5(packgeName, etag), requestWait_, Fetch{})
       .Then([this, packgeName, result, progressHandle](const Fetch& answer) mutable {
         packsLoading_.erase(packgeName);
         const bool stillStored = IsRealFolder(*PackFolder(packgeName));

@@ -15,7 +15,9 @@
 // sends it back (If-None-Match) and a 304 keeps the stored copy, after checking it is still whole; a
 // damaged or missing copy is downloaded again without the validator, a 200 replaces it. A stored pack
 // is still used when the server cannot be asked. A copy the server gave no validator for (or that an
-// earlier build stored) is used as it is, as before.
+// earlier build stored) is used as it is, as before. A revalidation waits as long as a download (the
+// headless game's clock may pass a shorter wait before the answer is read); past it, or when the
+// server cannot be reached, the stored copy is used.
 //
 // Every wait on the outside is bounded: a request or file read that never answers, a failed
 // download, a refused pack, an empty pack folder, a second load of a loading name, all resolve
@@ -44,9 +46,6 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   // it leaves pending) and the read of one local picture file.
   static constexpr float kRequestWaitSeconds = NetLayer::RemoteDataWebApi::kTimeOutSeconds + 10;
   static constexpr float kFileWaitSeconds = 10;
-  // Longest wait for the answer to a revalidation of a stored pack: past it the stored copy is used, so
-  // a slow server delays a start by no more than this.
-  static constexpr float kRevalidateWaitSeconds = 10;
 
   // The switch for this install; when on, the tables are injected before the promise resolves.
   Engine::Promise<bool> InitConfigs(bool isBuyUser);

@@ -277,7 +277,11 @@ TEST_F(GiftRemote, TheNextStartRevalidatesTablesAndPacksAnd304KeepsTheSameFiles)
   const std::set<std::string> stored = DataTree();
 
   NewRun(server_->BaseUrl());
-  StartAndLoadPack3();
+  {
+    Engine::LogCapture log;
+    StartAndLoadPack3();
+    EXPECT_FALSE(log.Contains("could not be downloaded")) << "the 304 itself keeps the copy, not a fallback: " << log.Joined();
+  }
   EXPECT_EQ(StatusesOf(v4, 4), (std::vector<int>{200, 200, 304, 304}));
   EXPECT_EQ(StatusesOf(v5, 2), (std::vector<int>{200, 304}));
   EXPECT_EQ(DataTree(), stored) << "a 304 keeps every stored file as it was";
