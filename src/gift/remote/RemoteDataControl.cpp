@@ -247,9 +247,9 @@ Engine::Promise<bool> RemoteDataControl::FetchConfigs(bool isBuyUser) {
       return;
     }
     FetchTables(names, "tables").Then([result, configNames = pick->configNames](const V4& tables) mutable {
-          if (tables.first && tables.second) InjectTables(*tables.second, configNames);
-          result.Resolve(true);
-        });
+      if (tables.first && tables.second) InjectTables(*tables.second, configNames);
+      result.Resolve(true);
+    });
   });
   return result;
 }
@@ -291,7 +291,8 @@ Engine::Promise<RemoteDataControl::V4Answer> RemoteDataControl::FetchTables(cons
           case Fetch::Outcome::Fresh:
             break;
         }
-        // Kept only with a validator to revalidate it by; without one a stale copy would never be asked about.
+        // Kept only with a validator to revalidate it by: without one a stale copy would never be
+        // asked about.
         std::error_code ec;
         if (answer.etag.empty() || !EnsureGiftFolders() || !EnsureRealFolder(TablesFolder()) ||
             !WritePicture(file, answer.kept)) {
@@ -406,9 +407,8 @@ Engine::Promise<bool> RemoteDataControl::LoadPackge(const std::string& packgeNam
     return result;
   }
   const fs::path folder = *PackFolder(packgeName);
-  const bool stored = IsRealFolder(folder);
   std::string etag;
-  if (stored) {
+  if (IsRealFolder(folder)) {
     std::optional<KeptCopies::Entry> entry = Kept().Find(PackKey(packgeName));
     // A copy without a validator is used as it is: there is nothing to ask the server about it.
     if (!entry || !remoteDataWebApi) return LoadFolder(packgeName);
