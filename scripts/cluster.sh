@@ -12,7 +12,8 @@
 # lists such as "0-3" or "0,2"): HAPROXY_CPUS (its threads are then mapped one to a core),
 # SERVER_CPUS (split evenly between the instances, in order, or SERVER_CORES_EACH cores each), REDIS_CPUS. REDIS_SHARDS (default 1)
 # starts that many Redis processes; the instances choose one per signature (see --replay-store).
-# SERVER_WORKERS passes --workers. Every address is a loopback one. Starting fails, and stops what it
+# SERVER_WORKERS passes --workers; HAPROXY_SERVER_MAXCONN caps haproxy's connections to each instance
+# (more requests wait in haproxy's queue). Every address is a loopback one. Starting fails, and stops what it
 # started, when a port is taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -146,7 +147,7 @@ backend servers
   http-reuse always
   option httpchk GET /adv_time/time/getCurrentTime
   http-check expect status 200
-  default-server inter 300ms fall 2 rise 1
+  default-server inter 300ms fall 2 rise 1${HAPROXY_SERVER_MAXCONN:+ maxconn $HAPROXY_SERVER_MAXCONN}
 $backends
 CFG
     haproxy -f "$dir/haproxy.cfg" >"$dir/haproxy.log" 2>&1 &
