@@ -310,6 +310,31 @@ TEST_F(GiftRemote, TheNextStartRevalidatesTablesAndPacksAnd304KeepsTheSameFiles)
   EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
 }
 
+// A revalidation that gets no answer ends after the same bounded wait as a download, with the stored
+// pack in use; without a stored pack the load ends without pictures.
+TEST_F(GiftRemote, ARevalidationThatNeverAnswersUsesTheStoredPackAfterTheBoundedWait) {
+  Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}}));
+  ASSERT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+  PastureTest::FlakyServer flaky;
+  flaky.Set("/api/v5/configurations", {PastureTest::Canned::Kind::Hold, 200, ""});
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "a stored pack" : "nothing stored");
+    if (!stored) fs::remove_all(data_.Path() / "gift/packs/pack_3");
+    NewRun(flaky.BaseUrl());
+    Remote().SetWaitSeconds(1000, 1000);
+    std::optional<bool> loaded;
+    Remote().LoadPackge("pack_3").Then([&](bool ok) { loaded = ok; });
+    const int before = flaky.Hits("/api/v5/configurations");
+    ASSERT_TRUE(FramesUntil([&] { return flaky.Held() > 0 && flaky.Hits("/api/v5/configurations") > before; }));
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_FALSE(loaded) << "still within the limit";
+    clock().Advance(int64_t{1001} * 1000000000);
+    ASSERT_TRUE(FramesUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(*loaded, stored);
+  }
+  flaky.Release();
+}
+
 // A stored copy that is not what was stored (a file changed, lost or added, the copy gone, what is
 // known of it unreadable) is downloaded again without its validator: a 304 would keep the damage.
 TEST_F(GiftRemote, ADamagedStoredCopyIsDownloadedAgainWithoutItsValidator) {
