@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-5}
 server=build/release/bin/pasture-server
-for tool in wrk nginx haproxy redis-server taskset; do
+for tool in wrk nginx haproxy redis-server redis-cli taskset; do
   command -v "$tool" >/dev/null || { echo "loadtest: $tool is missing (apt-get install wrk nginx-light haproxy redis-server)" >&2; exit 1; }
 done
 [ -x "$server" ] || { echo "loadtest: make build first" >&2; exit 1; }
@@ -181,9 +181,19 @@ for shards in ${REDIS_SHARDS_LIST:-1 2}; do
     watch="$(cat "$cl/haproxy.pid")"
     groups=("haproxy $(cat "$cl/haproxy.pid")" "instances $(pids_of "$cl"/server*.pid | tr '\n' ' ')")
     for f in "$cl"/redis*.pid; do groups+=("$(basename "$f" .pid) $(cat "$f")"); done
+    redis_cmds() {  # commands Redis has processed, all shards
+      local k total=0
+      for k in $(seq 1 "$shards"); do
+        total=$((total + $(redis-cli -p $((18600 + n + k)) info stats | tr -d '\r' | awk -F: '/^total_commands_processed/ {print $2}')))
+      done
+      echo $total
+    }
+    c0=$(redis_cmds)
     wrk_sampled "$wrk_threads" 128 -s scripts/wrk-signed.lua "$front" -- "$work/signed.txt" "$wrk_threads"
+    c1=$(redis_cmds)
     read -r rps p50 p99 bad <<<"$out"
-    line "haproxy + $n instance(s), signed, $shards Redis" "$l" 128 "$rps" "$p50" "$p99" "$bad" "$usage"
+    sets=$(awk -v c=$((c1 - c0)) -v s="$secs" 'BEGIN {printf "%.0f", c / s}')
+    line "haproxy + $n instance(s), signed, $shards Redis" "$l" 128 "$rps" "$p50" "$p99" "$bad" "$usage; Redis $sets commands/s"
     scripts/cluster.sh stop --dir "$cl"
   done
 done
