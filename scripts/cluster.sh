@@ -123,7 +123,7 @@ case "$cmd" in
     fi
     cat >"$dir/haproxy.cfg" <<CFG
 global
-  maxconn 8192
+  maxconn 4096
   nbthread $threads
 $cpumap  tune.bufsize 16384
 defaults
