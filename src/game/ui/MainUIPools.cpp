@@ -34,8 +34,9 @@ using Manage::GameDataPrefs;
 
 constexpr int kClipRelease = 6;
 // Pop-ups rise this far (canvas units) over their lifetime and start this far (viewport) above the
-// animal; badges sit this far (viewport) below the ground's centre, by columns.
-constexpr float kPopRise = 60;
+// animal; badges sit this far (viewport) below the ground's centre, by columns. The rise is short:
+// kept inside its own ground, a pop-up passes over its own animal's face on the way up.
+constexpr float kPopRise = 40;
 constexpr float kPopRiseTime = 0.8f;
 constexpr float kPopFadeTime = 0.1f;
 // Raised past the animal's head (a 5-column board's animal is about 0.06 of the screen tall); used
