@@ -85,9 +85,9 @@ Engine::Routine LoadingUI::FullWaitIE() {
   co_await Engine::WaitForSecondsRealtime(kNetworkWaitSeconds);
   if (bGetTime || entered_) co_return;
   // The time server is slow, unreachable or dropped the line: the board starts on the device time.
-  // Rewards count from the latest time the game has seen, so nothing is paid twice for it, and the
-  // time manager synchronises again later. The retry dialog of the failed request goes with the
-  // loading screen; closing it answers its request as given up.
+  // Rewards count from the latest time the game has seen, so nothing is paid twice for it; a request
+  // still on its way synchronises the time when its answer comes. The retry dialog of a failed
+  // request goes with the loading screen; closing it answers its request as given up.
   Engine::Log::Warn("loading: no server time within {} s of a full bar; the game starts on the device time",
                     kNetworkWaitSeconds);
   withoutTime_ = true;
