@@ -68,12 +68,13 @@ Engine::Promise<T> LoadingUI::WithinWait(Engine::Promise<T> source, T fallback, 
   source.Then([out](const T& value) mutable { out.Resolve(value); });
   if (out.IsResolved()) return out;
   ShowWaiting();
-  StartRoutine([](Engine::Promise<T> target, T value, const char* step) -> Engine::Routine {
-    co_await Engine::WaitForSecondsRealtime(kNetworkWaitSeconds);
+  const float wait = std::max(kLastStepSeconds, static_cast<float>(waitEnds_ - Engine::Time::realtimeSinceStartup()));
+  StartRoutine([](Engine::Promise<T> target, T value, const char* step, float seconds) -> Engine::Routine {
+    co_await Engine::WaitForSecondsRealtime(seconds);
     if (target.IsResolved()) co_return;
-    Engine::Log::Warn("loading: {} did not come within {} s; the game goes on without it", step, kNetworkWaitSeconds);
+    Engine::Log::Warn("loading: {} did not come in time ({} s); the game goes on without it", step, seconds);
     target.Resolve(std::move(value));
-  }(out, std::move(fallback), what));
+  }(out, std::move(fallback), what, wait));
   return out;
 }
 
@@ -152,6 +153,7 @@ void LoadingUI::FrameUpdate() {
     return;
   }
   bProgress = true;
+  waitEnds_ = Engine::Time::realtimeSinceStartup() + kNetworkWaitSeconds;
   if (!bGetTime) {
     ShowWaiting();
     StartRoutine(FullWaitIE());

@@ -35,10 +35,12 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   static constexpr float kTimeCheckDelay = 1.0f;
   // Shown in the hint label while the full bar waits for the network.
   static constexpr int kWaitingText = 10103;
-  // Real seconds the full bar waits for each network step (the server time, the gift module's
+  // Real seconds the full bar waits in all for the network (the server time, the gift module's
   // tables, its downloads on a later start) before the game goes on with what it has: the device
-  // time, the shipped tables, pictures that come in later.
+  // time, the shipped tables, pictures that come in later. A step asked for after that still gets
+  // kLastStepSeconds.
   static constexpr float kNetworkWaitSeconds = 3.0f;
+  static constexpr float kLastStepSeconds = 0.5f;
 
   std::string Path() const override { return "UI/LoadingUI"; }
   EViewType ViewType() const override { return EViewType::Middle; }
@@ -76,7 +78,7 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   Engine::Routine FirstCheckIE();
   Engine::Routine FullWaitIE();
   void ShowWaiting();
-  // `source`, or `fallback` once kNetworkWaitSeconds of real time passed without it (logged as `what`).
+  // `source`, or `fallback` once the network wait is over without it (logged as `what`).
   template <class T>
   Engine::Promise<T> WithinWait(Engine::Promise<T> source, T fallback, const char* what);
 
@@ -96,6 +98,8 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   bool bProgress = false;
   bool entered_ = false;
   bool withoutTime_ = false;
+  // When the network wait ends (real time since start-up), set when the bar is full.
+  double waitEnds_ = 0;
   Common::GameCore::Subscription buyChannelReceipt_;
   Common::GameCore::Subscription openAdsReceipt_;
 };
