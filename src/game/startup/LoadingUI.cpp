@@ -166,9 +166,10 @@ void LoadingUI::TryEnter() {
   entered_ = true;
   auto handle = Common::GameCore::MVC::ViewHandleOf<LoadingUI>(*this);
   // Without an answer in time the module's own answer to an unreachable server stands in: the
-  // switch follows the buy channel. Its tables that come later still reach it.
+  // switch follows the buy channel, for the whole run; tables that come later still reach the module.
   WithinWait(Pasture::GiftControl::InitConfigs(bGetBuyChannel), bGetBuyChannel, "the gift module's tables")
       .Then([handle](bool giftSwitch) {
+    Pasture::GiftControl::DecideSwitch(giftSwitch);
     ABTest::GiftCardABTest::Instance().Reset0(giftSwitch);
     GameToPlatform::Upload103("loading_finish", bGetBuyChannel ? "1" : "2",
                               ABTest::GiftCardABTest::Instance().bSwitch() ? "1" : "2");
