@@ -22,6 +22,11 @@ for tool in wrk nginx haproxy redis-server redis-cli taskset; do
   command -v "$tool" >/dev/null || { echo "loadtest: $tool is missing (apt-get install wrk nginx-light haproxy redis-server)" >&2; exit 1; }
 done
 [ -x "$server" ] || { echo "loadtest: make build first" >&2; exit 1; }
+if [ "$(nproc)" -lt 15 ] && [ -z "${WRK_CPUS+set}${HAPROXY_CPUS+set}${REDIS_CPUS+set}${SERVER_CPUS+set}" ]; then
+  # The default layout needs 15 cores; on fewer nothing is held to cores unless asked.
+  echo "loadtest: $(nproc) cores, fewer than the default layout's 15: no part is held to cores" >&2
+  WRK_CPUS="" HAPROXY_CPUS="" REDIS_CPUS="" SERVER_CPUS="" SINGLE_CPUS=""
+fi
 export WRK_CPUS=${WRK_CPUS-0-2} HAPROXY_CPUS=${HAPROXY_CPUS-3-5} HAPROXY_THREADS=${HAPROXY_THREADS:-3}
 export REDIS_CPUS=${REDIS_CPUS-6-7} SERVER_CPUS=${SERVER_CPUS-8-14} SERVER_CORES_EACH=${SERVER_CORES_EACH:-1}
 single_cpus=${SINGLE_CPUS-8}
