@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <typeinfo>
 
@@ -133,6 +134,11 @@ void Visit(GameObject& go, const Parts& parts, const Rect& rect, const Affine2& 
     item.graphic = Handle<Graphic>(g);
     item.ctx = {m, rect, st.alpha, st.pixelScale, st.refPpu};
     item.screenToLocal = m.Inverse();
+    if (item.screenToLocal) {
+      const Rect b = Quad::Transformed(m, rect).Bounds();
+      const float margin = 1 + 1e-3f * (std::fabs(b.width) + std::fabs(b.height) + std::fabs(b.x) + std::fabs(b.y));
+      item.hitBounds = {b.x - margin, b.y - margin, b.width + 2 * margin, b.height + 2 * margin};
+    }
     item.clip = st.clip;
     item.blocksRaycasts = st.blocks;
     item.drawn = !(parts.mask && !parts.mask->showMaskGraphic());
@@ -275,6 +281,9 @@ void ForEachHit(Vec2 point, Hit&& hit) {
       const UIDrawItem& item = b->items[i];
       // What the pass recorded first, the graphic's own state after: most graphics are not under the point.
       if (!item.blocksRaycasts || !item.screenToLocal) continue;
+      // Written as rejections, so bounds that are not numbers reject nothing.
+      const Rect& hb = item.hitBounds;
+      if (point.x < hb.x || point.y < hb.y || point.x > hb.x + hb.width || point.y > hb.y + hb.height) continue;
       if (item.clip >= 0 && !f.clips[static_cast<size_t>(item.clip)].Contains(point)) continue;
       Vec2 local = item.screenToLocal->Apply(point);
       const Rect& r = item.ctx.rect;
