@@ -20,7 +20,10 @@ using namespace DevicePixels;
 
 void RenderDevice::BeginFrame(Color clear) {
   FlushDraws();
-  if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  if (backend_ == Backend::Window) {
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    if (static_cast<int64_t>(width_) * height_ * 4 != targetBytes_ && keepsFrame_) CountTarget();
+  }
   if (backend_ == Backend::Headless) {
     scaled_.BeginOffscreenFrame();
     scaled_.NextPaint(kOffscreenCopyFrames);

@@ -172,6 +172,8 @@ class RenderDevice {
   // Whether SDL would paint a blit to `dst` cut: by the clip or by a rectangle being repainted.
   bool PaintedCut(const SDL_Rect& dst) const;
   size_t ScaledBudget() const;
+  // The frame's own pixels (offscreen target or window surface) in the memory figures.
+  void CountTarget();
 
   Backend backend_;
   SDL_Renderer* renderer_;
@@ -179,6 +181,7 @@ class RenderDevice {
   int width_ = 0;
   int height_ = 0;
   uint64_t serial_ = 0;
+  int64_t targetBytes_ = 0;  // what CountTarget last counted
   std::vector<Rect> clips_;
   FrameStats stats_;
   bool culling_ = true;

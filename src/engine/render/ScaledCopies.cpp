@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/render/MemoryUse.hpp"
+
 namespace Engine {
 
 void ScaledCopies::BeginSignature() {
@@ -69,6 +71,7 @@ const ScaledCopies::Copy* ScaledCopies::Find(SDL_Renderer* renderer, uint64_t ke
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
   auto [it, added] = copies_.emplace(key, Copy{copy, bytes, paints_, opaque, ink});
   bytes_ += bytes;
+  MemoryUse::AddDevice(MemoryUse::Part::ScaledCopies, static_cast<int64_t>(bytes));
   return &it->second;
 }
 
@@ -78,6 +81,7 @@ void ScaledCopies::NextPaint(uint64_t unused) {
     if (paints_ - it->second.lastUsed > unused) {
       SDL_DestroyTexture(it->second.texture);
       bytes_ -= it->second.bytes;
+      MemoryUse::AddDevice(MemoryUse::Part::ScaledCopies, -static_cast<int64_t>(it->second.bytes));
       it = copies_.erase(it);
     } else {
       ++it;
@@ -88,6 +92,7 @@ void ScaledCopies::NextPaint(uint64_t unused) {
 void ScaledCopies::Clear() {
   for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
   copies_.clear();
+  MemoryUse::AddDevice(MemoryUse::Part::ScaledCopies, -static_cast<int64_t>(bytes_));
   bytes_ = 0;
   seen_.clear();
   stable_.clear();

@@ -510,7 +510,7 @@ TexturePtr RenderText(const TextLayout& layout, TextAnchor alignment, Color base
       SDL_FreeSurface(rs);
     }
   }
-  return Texture::FromSurface(block, "text");
+  return Texture::FromSurface(block, "text", MemoryUse::Part::Text);
 }
 
 // ---------------------------------------------------------------- cache

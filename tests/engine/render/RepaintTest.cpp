@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/MemoryUse.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/window/Window.hpp"
@@ -67,6 +68,63 @@ TEST(FileTextures, KnowTheirSizeBeforeDecodingAndDecodeAgainAfterUpload) {
   std::vector<uint8_t> rgba = t->ReadRGBA();
   ASSERT_EQ(rgba.size(), sizeof px);
   for (size_t i = 0; i < sizeof px; ++i) EXPECT_NEAR(rgba[i], px[i], 1) << i;
+}
+
+// Variants of an atlas (a locked animal's silhouette, a greyed button) were coloured whole when
+// asked for and kept in memory beside the device's copy: the icon atlas's silhouette alone held
+// 13.6 MB that nothing had drawn.
+TEST(FileTextures, VariantsAreColouredWhenDrawnAndDroppedAfterUpload) {
+  PastureTest::TempDir dir;
+  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  const std::string file = dir.File("four.png");
+  ASSERT_TRUE(SavePng(file, 4, 1, px));
+  TexturePtr t = Texture::FromFile(file);
+  ASSERT_TRUE(t);
+  const MemoryUse::Figures before = MemoryUse::Now(MemoryUse::Part::Variants);
+  TexturePtr grey = t->GreyVariant(), shape = t->SilhouetteVariant(), warm = t->TintedVariant(255, 128, 0);
+  for (const TexturePtr& v : {grey, shape, warm}) EXPECT_FALSE(v->holdsPixels()) << "nothing coloured before it is wanted";
+  EXPECT_FALSE(t->holdsPixels()) << "nor the source decoded";
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Variants).total(), before.total());
+
+  auto dev = RenderDevice::CreateHeadless(4, 3);
+  ASSERT_TRUE(dev);
+  dev->BeginFrame(kBlack);
+  dev->DrawQuad(*grey, {0, 0, 4, 1}, Quad::FromRect({0, 2, 4, 1}), Color::White());
+  dev->DrawQuad(*shape, {0, 0, 4, 1}, Quad::FromRect({0, 1, 4, 1}), Color::White());
+  dev->DrawQuad(*warm, {0, 0, 4, 1}, Quad::FromRect({0, 0, 4, 1}), Color::White());
+  dev->EndFrame();
+  for (const TexturePtr& v : {grey, shape, warm}) EXPECT_FALSE(v->holdsPixels()) << "the device keeps the only copy";
+  EXPECT_FALSE(t->holdsPixels()) << "the source decoded for a variant is not kept beside it";
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Variants).pixels, before.pixels);
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Variants).device - before.device, 3 * 16);
+  // Drawn (top row of the target is y = 2): grey luma of red, white of any shape, red tinted warm.
+  const float redLuma = std::round(0.299f * 255) / 255;
+  EXPECT_TRUE(Near(dev->ReadPixel(0, 2), {redLuma, redLuma, redLuma, 1}));
+  EXPECT_TRUE(Near(dev->ReadPixel(2, 1), Color::White()));
+  EXPECT_TRUE(Near(dev->ReadPixel(0, 0), kRed));
+  EXPECT_TRUE(Near(dev->ReadPixel(1, 0), {0, 128 / 255.0f, 0, 1}));
+
+  // Read back: coloured again from the file, the same pixels, alpha untouched.
+  EXPECT_TRUE(Near(grey->PixelAt(1, 0), {std::round(0.587f * 255) / 255, std::round(0.587f * 255) / 255, std::round(0.587f * 255) / 255, 1}));
+  EXPECT_NEAR(shape->PixelAt(3, 0).a, 128 / 255.0f, 0.01f);
+  EXPECT_TRUE(Near(warm->PixelAt(3, 0), {1, 128 / 255.0f, 0, 1}));
+  EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed)) << "the source still reads its own pixels";
+  // A variant of a variant (a greyed text drawn in a colour) colours from what its source would show.
+  EXPECT_TRUE(Near(grey->TintedVariant(255, 0, 0)->PixelAt(0, 0), {redLuma, 0, 0, 1}));
+}
+
+// A variant outliving its source has nothing to colour from: it draws nothing, it does not crash.
+TEST(FileTextures, AVariantWhoseSourceIsGoneDrawsNothing) {
+  const uint8_t px[] = {255, 0, 0, 255};
+  TexturePtr t = Texture::FromPixels(1, 1, px);
+  TexturePtr grey = t->GreyVariant();
+  t.reset();
+  EXPECT_EQ(grey->PixelAt(0, 0).a, 0.0f);
+  auto dev = RenderDevice::CreateHeadless(2, 2);
+  dev->BeginFrame(kBlack);
+  dev->DrawQuad(*grey, {0, 0, 1, 1}, Quad::FromRect({0, 0, 2, 2}), Color::White());
+  dev->EndFrame();
+  EXPECT_TRUE(Near(dev->ReadPixel(1, 1), kBlack));
 }
 
 TEST(FileTextures, MemoryTexturesKeepTheirPixels) {
