@@ -99,6 +99,13 @@ click 782 345 && sleep 3 && sample "exchange (withdraw) open"
 back && sleep 2 && sample "exchange closed"
 sleep 3 && sample "board again"
 echo "views shown: $(grep -o 'ent=[A-Za-z]*View\|ent=ShopUI' "$work/game.log" | sort | uniq -c | tr '\n' ' ')"
+# Where the resident pages are: anonymous memory (the heap, SDL's surfaces, the window's shared
+# surface) against pages of files (code and data of the libraries, fonts), the largest of them named.
+awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anonymous]" : $6)} /^Rss:/ {rss[name] += $2}
+  END {for (n in rss) printf "%d %s\n", rss[n], n}' "/proc/$game_pid/smaps" | sort -rn >"$work/resident"
+awk '{if ($2 ~ /^\//) file += $1; else anon += $1} END {printf "resident: anonymous %.1f MB, files %.1f MB; largest:", anon / 1024, file / 1024}' "$work/resident"
+head -6 "$work/resident" | awk '{n = split($2, p, "/"); printf " %s %.1f", p[n], $1 / 1024}'
+echo
 kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""

@@ -144,6 +144,7 @@ PASTURE_DRAW_STEP void RenderDevice::PlanBlit(const Texture& texture, SDL_Textur
 
 void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad& q, Color tint) {
   if (tint.a <= 0 || Clipped(q.Bounds())) return;
+  given.MarkSeen(ticks_);
   if (!AxisAligned(q)) {
     DrawTurned(given, source, q, tint);
     return;

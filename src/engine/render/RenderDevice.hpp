@@ -133,6 +133,9 @@ class RenderDevice {
   uint64_t serial() const { return serial_; }
   static bool IsAlive(uint64_t serial);
   SDL_Renderer* native() const { return renderer_; }
+  // Whether its textures are plain memory that can be read back (SDL's software renderer: the
+  // offscreen target, a window drawn in software).
+  bool LendsPixelsBack() const { return backend_ == Backend::Headless || keepsFrame_; }
 
  private:
   struct Blit;  // engine/render/Blit.hpp
@@ -201,6 +204,11 @@ class RenderDevice {
   static constexpr uint64_t kOffscreenCopyFrames = 8;
   ScaledCopies scaled_;
   TranslucentFill fills_;
+  // Fingerprinted frames so far, the clock of which pictures were seen; device copies of pictures of
+  // at least kDroppableBytes that no frame of the last kUnseenTicks drew go (engine/render/Texture).
+  uint64_t ticks_ = 0;
+  static constexpr uint64_t kUnseenTicks = 120;
+  static constexpr size_t kDroppableBytes = 2u << 20;
 };
 
 }  // namespace Engine

@@ -13,6 +13,7 @@
 #include "engine/render/MemoryUse.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/SdlSystem.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace Engine {
 namespace {
@@ -79,6 +80,7 @@ void RenderDevice::CountTarget() {
 RenderDevice::~RenderDevice() {
   MemoryUse::AddDevice(MemoryUse::Part::Targets, -targetBytes_);
   held_.Clear();
+  Texture::TakeBackPixels(serial_);
   RetireSerial(serial_);
   scaled_.Clear();
   // The renderer destroys the device textures made on it; textures only drop their pointers.
@@ -161,6 +163,7 @@ bool RenderDevice::Resize(int width, int height) {
   }
   held_.Clear();    // drawn for the old size, on textures of the renderer going away
   scaled_.Clear();  // the old renderer's textures, at its size
+  Texture::TakeBackPixels(serial_);
   RetireSerial(serial_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);

@@ -69,6 +69,20 @@ SDL_Surface* DecodeFile(const std::string& file, SDL_Surface** owner) {
   return ToRendererFormat(s);
 }
 
+// Textures made in memory whose only pixels a software device holds (Texture::NativeFor): the device
+// gives them back before it goes. Never destroyed: textures of static caches leave it at exit.
+std::vector<const Texture*>& Lent() {
+  static auto* lent = new std::vector<const Texture*>();
+  return *lent;
+}
+
+// Device copies of pictures that can be had again (decoded from their file, coloured from their
+// source), which a window lets go when they have not been drawn for a while.
+std::vector<const Texture*>& Droppable() {
+  static auto* droppable = new std::vector<const Texture*>();
+  return *droppable;
+}
+
 uint64_t NextTextureId() {
   static std::atomic<uint64_t> next{0};
   return ++next;
@@ -95,8 +109,65 @@ Texture::Texture(int width, int height, std::string name, MemoryUse::Part part)
     : surface_(nullptr), width_(width), height_(height), name_(std::move(name)), id_(NextTextureId()), part_(part) {}
 
 Texture::~Texture() {
+  if (lent_) std::erase(Lent(), this);
+  if (droppable_) std::erase(Droppable(), this);
   DropNative();
   FreePixels();
+}
+
+size_t Texture::DropUnseen(uint64_t serial, uint64_t seenBefore, size_t minBytes) {
+  size_t dropped = 0;
+  std::vector<const Texture*>& droppable = Droppable();
+  for (size_t i = 0; i < droppable.size();) {
+    const Texture* t = droppable[i];
+    if (t->nativeDevice_ != serial || t->seen_ >= seenBefore || t->byteSize() < minBytes) {
+      ++i;
+      continue;
+    }
+    t->droppable_ = false;
+    droppable.erase(droppable.begin() + static_cast<std::ptrdiff_t>(i));
+    dropped += t->byteSize();
+    t->DropNative();
+    t->nativeDevice_ = 0;
+  }
+  return dropped;
+}
+
+void Texture::TakeBackPixels(uint64_t serial) {
+  std::vector<const Texture*>& lent = Lent();
+  for (size_t i = 0; i < lent.size();) {
+    const Texture* t = lent[i];
+    if (t->nativeDevice_ != serial) {
+      ++i;
+      continue;
+    }
+    t->Pixels();  // read back while the device is still there
+    t->lent_ = false;
+    lent.erase(lent.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+SDL_Surface* Texture::ReadBackLent() const {
+  if (!native_ || !RenderDevice::IsAlive(nativeDevice_)) {
+    Log::Error("texture {}: its pixels went with the device", name_);
+    return nullptr;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, kFormat);
+  if (!s || SDL_LockTexture(native_, nullptr, &pixels, &pitch) != 0) {
+    Log::Error("texture {}: cannot read its pixels back: {}", name_, SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+                static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitch), static_cast<size_t>(width_) * 4);
+  SDL_UnlockTexture(native_);
+  surface_ = s;
+  MemoryUse::AddPixels(part_, static_cast<int64_t>(byteSize()));
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+  return surface_;
 }
 
 void Texture::DropNative() const {
@@ -108,6 +179,7 @@ void Texture::DropNative() const {
 
 SDL_Surface* Texture::Pixels() const {
   if (surface_) return surface_;
+  if (lent_) return ReadBackLent();
   if (recipe_.kind != Recipe::Kind::None) return Derive();
   if (file_.empty()) return nullptr;
   surface_ = DecodeFile(file_, &decoded_);
@@ -240,7 +312,7 @@ SDL_Surface* Texture::Derive() const {
   SDL_Surface* from = source->Pixels();
   if (!from) return nullptr;
   const auto bytes = static_cast<int64_t>(byteSize());
-  if (!held && source->Rederivable()) {
+  if (!held && source->CanGetPixelsAgain()) {
     // Decoded (or coloured) only for this: coloured where it lies, never held twice.
     surface_ = from;
     decoded_ = source->decoded_;
@@ -306,9 +378,25 @@ bool Texture::SavePng(const std::string& file) const {
 
 SDL_Texture* Texture::NativeFor(RenderDevice& device) const {
   if (nativeDevice_ == device.serial() && (native_ || nativeFailed_)) return native_;
-  DropNative();
+  // Pixels lent to the device going out of use are read back before its texture goes.
   SDL_Surface* px = Pixels();
-  native_ = px ? SDL_CreateTextureFromSurface(device.native(), px) : nullptr;
+  DropNative();
+  if (lent_) {
+    std::erase(Lent(), this);
+    lent_ = false;
+  }
+  // A software device's texture is plain memory it lets us read (a streaming texture's lock hands
+  // out its pixels): a texture made in memory lends it its pixels instead of keeping a second copy.
+  const bool lend = px && !Rederivable() && device.LendsPixelsBack();
+  if (lend) {
+    native_ = SDL_CreateTexture(device.native(), kFormat, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (native_ && SDL_UpdateTexture(native_, nullptr, px->pixels, px->pitch) != 0) {
+      SDL_DestroyTexture(native_);
+      native_ = nullptr;
+    }
+  } else {
+    native_ = px ? SDL_CreateTextureFromSurface(device.native(), px) : nullptr;
+  }
   nativeDevice_ = device.serial();
   nativeFailed_ = native_ == nullptr;
   if (!native_) {
@@ -326,7 +414,17 @@ SDL_Texture* Texture::NativeFor(RenderDevice& device) const {
   }
   // The device has its own copy now; a file's pixels can be decoded again when read back, a
   // variant's coloured again.
-  if (Rederivable()) FreePixels();
+  if (Rederivable()) {
+    FreePixels();
+    if (!droppable_) {
+      droppable_ = true;
+      Droppable().push_back(this);
+    }
+  } else if (lend) {
+    FreePixels();
+    lent_ = true;
+    Lent().push_back(this);
+  }
   return native_;
 }
 

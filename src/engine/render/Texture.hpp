@@ -5,8 +5,9 @@
 // never draws never decodes its atlases), and drops its CPU pixels once a device holds them: reading
 // them again decodes the file again. Grey, tinted and silhouette variants work alike: coloured from
 // their source when first wanted, dropped once a device holds them, coloured again when read back.
-// Textures made from pixels in memory keep theirs. A device that goes away takes its device
-// textures with it.
+// Textures made from pixels in memory keep theirs, except on a software device, which lets them
+// read its copy back: there the device holds their only pixels, and hands them back before it goes.
+// A device that goes away takes its device textures with it.
 
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,15 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   // The device texture for `device`, created on first use. Internal to the renderer.
   SDL_Texture* NativeFor(RenderDevice& device) const;
+  // The device `serial` is going: textures whose only pixels it holds read them back. Internal to
+  // the renderer.
+  static void TakeBackPixels(uint64_t serial);
+  // Drawn (or fingerprinted) at the device's tick `tick`. Internal to the renderer.
+  void MarkSeen(uint64_t tick) const { seen_ = tick; }
+  // The device copies on the device `serial` of textures that can be decoded or coloured again, of
+  // at least `minBytes`, last seen before the tick `seenBefore`, go (drawn again, they are made
+  // again). The bytes let go. Internal to the renderer.
+  static size_t DropUnseen(uint64_t serial, uint64_t seenBefore, size_t minBytes);
 
  private:
   Texture(SDL_Surface* surface, std::string name, MemoryUse::Part part);
@@ -98,6 +108,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   SDL_Surface* Derive() const;
   // Whether pixels dropped can be had again: decoded from the file, or coloured from the source.
   bool Rederivable() const { return !file_.empty() || recipe_.kind != Recipe::Kind::None; }
+  bool CanGetPixelsAgain() const { return Rederivable() || lent_; }
+  // The pixels a software device holds for this texture, copied back into memory.
+  SDL_Surface* ReadBackLent() const;
 
   mutable SDL_Surface* surface_;
   // Owner of the memory surface_ looks at, when the pixels were converted in place.
@@ -115,6 +128,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   mutable SDL_Texture* native_ = nullptr;
   mutable uint64_t nativeDevice_ = 0;
   mutable bool nativeFailed_ = false;
+  mutable bool droppable_ = false;  // listed for DropUnseen
+  mutable uint64_t seen_ = 0;
+  mutable bool lent_ = false;  // the device's copy is the only one (see Lent in Texture.cpp)
   mutable std::shared_ptr<Texture> grey_;
   mutable std::shared_ptr<Texture> silhouette_;
   mutable std::vector<std::pair<uint32_t, std::shared_ptr<Texture>>> tinted_;  // by colour, oldest first

@@ -127,15 +127,49 @@ TEST(FileTextures, AVariantWhoseSourceIsGoneDrawsNothing) {
   EXPECT_TRUE(Near(dev->ReadPixel(1, 1), kBlack));
 }
 
-TEST(FileTextures, MemoryTexturesKeepTheirPixels) {
-  const uint8_t px[] = {255, 0, 0, 255};
-  TexturePtr t = Texture::FromPixels(1, 1, px);
+// A text or a gift picture has no file to decode again: a software device, whose texture can be read
+// back, holds its only pixels, and hands them back before it goes (made again at a new size,
+// destroyed), so nothing is lost and nothing is held twice.
+TEST(FileTextures, MemoryTexturesLendTheirPixelsToASoftwareDevice) {
+  const uint8_t px[] = {255, 0, 0, 255, 0, 0, 255, 128};
+  TexturePtr t = Texture::FromPixels(2, 1, px);
+  auto draw = [&](RenderDevice& dev) {
+    dev.BeginFrame(kBlack);
+    dev.DrawQuad(*t, {0, 0, 2, 1}, Quad::FromRect({0, 0, 2, 1}), Color::White());
+    dev.EndFrame();
+    EXPECT_TRUE(Near(dev.ReadPixel(0, 0), kRed));
+  };
+  auto expectPixels = [&] {
+    EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed));
+    EXPECT_TRUE(Near(t->PixelAt(1, 0), kBlue));
+    EXPECT_NEAR(t->PixelAt(1, 0).a, 128 / 255.0f, 0.01f);
+  };
   auto dev = RenderDevice::CreateHeadless(4, 4);
-  dev->BeginFrame(kBlack);
-  dev->DrawQuad(*t, {0, 0, 1, 1}, Quad::FromRect({0, 0, 4, 4}), Color::White());
-  dev->EndFrame();
-  EXPECT_TRUE(t->holdsPixels()) << "nothing to decode them from again";
-  EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed));
+  ASSERT_TRUE(dev);
+  const int64_t before = MemoryUse::Now(MemoryUse::Part::Pictures).pixels;
+  draw(*dev);
+  EXPECT_FALSE(t->holdsPixels()) << "the device keeps the only copy";
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Pictures).pixels, before - 8);
+  expectPixels();  // read back from the device
+
+  draw(*dev);
+  ASSERT_TRUE(dev->Resize(3, 3));
+  EXPECT_TRUE(t->holdsPixels()) << "taken back from the target made again";
+  expectPixels();
+  draw(*dev);
+  dev.reset();
+  EXPECT_TRUE(t->holdsPixels()) << "taken back from the device destroyed";
+  expectPixels();
+
+  // Two devices in turn: each upload reads the pixels back from the one before.
+  auto a = RenderDevice::CreateHeadless(2, 2), b = RenderDevice::CreateHeadless(2, 2);
+  for (int round = 0; round < 2; ++round) {
+    draw(*a);
+    draw(*b);
+  }
+  a.reset();
+  b.reset();
+  expectPixels();
 }
 
 TEST(Signatures, FollowWhatIsDrawnAndDrawNothing) {
