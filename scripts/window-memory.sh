@@ -71,7 +71,21 @@ PASTURE_LOG=info "$bin" --data "$data" --size 1080x1920 --memory-report >"$work/
 game_pid=$!
 
 status() { awk -v k="$1" '$1 == k":" {printf "%.1f", $2 / 1024}' "/proc/$game_pid/status"; }
-sample() { printf '%-28s VmRSS %6s MB   VmHWM %6s MB\n' "$1" "$(status VmRSS)" "$(status VmHWM)"; }
+# Each step: the process's figures, then the game's pictures by part as they stand (the report the
+# game prints on SIGUSR1: the first figure of each part's line, in MB).
+sample() {
+  printf '%-26s VmRSS %6s  VmHWM %6s' "$1" "$(status VmRSS)" "$(status VmHWM)"
+  local before
+  before=$(grep -c '^memory (MB)' "$work/game.log" || true)
+  kill -USR1 "$game_pid"
+  for _ in $(seq 1 20); do
+    [ "$(grep -c '^memory (MB)' "$work/game.log" || true)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  awk '/^memory \(MB\)/ {block = ""; on = 1; next} on && /^pictures in all/ {on = 0; last = block} on {
+      line = $0; name = substr(line, 1, 16); sub(/ +$/, "", name); split(substr(line, 17), f, " "); block = block sprintf(" | %s %s", name, f[1])}
+    END {print last}' "$work/game.log"
+}
 for _ in $(seq 1 120); do
   grep -q "first frame of scene 'Game'" "$work/game.log" 2>/dev/null && break
   kill -0 "$game_pid" 2>/dev/null || { echo "window-memory: the game ended early (see $work/game.log)" >&2; exit 1; }
@@ -98,6 +112,7 @@ back && sleep 2 && sample "exchange closed"
 click 782 345 && sleep 3 && sample "exchange (withdraw) open"
 back && sleep 2 && sample "exchange closed"
 sleep 3 && sample "board again"
+echo "(VmRSS, VmHWM in MB; parts in MB, memory and renderer together)"
 echo "views shown: $(grep -o 'ent=[A-Za-z]*View\|ent=ShopUI' "$work/game.log" | sort | uniq -c | tr '\n' ' ')"
 # Where the resident pages are: anonymous memory (the heap, SDL's surfaces, the window's shared
 # surface) against pages of files (code and data of the libraries, fonts), the largest of them named.
@@ -110,4 +125,4 @@ kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""
 echo
-grep -A12 '^memory (MB)' "$work/game.log" || echo "window-memory: no memory report (see $work/game.log)"
+awk '/^memory \(MB\)/ {block = ""} {block = block $0 "\n"} /^process / {last = block} END {printf "%s", last}' "$work/game.log"

@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   // after the first such buffer is freed, so later ones came from the heap and stayed resident
   // (about 7 MB of the window's peak); a fixed threshold hands every large buffer back on free.
   if (!opt.headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  if (memoryReport) Engine::MemoryUse::ReportOnSignal(SIGUSR1);
   Pasture::App::Application app(opt);
   if (!app.Boot()) {
     std::cerr << "pasture: start-up failed (see the log above)\n";

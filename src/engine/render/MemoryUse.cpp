@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <fstream>
+#include <iostream>
 
 namespace Engine::MemoryUse {
 namespace {
@@ -97,6 +99,19 @@ std::string Report() {
   const int64_t hwm = StatusKb("VmHWM"), rss = StatusKb("VmRSS");
   if (hwm >= 0 && rss >= 0) out += fmt::format("process          VmRSS {:.1f} MB, VmHWM {:.1f} MB\n", rss / 1024.0, hwm / 1024.0);
   return out;
+}
+
+namespace {
+volatile std::sig_atomic_t g_asked = 0;
+void Ask(int) { g_asked = 1; }
+}  // namespace
+
+void ReportOnSignal(int signo) { std::signal(signo, Ask); }
+
+void ReportIfAsked() {
+  if (!g_asked) return;
+  g_asked = 0;
+  std::cerr << Report() << std::flush;
 }
 
 void ResetForTests() { S() = State{}; }

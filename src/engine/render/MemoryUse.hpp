@@ -42,6 +42,11 @@ const char* Name(Part part);
 // process's VmHWM and VmRSS where /proc tells them.
 std::string Report();
 
+// With a report asked for: the signal `signo` (SIGUSR1) makes the next ReportIfAsked print the
+// report on stderr, so a measurement can read the parts at any moment of a run.
+void ReportOnSignal(int signo);
+void ReportIfAsked();
+
 // Forgets every count (tests).
 void ResetForTests();
 

@@ -198,7 +198,7 @@ class RenderDevice {
   static constexpr size_t kMostRepaintRects = 24;
   // Scaled copies: at most this many screens of them; dropped when not drawn for this many frames
   // (a window's second; offscreen, where a scrolling list brings new pictures all the time, a few).
-  static constexpr size_t kScaledScreens = 2;
+  static constexpr size_t kScaledScreens = 1;
   static constexpr size_t kHeadlessScaledScreens = 3;
   static constexpr uint64_t kWindowCopyFrames = 60;
   static constexpr uint64_t kOffscreenCopyFrames = 8;
