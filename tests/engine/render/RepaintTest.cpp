@@ -259,6 +259,40 @@ TEST_F(DummyWindow, RepaintsOnlyTheChangedRectanglesAndMatchesAWholePaint) {
   EXPECT_TRUE(Near(dev->ReadPixel(70, 50), kGreen));
 }
 
+// A screen that closed left its atlas on the device for the rest of the session (the shop's animal
+// icons, 13 MB): a window lets go of a large picture no frame has drawn for a while, and decodes it
+// again when a frame wants it; small pictures and pictures still drawn stay.
+TEST_F(DummyWindow, LargePicturesNoFrameDrawsLeaveTheDevice) {
+  PastureTest::TempDir dir;
+  std::vector<uint8_t> px(1024 * 512 * 4, 0);
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 3] = 255;  // opaque red
+  ASSERT_TRUE(SavePng(dir.File("big.png"), 1024, 512, px.data()));
+  ASSERT_TRUE(SavePng(dir.File("small.png"), 16, 16, px.data()));
+  TexturePtr big = Texture::FromFile(dir.File("big.png")), small = Texture::FromFile(dir.File("small.png"));
+  ASSERT_TRUE(big && small);
+  bool showBig = true;
+  auto frame = [&] {
+    dev->BeginFrame(kBlack);
+    if (showBig) dev->DrawQuad(*big, {0, 0, 1024, 512}, Quad::FromRect({0, 0, 50, 40}), Color::White());
+    dev->DrawQuad(*small, {0, 0, 16, 16}, Quad::FromRect({60, 40, 16, 16}), Color::White());
+  };
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) Show(frame, false);
+  };
+  const int64_t before = MemoryUse::Now(MemoryUse::Part::Atlases).device;
+  frames(300);
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Atlases).device - before, static_cast<int64_t>(big->byteSize() + small->byteSize()))
+      << "both drawn all along: both stay";
+  showBig = false;
+  frames(300);
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Atlases).device - before, static_cast<int64_t>(small->byteSize()))
+      << "the large picture no frame drew went";
+  showBig = true;
+  frames(1);
+  EXPECT_TRUE(Near(dev->ReadPixel(10, 10), kRed)) << "decoded again when drawn";
+  EXPECT_TRUE(Near(dev->ReadPixel(65, 45), kRed));
+}
+
 TEST_F(DummyWindow, StretchedSpritesKeepTheirBlendOnceDrawnFromTheirScaledCopies) {
   // A 2x2 sprite stretched over 40x40 on green: from the third frame it is drawn from a copy made
   // at screen size; an opaque copy is copied instead of blended, which must not change a pixel.
