@@ -196,10 +196,13 @@ class RenderDevice {
   std::vector<SDL_Rect> damage_;  // the rectangles being repainted, when not the whole frame
   // Changed rectangles past this many are joined: each costs every draw that touches it a call.
   static constexpr size_t kMostRepaintRects = 24;
-  // Scaled copies: at most this many screens of them; dropped when not drawn for this many frames
-  // (a window's second; offscreen, where a scrolling list brings new pictures all the time, a few).
-  static constexpr size_t kScaledScreens = 1;
-  static constexpr size_t kHeadlessScaledScreens = 3;
+  // Scaled copies: at most this many half screens of them; dropped when not drawn for this many
+  // frames (a window's second; offscreen, where a scrolling list brings new pictures all the time, a
+  // few). A window's copies must hold the board's backdrop, larger than the window and cut by it on
+  // every frame (1066 x 2085 at 1080 x 1920): without its copy SDL stretches it whole into a scratch
+  // surface each time (9 MB more at once), and a cut stretch looks different from a whole one.
+  static constexpr size_t kScaledHalfScreens = 3;
+  static constexpr size_t kHeadlessScaledHalfScreens = 6;
   static constexpr uint64_t kWindowCopyFrames = 60;
   static constexpr uint64_t kOffscreenCopyFrames = 8;
   ScaledCopies scaled_;
