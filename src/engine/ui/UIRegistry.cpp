@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Result.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/render/Atlas.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/RichText.hpp"
@@ -398,6 +399,8 @@ bool LayoutCheckEnabled() {
 LayoutCheckStats& LayoutChecks() { return g_checks; }
 
 void RunLayoutPhase(Vec2 screenSize) {
+  // The layout reads places and sizes: everything held back is written first.
+  ShownValues::Flush();
   const uint64_t skippedBefore = LayoutRebuilder::stats().skipped;
   LayoutRebuilder::RebuildAll(screenSize);
   if (!LayoutCheckEnabled() || LayoutRebuilder::stats().skipped == skippedBefore) return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/GroupFader.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/time/Time.hpp"
@@ -54,23 +55,39 @@ constexpr float kPopEdgeMargin = 8;
 // summed over a rise lands a hair either side of it).
 constexpr double kPopSnap = 1e-5;
 
+// A pop-up's progress `t` seconds into a rise or fade of `duration`, timed as tweens would: eased
+// out (the tweens' default, 1 - (1 - p)^2), snapped to the end within kPopSnap, and the fade out
+// moving from the frame after the rise ends.
+float Eased(double t, float duration) {
+  if (t >= duration - kPopSnap) return 1.0f;
+  const float rest = 1 - static_cast<float>(t / duration);
+  return 1 - rest * rest;
+}
+
 // Plays the like pop-ups in flight, from their parent object: after the frame's tweens, so a pop-up
 // shown by a routine moves in the frame it is shown, and only while one is in flight.
-class LikeItemFlight : public Engine::Component {
+// While frames go unseen, the pop-ups' places and fades wait for the next look (ShownValues).
+class LikeItemFlight : public Engine::Component, public Engine::IShownValues {
  public:
   void Launched(const Common::GameCore::MVC::ViewHandleOf<MainUI>& main) {
     main_ = main;
     SetWantsLateUpdate(true);
   }
+  void WriteShownValues() override {
+    if (MainUI* main = main_.Get()) main->WriteLikeItems();
+  }
 
  protected:
   void LateUpdate() override {
     MainUI* main = main_.Get();
-    if (!main || !main->AdvanceLikeItems(Engine::Time::deltaTime())) SetWantsLateUpdate(false);
+    const bool flying = main && main->AdvanceLikeItems(Engine::Time::deltaTime());
+    if (main && Engine::ShownValues::deferred()) Engine::ShownValues::Defer(*this, *this, queued_);
+    if (!flying) SetWantsLateUpdate(false);
   }
 
  private:
   Common::GameCore::MVC::ViewHandleOf<MainUI> main_;
+  bool queued_ = false;
 };
 
 float BadgeDrop(int32_t columns) {
@@ -112,16 +129,23 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
   source_ = source;
   start_ = pos;
   rise_ = 0;
+  placeHeld_ = false;
   age_ = 0;
   fading_ = false;
   inFlight_ = true;
+  alphaHeld_ = false;
   go->transform().SetLocalScale({scale, scale, 1});
   Apply();
   if (Engine::Text* text = text_.Get()) text->SetText("+" + num);
   if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(0);
   if (Engine::GameObject* parent = go->parent()) {
-    auto* flight = parent->GetComponent<LikeItemFlight>();
-    if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+    // Looked up once per parent: every pop-up of the pool shares it.
+    auto* flight = static_cast<LikeItemFlight*>(flight_.Get());
+    if (!flight || &flight->gameObject() != parent) {
+      flight = parent->GetComponent<LikeItemFlight>();
+      if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+      flight_ = Engine::Handle<Engine::Component>(flight);
+    }
     flight->Launched(mainUI_);
   }
 }
@@ -134,23 +158,19 @@ bool PoolLikeItem::Advance(double dt) {
     inFlight_ = false;
     return false;
   }
-  // Timed as tweens would: eased out (the tweens' default, 1 - (1 - p)^2), snapped to the end within
-  // kPopSnap, and the fade out moving from the frame after the rise ends.
-  auto eased = [](double t, float duration) {
-    if (t >= duration - kPopSnap) return 1.0f;
-    const float rest = 1 - static_cast<float>(t / duration);
-    return 1 - rest * rest;
-  };
   age_ += dt;
   if (!fading_) {
     // Once faded in, the alpha stays at 1 until the fade out.
-    if (age_ < kPopFadeTime + dt) {
-      if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(eased(age_, kPopFadeTime));
-    }
-    rise_ = kPopRise * eased(age_, kPopRiseTime);
-    if (rect_ && castFrom_ == &go->transform()) {
+    if (age_ < kPopFadeTime + dt) ShowAlpha(Eased(age_, kPopFadeTime));
+    if (Engine::ShownValues::deferred()) {
+      // The rise is worked out from this age when it is written.
+      riseAge_ = age_;
+      placeHeld_ = true;
+    } else if (rect_ && castFrom_ == &go->transform()) {
+      rise_ = kPopRise * Eased(age_, kPopRiseTime);
       rect_->SetAnchoredPosition({start_.x, start_.y + rise_});
     } else {
+      rise_ = kPopRise * Eased(age_, kPopRiseTime);
       Apply();
     }
     if (age_ < kPopRiseTime - kPopSnap) return true;
@@ -160,12 +180,28 @@ bool PoolLikeItem::Advance(double dt) {
     Hide();
     return false;
   }
-  Engine::GroupFader* fader = groupFader_.Get();
-  const float p = eased(age_, kPopFadeTime);
-  if (fader) fader->SetAlpha(1 - p);
-  if (p < 1 && fader) return true;
+  const float p = Eased(age_, kPopFadeTime);
+  if (groupFader_) ShowAlpha(1 - p);
+  if (p < 1 && groupFader_) return true;
   Hide();
   return false;
+}
+
+void PoolLikeItem::ShowAlpha(float alpha) {
+  if (Engine::ShownValues::deferred()) {
+    alpha_ = alpha;
+    alphaHeld_ = true;
+  } else if (Engine::GroupFader* fader = groupFader_.Get()) {
+    fader->SetAlpha(alpha);
+  }
+}
+
+void PoolLikeItem::WriteShown() {
+  if (alphaHeld_) {
+    alphaHeld_ = false;
+    if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(alpha_);
+  }
+  if (placeHeld_) Apply();
 }
 
 void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
@@ -175,10 +211,14 @@ void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
 }
 
 void PoolLikeItem::Apply() {
+  if (placeHeld_) rise_ = kPopRise * Eased(riseAge_, kPopRiseTime);
+  placeHeld_ = false;
   if (Engine::RectTransform* r = Rect()) r->SetAnchoredPosition({start_.x, start_.y + rise_});
 }
 
 void PoolLikeItem::Hide() {
+  // Landed where it would have with every frame written.
+  WriteShown();
   inFlight_ = false;
   if (Engine::GameObject* go = game_.Get()) go->SetActive(false);
   if (MainUI* main = mainUI_.Get()) main->ReturnLikeItem(*this);
@@ -208,6 +248,12 @@ std::string PoolLevelItem::Text() const {
   return text ? text->text() : std::string();
 }
 
+void MainUI::WriteLikeItems() {
+  for (const auto& item : likeItems_) {
+    if (item->inFlight()) item->WriteShown();
+  }
+}
+
 bool MainUI::AdvanceLikeItems(double dt) {
   bool flying = false;
   // By index: a pop-up that lands may be shown again by code it calls back.
@@ -226,7 +272,7 @@ void MainUI::PrepareLikeFlight() {
 void MainUI::ShowLikeItem(Game::UnitObj* unitObj) {
   if (!unitObj) return;
   const Engine::BigInt amount = GetLikeCount(unitObj->obj_Num);
-  const PoolLikeItem::Source source{false, unitObj->transform().position()};
+  const PoolLikeItem::Source source{false, unitObj->transform().position(), unitObj->groundItem};
   if (std::optional<Engine::Vec2> start = LikeItemStart(source)) {
     if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
   }
@@ -238,7 +284,7 @@ void MainUI::ShowLikeItem_Release(int32_t level) {
   const Cfg::AnimalTypeCfg* row = AnimalRow(level);
   const Engine::BigInt amount = row ? row->BaseCostBig() : Engine::BigInt();
   // The pop-up rises over the release button (screen space: the interface draws without a camera).
-  const PoolLikeItem::Source source{true, {}};
+  const PoolLikeItem::Source source{true, {}, {}};
   if (std::optional<Engine::Vec2> start = LikeItemStart(source)) {
     if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
   }
@@ -281,7 +327,7 @@ std::optional<Engine::Vec2> MainUI::LikeItemStart(const PoolLikeItem::Source& so
     const Engine::Camera* cam = Cam_obj.Get();
     if (!cam) return std::nullopt;
     vp = cam->WorldToViewportPoint(source.world);
-    if (std::optional<float> top = GroundTopUnder(*cam, source.world)) {
+    if (std::optional<float> top = GroundTopUnder(*cam, source.world, source.ground.Get())) {
       // Starts low enough that its whole rise ends inside the animal's own ground.
       const float scale = CurrentLikeItemScale();
       const Engine::Vec2 at = ViewportToAnchored(vp);
@@ -293,24 +339,28 @@ std::optional<Engine::Vec2> MainUI::LikeItemStart(const PoolLikeItem::Source& so
   return KeepInside(ViewportToAnchored(vp), kLikeItemWidth, CurrentLikeItemScale(), size);
 }
 
-std::optional<float> MainUI::GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world) {
+std::optional<float> MainUI::GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world, const Game::GroundItem* own) {
   const Game::GameControl* board = Game::GameControl::Instance();
   if (!board) return std::nullopt;
-  // The ground whose tile holds the point, the nearest centre when tiles overlap.
+  // The ground whose tile holds the point, the nearest centre when tiles overlap. An animal resting on
+  // its own ground stands on that ground's origin, which no other tile of the grid reaches, so its own
+  // ground answers without looking at the others; an animal in flight or dragged is looked up.
   std::optional<float> top;
   float best = 0;
-  for (const auto& entry : board->groundDic) {
-    const Game::GroundItem* ground = entry.ground.Get();
+  auto consider = [&](const Game::GroundItem* ground) {
     const Engine::SpriteRenderer* sprite = ground ? ground->sprite.Get() : nullptr;
-    if (!sprite) continue;
+    if (!sprite) return false;
     const Engine::Bounds b = sprite->bounds();
     const float dx = world.x - b.center.x, dy = world.y - b.center.y;
-    if (dx > b.extents.x || -dx > b.extents.x || dy > b.extents.y || -dy > b.extents.y) continue;
+    if (dx > b.extents.x || -dx > b.extents.x || dy > b.extents.y || -dy > b.extents.y) return false;
     const float d = dx * dx + dy * dy;
-    if (top && d >= best) continue;
+    if (top && d >= best) return true;
     best = d;
     top = cam.WorldToViewportPoint({b.center.x, b.center.y + b.extents.y, b.center.z}).y;
-  }
+    return true;
+  };
+  if (own && own->transform().position() == world && consider(own)) return top;
+  for (const auto& entry : board->groundDic) consider(entry.ground.Get());
   return top;
 }
 
