@@ -138,7 +138,11 @@ Status Animator::Load(const nlohmann::json& j) {
   std::string error;
   // A failure is not kept: the damaged entry is read again, and refused again, by the next copy.
   if (!LoadInto(j, error)) return Fail(error);
-  if (slot) *slot = Share();
+  if (slot) {
+    *slot = Share();
+    // The clips moved into the shared definition: bound again to where they are now.
+    Resolve();
+  }
   return {};
 }
 
@@ -149,7 +153,6 @@ std::shared_ptr<const Animator::Definition> Animator::Share() {
   d->unscaledTime = unscaledTime;
   d->params = params_;
   d->paramIndex = paramIndex_;
-  // The bound clips point into the map's nodes, which a move carries over as they are.
   d->clips = std::move(clips_);
   clips_.clear();
   d->states = states_;
