@@ -26,13 +26,16 @@ void Statistics::Record(StatEvent event) {
     out_.open(path, std::ios::app);
     outPath_ = std::move(path);
   }
-  out_ << event.ToJson().dump() << '\n';
+  // Texts that are not UTF-8 (a remark built from outside input) are written with replacement
+  // characters instead of throwing out of the caller.
+  out_ << event.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   out_.flush();
   if (!out_) {
     Engine::Log::Warn("statistics: cannot append to the statistics file");
     out_.close();
   }
   events_.push_back(std::move(event));
+  if (events_.size() > kKeptEvents) events_.pop_front();
 }
 
 nlohmann::json Statistics::ToJson() const {

@@ -1,10 +1,11 @@
 #pragma once
-// The desktop host's statistics sink: every event the game reports is kept for the run (the driver's
+// The desktop host's statistics sink: the latest events the game reports are kept for the run (the driver's
 // `stats`) and appended as one JSON line to "<data>/statistics.jsonl" with its time stamp.
 
 #include <nlohmann/json.hpp>
 #include <cstdint>
 #include <fstream>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,15 @@ struct StatEvent {
 class Statistics : public Engine::Singleton<Statistics> {
  public:
   void Record(StatEvent event);
-  const std::vector<StatEvent>& Events() const { return events_; }
+  // The latest kKeptEvents events of the run (the file holds them all): a game left running for days
+  // reports thousands an hour.
+  static constexpr size_t kKeptEvents = 20000;
+  const std::deque<StatEvent>& Events() const { return events_; }
   nlohmann::json ToJson() const;
   static std::string FilePath();
 
  private:
-  std::vector<StatEvent> events_;
+  std::deque<StatEvent> events_;
   std::ofstream out_;
   std::string outPath_;
 };

@@ -57,4 +57,25 @@ TEST_F(StatisticsFile, EachEventIsInTheFileAtOnceAndInTheDataFolderOfItsTime) {
   EXPECT_EQ(Statistics::Instance().Events().size(), 1u);
 }
 
+// A game left running for days: memory keeps the latest events, the file every one; a remark that is
+// not UTF-8 is written with replacement characters instead of throwing out of the reporting code.
+TEST_F(StatisticsFile, MemoryKeepsTheLatestEventsAndTextThatIsNotUtf8IsWritten) {
+  Engine::Device::SetDataPath(first.Path().string());
+  const size_t total = Statistics::kKeptEvents + 5;
+  for (size_t i = 0; i < total; ++i) Statistics::Instance().Record(StatEvent{std::to_string(i), "", "", "", "", 1});
+  const auto& kept = Statistics::Instance().Events();
+  ASSERT_EQ(kept.size(), Statistics::kKeptEvents);
+  EXPECT_EQ(kept.front().operationCode, "5");
+  EXPECT_EQ(kept.back().operationCode, std::to_string(total - 1));
+  EXPECT_EQ(Codes(first.File("statistics.jsonl")).size(), total);
+
+  EXPECT_NO_THROW(Statistics::Instance().Record(StatEvent{"bad", "", "", "", "id \xff\xfe", 1}));
+  std::ifstream in(first.File("statistics.jsonl"));
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  const nlohmann::json row = nlohmann::json::parse(last);
+  EXPECT_EQ(row.at("code"), "bad");
+  EXPECT_EQ(row.at("remark"), "id \xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 }  // namespace
