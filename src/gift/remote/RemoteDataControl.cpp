@@ -362,7 +362,7 @@ Engine::Promise<bool> RemoteDataControl::LoadPackge(const std::string& packgeNam
         auto progress = [progressHandle](int64_t total, int64_t written) {
           if (progressHandle && total > 0) progressHandle(static_cast<float>(written) / static_cast<float>(total));
         };
-        if (!EnsureGiftFolders() || !UPKFolder::UnPackFolder(answer.second, PacksFolder() + "/", progress, {}, nullptr, packgeName)) {
+        if (!EnsureGiftFolders() || !UPKFolder::UnPackFolder(answer.second, PacksFolder() + "/", progress, {}, packgeName)) {
           result.Resolve(false);  // refused: the game goes on without these pictures
           return;
         }
