@@ -90,9 +90,8 @@ void ConfigMgr::InitMessageConfig(std::string_view json) {
     json = plain;
   }
   std::vector<MessageCfg> rows;
-  std::string error;
-  if (!MapJsonRows(json, rows, error)) {
-    LogReadError(MessageCfg::TableName, error);
+  if (Engine::Status mapped = MapJsonRows(json, rows); !mapped) {
+    LogReadError(MessageCfg::TableName, mapped.error());
     return;
   }
   for (MessageCfg& row : rows) {
@@ -142,9 +141,8 @@ std::optional<std::string> ConfigMgr::Descramble(std::string_view text, std::str
   std::optional<std::string> key = TableCodec::SettingsKey();
   if (!key) return std::nullopt;
   std::string plain(text);
-  std::string error;
-  if (!TableCodec::ScrambleInPlace(plain, *key, &error)) {
-    LogReadError(tableName, error);
+  if (Engine::Status descrambled = TableCodec::ScrambleInPlace(plain, *key); !descrambled) {
+    LogReadError(tableName, descrambled.error());
     return std::nullopt;
   }
   return plain;
