@@ -123,10 +123,9 @@ std::string ConfigMgr::GetMessage(std::string_view key) {
 
 std::string ConfigMgr::GetMessageFormat(std::string_view key, const std::vector<std::string>& args) {
   std::string text = GetMessage(key);
-  std::string error;
-  std::optional<std::string> formatted = FormatComposite(text, args, &error);
+  Engine::Result<std::string> formatted = FormatComposite(text, args);
   if (!formatted) {
-    Engine::Log::Error("message {}: {}", key, error);
+    Engine::Log::Error("message {}: {}", key, formatted.error());
     return text;
   }
   return std::move(*formatted);
