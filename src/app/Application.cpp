@@ -10,6 +10,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/device/Device.hpp"
+#include "engine/http/Http.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
 #include "engine/resources/Template.hpp"
@@ -146,6 +147,17 @@ void Application::ConnectServers() {
     runtime_->onFrameEnd = [this, previous] {
       if (previous) previous();
       SyncServerClock();
+    };
+  }
+  if (options_.headless) {
+    // Headless frames take microseconds: without this a loopback answer lands hundreds of frames (game
+    // seconds) after its request, as many as the machine's speed makes it, and the loading screen sat
+    // full for ten seconds and more on a busy machine. A server that never answers holds the frames
+    // back once per request and then counts down on the virtual clock.
+    auto previous = runtime_->onFrameEnd;
+    runtime_->onFrameEnd = [previous] {
+      if (previous) previous();
+      Engine::Http::SettleFresh(kHeadlessSettleSeconds);
     };
   }
   while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();

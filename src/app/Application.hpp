@@ -48,6 +48,8 @@ class Application {
  public:
   // The scene a run without --scene starts in: the start-up road.
   static constexpr const char* kFirstScene = "Init";
+  // Real seconds a headless frame waits at most for each network transfer (see ConnectServers).
+  static constexpr double kHeadlessSettleSeconds = 1.0;
 
   explicit Application(Options options);
   ~Application();

@@ -1,10 +1,13 @@
 #include "host/DesktopHost.hpp"
 
+#include "engine/device/Device.hpp"
+
 #include <charconv>
 #include <limits>
 #include <stdexcept>
 
 #include "engine/Runtime.hpp"
+#include "engine/device/Device.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/settings/Settings.hpp"
 #include "framework/store/CommonPrefsMgr.hpp"
@@ -145,7 +148,8 @@ InterstitialPacing* DesktopHost::Pacing() {
   Engine::Runtime* runtime = Engine::Runtime::CurrentOrNull();
   if (!runtime) return nullptr;
   if (!pacing_ || pacingRuntime_ != runtime) {
-    pacing_ = std::make_shared<InterstitialPacing>(runtime->clock(), InterstitialRules::FromSettings());
+    pacing_ = std::make_shared<InterstitialPacing>(runtime->clock(), InterstitialRules::FromSettings(),
+                                                   Engine::Device::DataPath() + "/" + InterstitialPacing::kStateFileName);
     pacingRuntime_ = runtime;
   }
   return pacing_.get();

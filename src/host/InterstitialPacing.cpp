@@ -1,5 +1,13 @@
 #include "host/InterstitialPacing.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/log/Log.hpp"
@@ -51,10 +59,89 @@ std::string_view ToString(PacingVerdict verdict) {
   return "?";
 }
 
-InterstitialPacing::InterstitialPacing(Engine::Clock& clock, InterstitialRules rules)
-    : clock_(clock), rules_(rules), bornMs_(Common::GameCore::TimeUtil::ToTimeStamp(clock.LocalNow())) {}
+InterstitialPacing::InterstitialPacing(Engine::Clock& clock, InterstitialRules rules, std::string statePath)
+    : clock_(clock),
+      rules_(rules),
+      bornMs_(Common::GameCore::TimeUtil::ToTimeStamp(clock.LocalNow())),
+      statePath_(std::move(statePath)) {
+  if (!statePath_.empty()) Load();
+}
 
 double InterstitialPacing::Seconds() const { return static_cast<double>(clock_.MonotonicNanos()) / 1e9; }
+
+int64_t InterstitialPacing::UtcMs() const { return clock_.UtcNow().ToUnixMilliseconds(); }
+
+namespace {
+
+std::optional<int64_t> Stamp(const nlohmann::json& state, const char* name, const std::string& path) {
+  auto it = state.find(name);
+  if (it == state.end()) return std::nullopt;
+  if (!it->is_number_integer() || it->get<int64_t>() < 0) {
+    Engine::Log::Warn("host: {} holds no usable {}; it is left out", path, name);
+    return std::nullopt;
+  }
+  return it->get<int64_t>();
+}
+
+}  // namespace
+
+void InterstitialPacing::Load() {
+  std::ifstream in(statePath_, std::ios::binary);
+  bool known = false;
+  if (in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json state = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!state.is_object()) {
+      Engine::Log::Warn("host: {} is not a pacing state; the pacing starts afresh", statePath_);
+    } else {
+      const double now = Seconds();
+      const int64_t nowUtc = UtcMs();
+      // How long ago a stored end was, as a point on this run's monotonic time.
+      auto place = [&](std::optional<int64_t> stamp, std::optional<double>& end, std::optional<int64_t>& endUtc) {
+        if (!stamp) return;
+        const int64_t at = std::min(*stamp, nowUtc);
+        endUtc = at;
+        end = now - static_cast<double>(nowUtc - at) / 1000.0;
+      };
+      place(Stamp(state, "lastInterstitialEnd", statePath_), lastInterstitialEnd_, lastInterstitialEndUtc_);
+      place(Stamp(state, "lastVideoEnd", statePath_), lastVideoEnd_, lastVideoEndUtc_);
+      if (std::optional<int64_t> first = Stamp(state, "firstSeen", statePath_)) {
+        bornMs_ = *first;
+        known = true;
+      }
+    }
+  }
+  // The host's first sight of the player is kept from the first launch on.
+  if (!known) Save();
+}
+
+bool InterstitialPacing::Save() const {
+  if (statePath_.empty()) return true;
+  nlohmann::json state = {{"version", 1}, {"firstSeen", bornMs_}};
+  if (lastInterstitialEndUtc_) state["lastInterstitialEnd"] = *lastInterstitialEndUtc_;
+  if (lastVideoEndUtc_) state["lastVideoEnd"] = *lastVideoEndUtc_;
+  const std::string text = state.dump() + "\n";
+  const std::string temp = statePath_ + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(temp.c_str(), statePath_.c_str()) == 0;
+  if (!ok) {
+    Engine::Log::Warn("host: the pacing state could not be written to {} ({}); the earlier one stays", statePath_,
+                      std::strerror(errno));
+    ::unlink(temp.c_str());
+  }
+  return ok;
+}
 
 PacingVerdict InterstitialPacing::Judge(int32_t level, std::optional<int64_t> firstRunMs) const {
   if (interstitialsOnScreen_ > 0) return PacingVerdict::InterstitialOnScreen;
@@ -75,6 +162,8 @@ void InterstitialPacing::AdEnded(bool video) {
   int& onScreen = video ? videosOnScreen_ : interstitialsOnScreen_;
   if (onScreen > 0) --onScreen;
   (video ? lastVideoEnd_ : lastInterstitialEnd_) = Seconds();
+  (video ? lastVideoEndUtc_ : lastInterstitialEndUtc_) = UtcMs();
+  Save();
 }
 
 }  // namespace Pasture::Host

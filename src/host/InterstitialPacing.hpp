@@ -6,9 +6,17 @@
 //
 // Times come from one Clock: the player's age from its device date-time (against the first-start time
 // stamp, which survives restarts), the interval and the pause after a video from its monotonic time.
+//
+// Like a phone's ad host, the pacing keeps its own state in a small file of its own (not the game's
+// store): when the host first saw the player, when the last interstitial and the last rewarded video
+// ended (device UTC milliseconds). A relaunch carries on from it, the time the app was closed counted
+// as passed; a stamp later than now (the clock went back) counts as just now. The file is read
+// tolerantly (missing, damaged or odd members: the defaults for those) and written whole or not at
+// all (a temporary file renamed over it).
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Engine {
@@ -46,7 +54,11 @@ std::string_view ToString(PacingVerdict verdict);
 
 class InterstitialPacing {
  public:
-  InterstitialPacing(Engine::Clock& clock, InterstitialRules rules);
+  // The host's state file in the data folder.
+  static constexpr const char* kStateFileName = "host-ads.json";
+
+  // `statePath` empty: nothing is kept across launches.
+  InterstitialPacing(Engine::Clock& clock, InterstitialRules rules, std::string statePath = {});
 
   // Whether an interstitial asked for now at `level` may show. `firstRunMs`: the player's first-start
   // time stamp (device local milliseconds since 1970), nullopt when unknown, in which case the player's
@@ -62,12 +74,20 @@ class InterstitialPacing {
 
  private:
   double Seconds() const;
+  int64_t UtcMs() const;
+  void Load();
+  // Writes the state file; false (logged) when it could not be written (the old one then stays).
+  bool Save() const;
 
   Engine::Clock& clock_;
   InterstitialRules rules_;
   int64_t bornMs_;
   std::optional<double> lastInterstitialEnd_;
   std::optional<double> lastVideoEnd_;
+  std::string statePath_;
+  // The same ends as device UTC milliseconds, for the state file.
+  std::optional<int64_t> lastInterstitialEndUtc_;
+  std::optional<int64_t> lastVideoEndUtc_;
   int videosOnScreen_ = 0;
   int interstitialsOnScreen_ = 0;
 };

@@ -17,19 +17,30 @@ class GroupFader : public Component {
 
  public:
   float alpha() const { return alpha_; }
-  void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  void SetAlpha(float a) {
+    a = a < 0 ? 0 : (a > 1 ? 1 : a);
+    if (a == alpha_) return;
+    alpha_ = a;
+    LayoutChanges::Note();
+  }
   bool interactable() const { return interactable_; }
   void SetInteractable(bool v) {
     if (v != interactable_) ++generation_;
     interactable_ = v;
   }
   bool blocksRaycasts() const { return blocksRaycasts_; }
-  void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+  void SetBlocksRaycasts(bool v) {
+    if (v == blocksRaycasts_) return;
+    blocksRaycasts_ = v;
+    LayoutChanges::Note();
+  }
   // A fader with this set does not inherit its parents' faders.
   bool ignoreParentGroups() const { return ignoreParentGroups_; }
   void SetIgnoreParentGroups(bool v) {
-    if (v != ignoreParentGroups_) ++generation_;
+    if (v == ignoreParentGroups_) return;
+    ++generation_;
     ignoreParentGroups_ = v;
+    LayoutChanges::Note();
   }
 
   // Products/conjunctions over the enabled faders from `object` up to the root.

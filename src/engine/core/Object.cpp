@@ -22,6 +22,11 @@ Object::Object()
 
 Object::~Object() { detail::HandleTable::Release(slot_); }
 
+std::unordered_map<const Component*, std::vector<float>>& LayoutSettings::Registry() {
+  static std::unordered_map<const Component*, std::vector<float>> r;
+  return r;
+}
+
 // ---------------------------------------------------------------- Transform
 
 Transform* Transform::parent() const {
@@ -50,7 +55,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   const Transform* up = parent();
-  localPosition_ = up ? up->InverseTransformPoint(world) : world;
+  SetLocalPosition(up ? up->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -60,7 +65,7 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat world) {
   const Transform* up = parent();
-  localRotation_ = up ? up->rotation().Inverse() * world : world;
+  SetLocalRotation(up ? up->rotation().Inverse() * world : world);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -96,6 +101,7 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  LayoutChanges::Note();
   if (IsDestroyed() || !gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;
@@ -131,6 +137,7 @@ std::string Component::TypeName() const {
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(std::make_unique<Transform>(*this)) {}
 
 GameObject::~GameObject() {
+  LayoutChanges::Note();
   // Children and components go first, while this object is still intact for them.
   children_.clear();
   components_.clear();
@@ -191,12 +198,14 @@ void GameObject::SetSiblingIndex(int index) {
   if (from < 0) return;
   int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
+  LayoutChanges::Note();
   auto self = std::move(list[static_cast<size_t>(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(self));
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+  LayoutChanges::Note();
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == this) {
@@ -211,6 +220,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_ || IsDestroyed()) return;
   ++hierarchyGeneration_;
+  LayoutChanges::Note();
   if (parent && parent->IsDestroyed()) {
     Log::Error("SetParent: '{}' cannot move under destroyed object '{}'", Path(), parent->name());
     return;
@@ -256,6 +266,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  LayoutChanges::Note();
   RefreshActivation();
 }
 
@@ -272,6 +283,7 @@ void GameObject::RefreshActivation() {
 
 void GameObject::Activate() {
   activeInHierarchy_ = true;
+  LayoutChanges::Note();
   // Snapshot: hooks may add or destroy components and children.
   std::vector<Handle<Component>> comps;
   comps.reserve(components_.size());
@@ -301,6 +313,7 @@ void GameObject::Activate() {
 
 void GameObject::Deactivate() {
   activeInHierarchy_ = false;
+  LayoutChanges::Note();
   std::vector<Handle<Component>> comps;
   comps.reserve(components_.size());
   for (auto& c : components_) comps.emplace_back(c.get());
@@ -324,6 +337,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
   Component* raw = c.get();
   raw->kinds_ = raw->Kinds();
+  LayoutChanges::Note();
   if (Component::As<GroupFader>(raw)) mayHoldGroupFader_ = true;
   components_.push_back(std::move(c));
   if (World* w = World::CurrentOrNull()) w->Register(raw);

@@ -4,6 +4,8 @@
 // them through Handle<T>. Destroy() marks at once (handles turn empty, updates stop) and frees at the
 // end of the frame.
 
+#include <unordered_map>
+#include <vector>
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -85,6 +87,44 @@ Handle<T> MakeHandle(T* object) {
   return Handle<T>(object);
 }
 
+// Counts the changes that can alter what the interface's layout pass records: placements of objects,
+// activation, the hierarchy and its order, components coming, going or switching, and the interface
+// properties the pass reads (canvas order, fader alpha, texts and sprites that size layouts, the
+// screen). The pass compares it with the count it last finished at and skips the walk when nothing
+// moved. A setter notes only a real change, so the pass's own writes settle: a pass that wrote
+// nothing new leaves the tree as the next pass would find it.
+//
+// Layout settings kept in public fields (layout groups, fitters, layout elements, canvas scalers) have
+// no setter to note them: those components are listed in LayoutSettings, and the pass compares their
+// fields with the values it last saw.
+class LayoutChanges {
+ public:
+  static uint64_t Count() { return count_; }
+  static void Note() { ++count_; }
+
+ private:
+  static inline uint64_t count_ = 0;
+};
+
+class Component;
+
+// The components whose layout settings are plain fields. Each holds a Watched member, so it is listed
+// for as long as it lives; the layout pass reads `Registry()` (engine/ui/Layout.cpp).
+namespace LayoutSettings {
+// The listed components with the field values the pass saw last (empty before it looked).
+std::unordered_map<const Component*, std::vector<float>>& Registry();
+class Watched {
+ public:
+  explicit Watched(const Component* c) : c_(c) { Registry().emplace(c, std::vector<float>{}); }
+  ~Watched() { Registry().erase(c_); }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+
+ private:
+  const Component* c_;
+};
+}  // namespace LayoutSettings
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -94,13 +134,25 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    LayoutChanges::Note();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    if (q == localRotation_) return;
+    localRotation_ = q;
+    LayoutChanges::Note();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+  void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    LayoutChanges::Note();
+  }
 
   // World space.
   Vec3 position() const;
@@ -233,6 +285,7 @@ class GameObject final : public Object {
     t->SetLocalScale(transform_->localScale());
     T& ref = *t;
     transform_ = std::move(t);
+    LayoutChanges::Note();
     return ref;
   }
 

@@ -26,6 +26,7 @@ World::World()
   creationTarget_ = active_.get();
   previous_ = g_current;
   g_current = this;
+  LayoutChanges::Note();
 }
 
 World::~World() {
@@ -47,6 +48,7 @@ World* World::CurrentOrNull() { return g_current; }
 GameObject* World::Create(std::string name, GameObject* parent) {
   std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
   GameObject* raw = go.get();
+  LayoutChanges::Note();
   if (parent && parent->IsDestroyed()) {
     Log::Error("cannot create '{}' under destroyed object '{}'; creating it as a root", raw->name(), parent->name());
     parent = nullptr;
@@ -95,6 +97,7 @@ void World::UnlistAtCursor(Component* c, Phase phase) {
 void World::MarkDestroyed(Object* object) {
   if (object->destroyed_) return;
   object->destroyed_ = true;
+  LayoutChanges::Note();
   detail::HandleTable::Invalidate(object->slot_);
   if (auto* go = dynamic_cast<GameObject*>(object)) {
     for (auto& c : go->components_) MarkDestroyed(c.get());
@@ -113,6 +116,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
   GameObject* root = object;
   while (root->parent_) root = root->parent_;
   if (root->scene_ == persistent_.get()) return;
+  LayoutChanges::Note();
   Scene* from = root->scene_;
   for (auto it = from->roots_.begin(); it != from->roots_.end(); ++it) {
     if (it->get() == root) {
@@ -306,6 +310,7 @@ void World::ActivatePendingScene() {
   FlushDestroyed();
   active_ = std::move(pending_);
   active_->active_ = true;
+  LayoutChanges::Note();
   creationTarget_ = active_.get();
   for (GameObject* r : active_->GetRootGameObjects()) r->RefreshActivation();
 }

@@ -61,6 +61,7 @@ class HttpSystem : public Singleton<HttpSystem> {
   void Poll();
   void Wait(double maxSeconds);
   void Settle(double maxSeconds);
+  void SettleFresh(double perTransferSeconds);
   // Advances the transfers and moves the finished ones to pending_, their callbacks not yet run.
   void Collect();
   size_t Running() const { return running_.size(); }
@@ -74,8 +75,11 @@ class HttpSystem : public Singleton<HttpSystem> {
   struct Entry {
     HttpRequest* raw;
     std::shared_ptr<HttpRequest> keep;  // empty for a request nobody shares (it outlives its run itself)
+    std::chrono::steady_clock::time_point sent{};
   };
-  static Entry MakeEntry(HttpRequest& req) { return Entry{&req, req.weak_from_this().lock()}; }
+  static Entry MakeEntry(HttpRequest& req) {
+    return Entry{&req, req.weak_from_this().lock(), std::chrono::steady_clock::now()};
+  }
 
   CURLM* multi_ = nullptr;
   std::unordered_map<HttpRequest*, Entry> running_;
@@ -110,6 +114,10 @@ void WaitForActivity(double maxSeconds) {
 
 void Settle(double maxSeconds) {
   if (HttpSystem::Exists()) HttpSystem::Instance().Settle(maxSeconds);
+}
+
+void SettleFresh(double perTransferSeconds) {
+  if (HttpSystem::Exists()) HttpSystem::Instance().SettleFresh(perTransferSeconds);
 }
 
 }  // namespace Http
@@ -257,6 +265,19 @@ void HttpSystem::Settle(double maxSeconds) {
   while (!running_.empty() && multi_) {
     Collect();
     if (running_.empty() || std::chrono::steady_clock::now() >= until) break;
+    curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+  }
+}
+
+void HttpSystem::SettleFresh(double perTransferSeconds) {
+  const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(std::clamp(perTransferSeconds, 0.0, 60.0)));
+  while (!running_.empty() && multi_) {
+    Collect();
+    const auto now = std::chrono::steady_clock::now();
+    const bool fresh = std::any_of(running_.begin(), running_.end(),
+                                   [&](const auto& kv) { return now - kv.second.sent < limit; });
+    if (!fresh) break;
     curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
   }
 }

@@ -161,6 +161,10 @@ void WaitForActivity(double maxSeconds);
 // until every running transfer has finished, leaving their callbacks to the next Poll. An answer
 // then arrives at the frame after its request whatever the machine's speed, so seeded runs repeat.
 void Settle(double maxSeconds);
+// As Settle, but each transfer holds the frames back for at most `perTransferSeconds` of real time in
+// all: a loopback answer still lands at the frame after its request, while a server that never answers
+// costs one such wait and then runs on the virtual clock like any slow network (its time-outs fire).
+void SettleFresh(double perTransferSeconds);
 
 }  // namespace Http
 

@@ -44,22 +44,32 @@ Vec2 Canvas::screenSize() {
   return {a.width, a.height};
 }
 
-void Canvas::SetMaxAspect(float widthOverHeight) { Screen().maxAspect = widthOverHeight > 0 ? widthOverHeight : 0; }
+void Canvas::SetMaxAspect(float widthOverHeight) {
+  const float aspect = widthOverHeight > 0 ? widthOverHeight : 0;
+  if (aspect == Screen().maxAspect) return;
+  Screen().maxAspect = aspect;
+  LayoutChanges::Note();
+}
 
 float Canvas::maxAspect() { return Screen().maxAspect; }
 
 void Canvas::SetScreenSize(Vec2 size) {
-  Screen().set = size.x > 0 && size.y > 0;
+  const bool set = size.x > 0 && size.y > 0;
+  if (set == Screen().set && size == Screen().size) return;
+  Screen().set = set;
   Screen().size = size;
+  LayoutChanges::Note();
 }
 
 void Canvas::OnEnable() {
+  LayoutChanges::Note();
   auto& r = Registry();
   r.erase(std::remove_if(r.begin(), r.end(), [](const Handle<Canvas>& h) { return !h; }), r.end());
   r.emplace_back(this);
 }
 
 void Canvas::OnDisable() {
+  LayoutChanges::Note();
   auto& r = Registry();
   r.erase(std::remove_if(r.begin(), r.end(), [this](const Handle<Canvas>& h) { return !h || h.Get() == this; }), r.end());
 }

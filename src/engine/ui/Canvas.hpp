@@ -25,14 +25,27 @@ class Canvas : public Behaviour {
 
  public:
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    sortingOrder_ = order;
+    LayoutChanges::Note();
+  }
   bool overrideSorting() const { return overrideSorting_; }
-  void SetOverrideSorting(bool v) { overrideSorting_ = v; }
+  void SetOverrideSorting(bool v) {
+    if (v == overrideSorting_) return;
+    overrideSorting_ = v;
+    LayoutChanges::Note();
+  }
 
   // Screen pixels per canvas unit: the CanvasScaler's answer for the current screen when there is one
   // on a root canvas, else the value set here (default 1). A nested canvas reports its root's.
   float scaleFactor() const;
-  void SetScaleFactor(float s) { scaleFactor_ = s > 0 ? s : 1; }
+  void SetScaleFactor(float s) {
+    s = s > 0 ? s : 1;
+    if (s == scaleFactor_) return;
+    scaleFactor_ = s;
+    LayoutChanges::Note();
+  }
   // Reference pixels per unit of sprites (sprite pixels per canvas unit at ppu 100).
   float referencePixelsPerUnit() const;
 
@@ -76,6 +89,8 @@ class Canvas : public Behaviour {
 };
 
 class CanvasScaler : public Component {
+  LayoutSettings::Watched watched_{this};
+
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };

@@ -18,7 +18,11 @@ class Image : public Graphic {
   // Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial360 0 bottom, 1 right,
   // 2 top, 3 left.
   SpritePtr sprite() const { return sprite_; }
-  void SetSprite(SpritePtr s) { sprite_ = std::move(s); }
+  void SetSprite(SpritePtr s) {
+    if (s == sprite_) return;
+    sprite_ = std::move(s);
+    LayoutChanges::Note();  // its native size is a preferred size
+  }
   Type type() const { return type_; }
   void SetType(Type t) { type_ = t; }
   bool preserveAspect() const { return preserveAspect_; }
@@ -35,7 +39,12 @@ class Image : public Graphic {
   void SetFillClockwise(bool v) { fillClockwise_ = v; }
   // Sliced borders are divided by this (2 draws the borders at half size).
   float pixelsPerUnitMultiplier() const { return ppuMultiplier_; }
-  void SetPixelsPerUnitMultiplier(float v) { ppuMultiplier_ = v > 0 ? v : 1; }
+  void SetPixelsPerUnitMultiplier(float v) {
+    v = v > 0 ? v : 1;
+    if (v == ppuMultiplier_) return;
+    ppuMultiplier_ = v;
+    LayoutChanges::Note();
+  }
 
   // The sprite's size in canvas units (its pixels at 100 pixels per unit).
   Vec2 nativeSize() const;
@@ -71,10 +80,18 @@ class Image : public Graphic {
 class RawImage : public Graphic {
  public:
   TexturePtr texture() const { return texture_; }
-  void SetTexture(TexturePtr t) { texture_ = std::move(t); }
+  void SetTexture(TexturePtr t) {
+    if (t == texture_) return;
+    texture_ = std::move(t);
+    LayoutChanges::Note();
+  }
   // Normalised, origin at the bottom-left of the texture.
   Rect uvRect() const { return uvRect_; }
-  void SetUVRect(Rect r) { uvRect_ = r; }
+  void SetUVRect(Rect r) {
+    if (r.x == uvRect_.x && r.y == uvRect_.y && r.width == uvRect_.width && r.height == uvRect_.height) return;
+    uvRect_ = r;
+    LayoutChanges::Note();
+  }
   void SetNativeSize();
 
   void Draw(RenderDevice& device, const UIDrawContext& ctx) override;

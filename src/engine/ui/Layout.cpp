@@ -1,7 +1,9 @@
 #include "engine/ui/Layout.hpp"
 
 #include <algorithm>
+#include <cstring>
 
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -174,6 +176,40 @@ void ContentSizeFitter::Fit(RectTransform& rt, const Rect& parentRect) {
     if (ph >= 0) sd.y = ph - parentRect.height * (rt.anchorMax().y - rt.anchorMin().y);
   }
   rt.SetSizeDelta(sd);
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+bool LayoutSettings::Changed() {
+  bool changed = false;
+  std::vector<float> now;
+  for (auto& [component, seen] : Registry()) {
+    now.clear();
+    auto flag = [&now](bool v) { now.push_back(v ? 1.0f : 0.0f); };
+    if (auto* g = dynamic_cast<const LayoutGroup*>(component)) {
+      now.insert(now.end(), {g->padding.left, g->padding.right, g->padding.top, g->padding.bottom, g->spacing,
+                             static_cast<float>(g->childAlignment)});
+      flag(g->childControlWidth), flag(g->childControlHeight), flag(g->childForceExpandWidth);
+      flag(g->childForceExpandHeight), flag(g->reverseArrangement);
+    } else if (auto* f = dynamic_cast<const ContentSizeFitter*>(component)) {
+      now.insert(now.end(), {static_cast<float>(f->horizontalFit), static_cast<float>(f->verticalFit)});
+    } else if (auto* e = dynamic_cast<const LayoutElement*>(component)) {
+      now.insert(now.end(), {e->preferredWidth, e->preferredHeight});
+      flag(e->ignoreLayout);
+    } else if (auto* s = dynamic_cast<const CanvasScaler*>(component)) {
+      now.insert(now.end(), {static_cast<float>(s->uiScaleMode), s->referenceResolution.x, s->referenceResolution.y,
+                             static_cast<float>(s->screenMatchMode), s->matchWidthOrHeight, s->scaleFactor,
+                             s->referencePixelsPerUnit});
+    }
+    // Compared bit for bit, so a NaN that stays a NaN is no change.
+    if (now.size() != seen.size() || std::memcmp(now.data(), seen.data(), now.size() * sizeof(float)) != 0) {
+      changed = true;
+      seen = now;
+    }
+  }
+  return changed;
 }
 
 }  // namespace Engine

@@ -16,6 +16,8 @@ namespace Engine {
 class RectTransform;
 
 class LayoutElement : public Component {
+  LayoutSettings::Watched watched_{this};
+
  public:
   bool ignoreLayout = false;
   float preferredWidth = -1;   // negative: no preference
@@ -27,6 +29,8 @@ struct RectOffset {
 };
 
 class LayoutGroup : public Component {
+  LayoutSettings::Watched watched_{this};
+
  public:
   using KindClass = LayoutGroup;
   static constexpr ComponentKinds kKind = ComponentKind::LayoutGroup;
@@ -63,6 +67,8 @@ class VerticalLayoutGroup : public LayoutGroup {
 };
 
 class ContentSizeFitter : public Component {
+  LayoutSettings::Watched watched_{this};
+
  public:
   using KindClass = ContentSizeFitter;
   static constexpr ComponentKinds kKind = ComponentKind::ContentSizeFitter;
@@ -77,6 +83,12 @@ class ContentSizeFitter : public Component {
   // Resizes the object's rectangle (placed in `parentRect`) to its preferred size.
   void Fit(RectTransform& rt, const Rect& parentRect);
 };
+
+namespace LayoutSettings {
+// Whether a listed component's settings differ from those seen at the last call (remembering the new
+// ones). Every layout pass asks, whether it walks or not.
+bool Changed();
+}  // namespace LayoutSettings
 
 namespace LayoutUtility {
 // Preferred size in canvas units (negative on an axis without one). `width`: the width the object will

@@ -2,6 +2,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <map>
@@ -15,6 +16,8 @@ namespace Engine::LineBreaks {
 namespace {
 
 bool IsKana(char32_t cp) { return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F); }
+// Han characters, with the iteration mark 々 that repeats one.
+bool IsHan(char32_t cp) { return cp == 0x3005 || u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_IDEOGRAPHIC); }
 bool IsHangul(char32_t cp) {
   return (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
 }
@@ -78,6 +81,13 @@ Opportunities Find(std::string_view utf8, std::string_view language) {
     Mark(Iterator("ja@lw=phrase"), text, offsets, out.preferred);
     // The phrase rules may only take breaks away.
     for (size_t i = 0; i < out.preferred.size(); ++i) out.preferred[i] &= out.words[i];
+    // ICU's phrase model splits kanji compounds at their dictionary words: 有効|化, 準備|中, 再|試行,
+    // 5分|後, 具体|的, 利用|規約, and a phrase too wide for its line would fall back to those same
+    // words. A run of kanji is kept whole in both sets; only a run wider than the line itself is
+    // broken, between any two of its characters.
+    for (size_t i = 1; i < cps.size(); ++i) {
+      if (IsHan(cps[i - 1]) && IsHan(cps[i])) out.preferred[i] = out.words[i] = 0;
+    }
   } else {
     out.preferred = out.allowed;
   }

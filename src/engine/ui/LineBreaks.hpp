@@ -2,7 +2,8 @@
 // Where a line of text may end, by the Unicode line breaking rules (ICU's line break iterator): never
 // inside "03:58" or before 。、）or a Thai vowel that ends a syllable, between Thai words found by
 // dictionary, after spaces and hyphens. Three sets come back, each within the next: the preferred
-// breaks, where the language sets its lines (Japanese between phrases, so "プレゼント" stays whole;
+// breaks, where the language sets its lines (Japanese between phrases, so "プレゼント" stays whole, and
+// never inside a run of kanji, so "有効化" and "準備中" do too;
 // Korean at spaces, as Korean is set); the allowed breaks that also end a word (Japanese and Chinese
 // words by dictionary), for a phrase wider than the line; and every break the rules allow.
 

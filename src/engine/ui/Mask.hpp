@@ -27,7 +27,11 @@ class Mask : public Component {
 
  public:
   bool showMaskGraphic() const { return showMaskGraphic_; }
-  void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
+  void SetShowMaskGraphic(bool v) {
+    if (v == showMaskGraphic_) return;
+    showMaskGraphic_ = v;
+    LayoutChanges::Note();
+  }
 
  private:
   bool showMaskGraphic_ = true;

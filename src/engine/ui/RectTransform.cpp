@@ -21,6 +21,7 @@ Vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
   SyncFromTransform();
+  if (anchoredPosition_ != v) LayoutChanges::Note();
   anchoredPosition_ = v;
   // Move at once with the anchors of the last placement, so world positions read before the next
   // layout pass are already right for a parent that kept its size.
@@ -40,27 +41,37 @@ Vec2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::SetOffsetMin(Vec2 v) {
+  SyncFromTransform();
+  const Shape before = shape();
   Vec2 d = v - offsetMin();
   sizeDelta_ = sizeDelta_ - d;
   SetAnchoredPosition(anchoredPosition() + Vec2{d.x * (1 - pivot_.x), d.y * (1 - pivot_.y)});
+  NoteIfChanged(before);
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
+  SyncFromTransform();
+  const Shape before = shape();
   Vec2 d = v - offsetMax();
   sizeDelta_ = sizeDelta_ + d;
   SetAnchoredPosition(anchoredPosition() + Vec2{d.x * pivot_.x, d.y * pivot_.y});
+  NoteIfChanged(before);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  const Shape before = shape();
   Rect p = parentRect();
   if (axis == Axis::Horizontal) {
     sizeDelta_.x = size - p.width * (anchorMax_.x - anchorMin_.x);
   } else {
     sizeDelta_.y = size - p.height * (anchorMax_.y - anchorMin_.y);
   }
+  NoteIfChanged(before);
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  SyncFromTransform();
+  const Shape before = shape();
   bool horizontal = edge == Edge::Left || edge == Edge::Right;
   bool far = edge == Edge::Right || edge == Edge::Top;
   float a = far ? 1.0f : 0.0f;
@@ -75,13 +86,17 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     ap.y = far ? -inset - size * (1 - pivot_.y) : inset + size * pivot_.y;
   }
   SetAnchoredPosition(ap);
+  NoteIfChanged(before);
 }
 
 void RectTransform::Stretch() {
+  SyncFromTransform();
+  const Shape before = shape();
   anchorMin_ = {0, 0};
   anchorMax_ = {1, 1};
   sizeDelta_ = {0, 0};
   SetAnchoredPosition({0, 0});
+  NoteIfChanged(before);
 }
 
 RectTransform::Placement RectTransform::Place(const Rect& p, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 anchoredPosition,

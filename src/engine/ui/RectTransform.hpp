@@ -30,16 +30,16 @@ class RectTransform : public Transform {
   enum class Edge { Left, Right, Top, Bottom };
 
   Vec2 anchorMin() const { return anchorMin_; }
-  void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
+  void SetAnchorMin(Vec2 v) { Put(anchorMin_, v); }
   Vec2 anchorMax() const { return anchorMax_; }
-  void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max; }
+  void SetAnchorMax(Vec2 v) { Put(anchorMax_, v); }
+  void SetAnchors(Vec2 min, Vec2 max) { Put(anchorMin_, min), Put(anchorMax_, max); }
   Vec2 pivot() const { return pivot_; }
-  void SetPivot(Vec2 v) { pivot_ = v; }
+  void SetPivot(Vec2 v) { Put(pivot_, v); }
   Vec2 anchoredPosition() const;
   void SetAnchoredPosition(Vec2 v);
   Vec2 sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+  void SetSizeDelta(Vec2 v) { Put(sizeDelta_, v); }
   // Corners of the rectangle relative to the anchor corners (lower-left / upper-right).
   Vec2 offsetMin() const;
   void SetOffsetMin(Vec2 v);
@@ -78,6 +78,20 @@ class RectTransform : public Transform {
   Rect ApplyParentRect(const Rect& parentRect);
 
  private:
+  static void Put(Vec2& field, Vec2 v) {
+    if (field == v) return;
+    field = v;
+    LayoutChanges::Note();
+  }
+  // What the setters below compare before and after, to note a real change only.
+  struct Shape {
+    Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape shape() const { return {anchorMin_, anchorMax_, pivot_, sizeDelta_, anchoredPosition_}; }
+  void NoteIfChanged(const Shape& before) const {
+    if (!(shape() == before)) LayoutChanges::Note();
+  }
   void SyncFromTransform() const;
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

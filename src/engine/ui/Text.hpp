@@ -72,7 +72,10 @@ class Text : public Graphic {
   TextStyle EffectiveStyle(float fontSize) const;
   std::string Key(const TextStyle& st, const Box& box, bool tint) const;
   float FitFontSize(const Box& box) const;
-  void Changed() { ++version_; }
+  void Changed() {
+    ++version_;
+    LayoutChanges::Note();  // a text's extent sizes fitters and layout groups
+  }
 
   std::string text_;
   TextStyle style_;

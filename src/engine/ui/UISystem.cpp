@@ -23,6 +23,19 @@ UIFrame& Frame() {
   return f;
 }
 
+// The change count the recorded frame stands for: set after a pass that found everything as it left
+// it (its own writes changed nothing), so the next pass at that count would walk to the same frame.
+constexpr uint64_t kNotSettled = ~uint64_t{0};
+uint64_t& SettledAt() {
+  static uint64_t at = kNotSettled;
+  return at;
+}
+
+LayoutRebuilder::Stats& Counters() {
+  static LayoutRebuilder::Stats s;
+  return s;
+}
+
 struct VisitState {
   float alpha = 1;
   bool blocks = true;
@@ -145,11 +158,31 @@ void Visit(GameObject& go, const Parts& parts, const Rect& rect, const Affine2& 
 
 const UIFrame& LayoutRebuilder::frame() { return Frame(); }
 
-void LayoutRebuilder::Clear() { Frame() = UIFrame{}; }
+void LayoutRebuilder::Clear() {
+  Frame() = UIFrame{};
+  SettledAt() = kNotSettled;
+}
+
+void LayoutRebuilder::Invalidate() { SettledAt() = kNotSettled; }
+
+const LayoutRebuilder::Stats& LayoutRebuilder::stats() { return Counters(); }
 
 void LayoutRebuilder::RebuildAll(Vec2 screenSize) {
   Canvas::SetScreenSize(screenSize);
   Fonts::TrimIfLarge();
+  UIFrame& f = Frame();
+  if (LayoutSettings::Changed()) LayoutChanges::Note();
+  const uint64_t before = LayoutChanges::Count();
+  if (SettledAt() == before && f.screenSize == screenSize) {
+    ++Counters().skipped;
+    return;
+  }
+  ++Counters().walked;
+  Walk(screenSize);
+  SettledAt() = LayoutChanges::Count() == before ? before : kNotSettled;
+}
+
+void LayoutRebuilder::Walk(Vec2 screenSize) {
   UIFrame& f = Frame();
   f.batches.clear();
   f.clips.clear();

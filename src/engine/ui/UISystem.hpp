@@ -44,6 +44,8 @@ struct UIFrame {
   int nodesVisited = 0;
 };
 
+// The pass walks the trees only when something it reads changed since the last walk (LayoutChanges,
+// engine/core/Object.hpp); otherwise the recorded frame already is what a walk would record.
 class LayoutRebuilder {
  public:
   static void RebuildAll(Vec2 screenSize);
@@ -51,6 +53,17 @@ class LayoutRebuilder {
   static const UIFrame& frame();
   // Forgets the recorded frame (tests).
   static void Clear();
+  // The next pass walks whatever the change count says (after editing a public layout setting).
+  static void Invalidate();
+
+  struct Stats {
+    uint64_t walked = 0;   // passes that walked the trees
+    uint64_t skipped = 0;  // passes that found nothing changed
+  };
+  static const Stats& stats();
+
+ private:
+  static void Walk(Vec2 screenSize);
 };
 
 namespace UIRenderer {

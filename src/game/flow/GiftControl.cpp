@@ -17,6 +17,9 @@ namespace {
 
 struct GiftState : Engine::Singleton<GiftState> {
   bool on = false;
+  // The loading settled the switch for this run (DecideSwitch): a late answer of the module no
+  // longer turns it.
+  bool decided = false;
   std::optional<bool> forcedChip;
 };
 
@@ -27,9 +30,14 @@ GameGift::GameGiftControl& Module() { return GameGift::GameGiftControl::Instance
 Engine::Promise<bool> GiftControl::InitConfigs(bool isBuyUser) {
   CallTrace::Record("GameGiftControl.InitConfigs", {isBuyUser ? "true" : "false"});
   return Module().InitConfigs(isBuyUser).Then([](bool on) {
-    GiftState::Instance().on = on;
+    if (!GiftState::Instance().decided) GiftState::Instance().on = on;
     return on;
   });
+}
+
+void GiftControl::DecideSwitch(bool on) {
+  GiftState::Instance().on = on;
+  GiftState::Instance().decided = true;
 }
 
 bool GiftControl::Switch() { return GiftState::Instance().on; }

@@ -21,6 +21,9 @@ class GiftControl {
   static Engine::Promise<bool> InitConfigs(bool isBuyUser);
   static bool Switch();
   static void SetSwitch(bool on);
+  // The switch the loading went on with (the module's answer, or its stand-in when the answer did not
+  // come in time): kept for the rest of the run, whatever the module answers later.
+  static void DecideSwitch(bool on);
 
   static Engine::Promise<void> OpenGameGift();
   static void OpenGameExchangeFullView(bool isGoods);

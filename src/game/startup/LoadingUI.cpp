@@ -20,6 +20,8 @@
 #include "game/flow/GiftControl.hpp"
 #include "game/startup/ServerMgr.hpp"
 #include "game/ui/language/LanguageMgr.hpp"
+#include "game/startup/NetworkErrorUI.hpp"
+#include "gift/store/GameGiftPrefs.hpp"
 
 namespace Pasture::UI {
 
@@ -58,6 +60,43 @@ Engine::Routine LoadingUI::FirstCheckIE() {
     self->bGetTime = true;
     self->TryEnter();
   });
+}
+
+template <class T>
+Engine::Promise<T> LoadingUI::WithinWait(Engine::Promise<T> source, T fallback, const char* what) {
+  Engine::Promise<T> out;
+  source.Then([out](const T& value) mutable { out.Resolve(value); });
+  if (out.IsResolved()) return out;
+  ShowWaiting();
+  const float wait = std::max(kLastStepSeconds, static_cast<float>(waitEnds_ - Engine::Time::realtimeSinceStartup()));
+  StartRoutine([](Engine::Promise<T> target, T value, const char* step, float seconds) -> Engine::Routine {
+    co_await Engine::WaitForSecondsRealtime(seconds);
+    if (target.IsResolved()) co_return;
+    Engine::Log::Warn("loading: {} did not come in time ({} s); the game goes on without it", step, seconds);
+    target.Resolve(std::move(value));
+  }(out, std::move(fallback), what, wait));
+  return out;
+}
+
+void LoadingUI::ShowWaiting() {
+  if (text) text->SetText(LanguageMgr::Instance().GetWord(kWaitingText));
+}
+
+Engine::Routine LoadingUI::FullWaitIE() {
+  co_await Engine::WaitForSecondsRealtime(kNetworkWaitSeconds);
+  if (bGetTime || entered_) co_return;
+  // The time server is slow, unreachable or dropped the line: the board starts on the device time.
+  // Rewards count from the latest time the game has seen, so nothing is paid twice for it; a request
+  // still on its way synchronises the time when its answer comes. The retry dialog of a failed
+  // request goes with the loading screen; closing it answers its request as given up.
+  Engine::Log::Warn("loading: no server time within {} s of a full bar; the game starts on the device time",
+                    kNetworkWaitSeconds);
+  withoutTime_ = true;
+  if (Common::GameCore::UIMgr::GetState<NetworkErrorUI>() == Common::GameCore::EViewState::Open) {
+    if (auto* dialog = Common::GameCore::UIMgr::GetView<NetworkErrorUI>()) dialog->CloseImmediately();
+  }
+  bGetTime = true;
+  TryEnter();
 }
 
 void LoadingUI::OnLanguage() {
@@ -114,6 +153,11 @@ void LoadingUI::FrameUpdate() {
     return;
   }
   bProgress = true;
+  waitEnds_ = Engine::Time::realtimeSinceStartup() + kNetworkWaitSeconds;
+  if (!bGetTime) {
+    ShowWaiting();
+    StartRoutine(FullWaitIE());
+  }
   TryEnter();
 }
 
@@ -121,12 +165,22 @@ void LoadingUI::TryEnter() {
   if (!bGetTime || !bProgress || entered_) return;
   entered_ = true;
   auto handle = Common::GameCore::MVC::ViewHandleOf<LoadingUI>(*this);
-  Pasture::GiftControl::InitConfigs(bGetBuyChannel).Then([handle](bool giftSwitch) {
+  // Without an answer in time the module's own answer to an unreachable server stands in: the
+  // switch follows the buy channel, for the whole run; tables that come later still reach the module.
+  WithinWait(Pasture::GiftControl::InitConfigs(bGetBuyChannel), bGetBuyChannel, "the gift module's tables")
+      .Then([handle](bool giftSwitch) {
+    Pasture::GiftControl::DecideSwitch(giftSwitch);
     ABTest::GiftCardABTest::Instance().Reset0(giftSwitch);
     GameToPlatform::Upload103("loading_finish", bGetBuyChannel ? "1" : "2",
                               ABTest::GiftCardABTest::Instance().bSwitch() ? "1" : "2");
     if (giftSwitch) {
-      Pasture::GiftControl::OpenGameGift().Then([handle] {
+      // A first start asks the player to choose (not bounded: the player is choosing); a later one
+      // fetches the chosen games' pictures, which the board does not need to start.
+      const bool chosen = GameGift::GameGiftPrefs::Instance().BeGameStarEnd();
+      Engine::Promise<bool> opened = Pasture::GiftControl::OpenGameGift().Then([] { return true; });
+      LoadingUI* self = handle.Get();
+      if (chosen && self) opened = self->WithinWait(opened, true, "the partner games' pictures");
+      opened.Then([handle](bool) {
         if (LoadingUI* self = handle.Get()) self->AllowGame();
       });
     } else {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Promise.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/routine/Routine.hpp"
 #include "framework/ui/BaseView.hpp"
@@ -32,6 +33,14 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   static constexpr float kStartSpeed = 0.2f;
   static constexpr float kStartAcc = -0.02f;
   static constexpr float kTimeCheckDelay = 1.0f;
+  // Shown in the hint label while the full bar waits for the network.
+  static constexpr int kWaitingText = 10103;
+  // Real seconds the full bar waits in all for the network (the server time, the gift module's
+  // tables, its downloads on a later start) before the game goes on with what it has: the device
+  // time, the shipped tables, pictures that come in later. A step asked for after that still gets
+  // kLastStepSeconds.
+  static constexpr float kNetworkWaitSeconds = 3.0f;
+  static constexpr float kLastStepSeconds = 0.5f;
 
   std::string Path() const override { return "UI/LoadingUI"; }
   EViewType ViewType() const override { return EViewType::Middle; }
@@ -56,6 +65,8 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   bool timeFetched() const { return bGetTime; }
   bool barFull() const { return bProgress; }
   bool entering() const { return entered_; }
+  // The board was entered without the server time (it was not there in time).
+  bool wentOnWithoutTime() const { return withoutTime_; }
 
  private:
   void OnBuyChannel(bool value);
@@ -65,6 +76,11 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   void AllowGame();
   Engine::Routine SpinIE();
   Engine::Routine FirstCheckIE();
+  Engine::Routine FullWaitIE();
+  void ShowWaiting();
+  // `source`, or `fallback` once the network wait is over without it (logged as `what`).
+  template <class T>
+  Engine::Promise<T> WithinWait(Engine::Promise<T> source, T fallback, const char* what);
 
   std::shared_ptr<Engine::AsyncOperation> m_Operation;
   float m_Speed = kStartSpeed;
@@ -81,6 +97,9 @@ class LoadingUI : public Common::GameCore::MVC::BaseView {
   bool bGetTime = false;
   bool bProgress = false;
   bool entered_ = false;
+  bool withoutTime_ = false;
+  // When the network wait ends (real time since start-up), set when the bar is full.
+  double waitEnds_ = 0;
   Common::GameCore::Subscription buyChannelReceipt_;
   Common::GameCore::Subscription openAdsReceipt_;
 };

@@ -129,6 +129,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   static Engine::Vec2 KeepInside(Engine::Vec2 pos, float width, float scale, Engine::Vec2 size);
   // Where a pop-up from `source` starts now, or nullopt when there is no camera or button to ask.
   std::optional<Engine::Vec2> LikeItemStart(const PoolLikeItem::Source& source) const;
+  // The top edge (viewport height) of the board's ground under a world point, if one is.
+  static std::optional<float> GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world);
   float CurrentLikeItemScale() const;
 
   // ---- boosts

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/world/Camera.hpp"
+#include "engine/world/SpriteRenderer.hpp"
 #include "framework/audio/AudioMgr.hpp"
 #include "game/board/GameControl.hpp"
 #include "game/board/GameDataPrefs.hpp"
@@ -33,12 +34,18 @@ using Manage::GameDataPrefs;
 
 constexpr int kClipRelease = 6;
 // Pop-ups rise this far (canvas units) over their lifetime and start this far (viewport) above the
-// animal; badges sit this far (viewport) below the ground's centre, by columns.
-constexpr float kPopRise = 60;
+// animal; badges sit this far (viewport) below the ground's centre, by columns. The rise is short:
+// kept inside its own ground, a pop-up passes over its own animal's face on the way up.
+constexpr float kPopRise = 40;
 constexpr float kPopRiseTime = 0.8f;
 constexpr float kPopFadeTime = 0.1f;
-// Raised past the animal's head (a 5-column board's animal is about 0.06 of the screen tall).
+// Raised past the animal's head (a 5-column board's animal is about 0.06 of the screen tall); used
+// where no ground is under the animal.
 constexpr float kPopRaise = 0.05f;
+// Over a ground the pop-up ends its rise this far (canvas units) below the ground's top edge, so it
+// stays on its own ground and never covers the animal of the row above.
+constexpr float kPopTopGap = 4;
+constexpr float kLikeItemHeight = 76;
 // The pop-up template's width (canvas units) and the least gap it keeps from the screen's side.
 constexpr float kLikeItemWidth = 230;
 constexpr float kPopEdgeMargin = 8;
@@ -274,9 +281,37 @@ std::optional<Engine::Vec2> MainUI::LikeItemStart(const PoolLikeItem::Source& so
     const Engine::Camera* cam = Cam_obj.Get();
     if (!cam) return std::nullopt;
     vp = cam->WorldToViewportPoint(source.world);
+    if (std::optional<float> top = GroundTopUnder(*cam, source.world)) {
+      // Starts low enough that its whole rise ends inside the animal's own ground.
+      const float scale = CurrentLikeItemScale();
+      const Engine::Vec2 at = ViewportToAnchored(vp);
+      const float y = *top * size.y - kPopTopGap - kLikeItemHeight * scale / 2 - kPopRise;
+      return KeepInside({at.x, y}, kLikeItemWidth, scale, size);
+    }
   }
   vp.y += kPopRaise;
   return KeepInside(ViewportToAnchored(vp), kLikeItemWidth, CurrentLikeItemScale(), size);
+}
+
+std::optional<float> MainUI::GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world) {
+  const Game::GameControl* board = Game::GameControl::Instance();
+  if (!board) return std::nullopt;
+  // The ground whose tile holds the point, the nearest centre when tiles overlap.
+  std::optional<float> top;
+  float best = 0;
+  for (const auto& entry : board->groundDic) {
+    const Game::GroundItem* ground = entry.ground.Get();
+    const Engine::SpriteRenderer* sprite = ground ? ground->sprite.Get() : nullptr;
+    if (!sprite) continue;
+    const Engine::Bounds b = sprite->bounds();
+    const float dx = world.x - b.center.x, dy = world.y - b.center.y;
+    if (dx > b.extents.x || -dx > b.extents.x || dy > b.extents.y || -dy > b.extents.y) continue;
+    const float d = dx * dx + dy * dy;
+    if (top && d >= best) continue;
+    best = d;
+    top = cam.WorldToViewportPoint({b.center.x, b.center.y + b.extents.y, b.center.z}).y;
+  }
+  return top;
 }
 
 void MainUI::PlaceLikeItems() {

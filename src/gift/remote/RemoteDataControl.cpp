@@ -154,7 +154,7 @@ bool RemoteDataControl::IsGameDataName(const std::string& name) {
   // The store keeps its family of files beside "prefs.db" (journal, WAL, shared memory, its last good
   // copy), so every "prefs." name is the store's.
   static const char* const kNames[] = {"settings.json", "device-id", "statistics.jsonl", "crashes", "moved-aside",
-                                       "downloads",     "log.txt",   kGiftFolderName};
+                                       "downloads",     "log.txt",   "host-ads.json", kGiftFolderName};
   if (name.starts_with("prefs.") || name.starts_with("statistics.")) return true;
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }

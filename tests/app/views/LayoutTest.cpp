@@ -197,4 +197,69 @@ TEST_F(Layout, AToastOnTheExchangeScreenCoversNoneOfItsControls) {
   }
 }
 
+// Every like pop-up shown now, by its rectangle.
+void LikeItems(const json& node, std::vector<Box>& out) {
+  if (node.value("name", "") == "LikeItem" && node.value("active", false)) out.push_back(BoxOf(node["rect"]));
+  if (auto kids = node.find("children"); kids != node.end()) {
+    for (const json& c : *kids) LikeItems(c, out);
+  }
+}
+
+TEST_F(Layout, ALikePopUpRisesWithinItsOwnGroundAndNeverOverTheAnimalAbove) {
+  struct Board {
+    int passGrounds;
+    int columns;
+  };
+  for (const Board board : {Board{8, 3}, Board{14, 4}, Board{24, 5}}) {
+    Do("prefs-set PassGroundCount " + std::to_string(board.passGrounds));
+    Do("restart");
+    Do("wait-for Game 120");
+    Do("wait-for MainUI 60");
+    // An animal on the second row's second ground, under the first row's: its pop-ups rise towards it.
+    const int target = board.columns + 1;
+    const json grounds = Do("state")["grounds"];
+    if (grounds[target].value("type", 0) != 1) {
+      int from = -1;
+      for (int i = 0; i < static_cast<int>(grounds.size()) && from < 0; ++i) {
+        if (i != target && i != 1 && grounds[i].value("type", 0) == 1) from = i;
+      }
+      ASSERT_GE(from, 0) << grounds.dump();
+      Do("drag ground:" + std::to_string(from) + " ground:" + std::to_string(target));
+    }
+    for (const Size size : {Size{1080, 1920}, Size{1080, 1440}, Size{1920, 1080}}) {
+      SCOPED_TRACE(std::to_string(board.columns) + " columns at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      Do("resize " + std::to_string(size.w) + " " + std::to_string(size.h));
+      Do("wait 1");
+      const std::vector<Box> grounds = Grounds(board.columns);
+      const Box own = grounds[static_cast<size_t>(board.columns + 1)];
+      const Box above = grounds[1];
+      int seen = 0, seenLower = 0;
+      // Two production cycles, every pop-up looked at every few frames of its rise.
+      for (int step = 0; step < 80; ++step) {
+        Do("frames 3");
+        std::vector<Box> items;
+        LikeItems(Tree("MainUI"), items);
+        for (const Box& item : items) {
+          const float cx = item.x + item.w / 2, cy = item.y + item.h / 2;
+          const Box* home = nullptr;
+          for (const Box& g : grounds) {
+            if (cx >= g.x && cx <= g.x + g.w && cy >= g.y && cy <= g.y + g.h && (!home || g.y > home->y)) home = &g;
+          }
+          ASSERT_TRUE(home) << "a pop-up off the board " << item.Text();
+          ++seen;
+          EXPECT_GE(item.y, home->y - 0.5f) << "pop-up " << item.Text() << " above its ground " << home->Text();
+          EXPECT_LE(item.y + item.h, home->y + home->h + 0.5f) << "pop-up " << item.Text() << " below its ground " << home->Text();
+          if (home->y == own.y && home->x == own.x) {
+            ++seenLower;
+            // The animal above stands at its ground's middle: the pop-up stays clear of its lower half.
+            EXPECT_GT(item.y, above.y + above.h * 0.75f) << "pop-up " << item.Text() << " over the animal of " << above.Text();
+          }
+        }
+      }
+      EXPECT_GT(seen, 0);
+      EXPECT_GT(seenLower, 0) << "no pop-up rose over the moved animal";
+    }
+  }
+}
+
 }  // namespace

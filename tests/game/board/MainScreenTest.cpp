@@ -162,9 +162,10 @@ TEST_F(MainScreen, APopUpStartsOverItsAnimalWhetherNewOrReused) {
       c = popCentre();
     }
     EXPECT_NEAR(c.x, animal.x, 1.0f);
-    // Raised by 0.05 of the screen (clear of the animal's head), and risen a little since.
-    EXPECT_GE(c.y, animal.y + 0.05f * 1920 - 1);
-    EXPECT_LE(c.y, animal.y + 0.05f * 1920 + 10);
+    // Over the animal, low enough that its rise ends inside the animal's own ground (the layout
+    // test holds it against the ground's tile at every size).
+    EXPECT_GT(c.y, animal.y);
+    EXPECT_LE(c.y, animal.y + 0.05f * 1920);
     EXPECT_EQ(Main()->LikeItemCount(), 1u);
     // Rising from there, at most 60 canvas units over its life.
     Run(0.4);

@@ -43,4 +43,17 @@ TEST_F(GiftHook, WithTheSwitchOnCallsReachTheModule) {
   EXPECT_FALSE(GiftControl::HasSkinFragmentCanReward()) << "a forced answer wins";
 }
 
+TEST_F(GiftHook, ASwitchTheLoadingWentOnWithStaysForTheRun) {
+  // Without a server the module answers with the buy channel at once: here, on.
+  bool answered = false;
+  GiftControl::InitConfigs(true).Then([&](bool on) { answered = on; });
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(GiftControl::Switch());
+  // The loading gave up waiting and went on with the switch off: a late answer keeps it off.
+  GiftControl::DecideSwitch(false);
+  GiftControl::InitConfigs(true);
+  EXPECT_FALSE(GiftControl::Switch());
+  EXPECT_FALSE(GiftControl::HasSkinFragmentCanReward());
+}
+
 }  // namespace

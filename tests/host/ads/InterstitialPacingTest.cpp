@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/time/Clock.hpp"
 #include "framework/core/TimeMgr.hpp"
 #include "host/InterstitialPacing.hpp"
+#include "support/TempDir.hpp"
 
 namespace {
 
@@ -155,6 +158,104 @@ TEST(InterstitialRules, SettingsReplaceOnlyTheirValidMembers) {
     EXPECT_EQ(r.afterVideoSeconds, c.expect.afterVideoSeconds) << c.json;
   }
   Engine::Settings::Instance().Reset();
+}
+
+// A relaunch: a new process (its monotonic time starts again) on the same state file, `gap` device
+// seconds after the previous launch's clock.
+struct Launch {
+  Launch(const std::string& path, Engine::DateTime utc) : clock(utc), pacing(clock, Rules(), path) {}
+  Engine::VirtualClock clock;
+  InterstitialPacing pacing;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(InterstitialPacingState, ARelaunchKeepsTheIntervalThePauseAfterAVideoAndTheFirstSight) {
+  PastureTest::TempDir dir;
+  const std::string path = dir.File(InterstitialPacing::kStateFileName);
+  const Engine::DateTime t0 = Engine::DateTime::FromParts(2026, 3, 1);
+  // The game knows of no first start here: the host's own first sight of the player counts.
+  {
+    Launch first(path, t0);
+    EXPECT_EQ(first.pacing.Judge(10, std::nullopt), PacingVerdict::NewPlayer);
+  }
+  {
+    Launch second(path, t0.AddSeconds(200));
+    EXPECT_EQ(second.pacing.Judge(10, std::nullopt), PacingVerdict::NewPlayer) << "a relaunch made the player new again";
+  }
+  const Engine::DateTime t1 = t0.AddSeconds(3600);
+  {
+    Launch third(path, t1);
+    ASSERT_EQ(third.pacing.Judge(10, std::nullopt), PacingVerdict::Show);
+    third.pacing.AdStarted(false);
+    third.clock.Advance(15 * kSecond);
+    third.pacing.AdEnded(false);
+  }
+  // Relaunched right after the interstitial: none until its interval has passed, closed time counted.
+  {
+    Launch fourth(path, t1.AddSeconds(15 + 5));
+    EXPECT_EQ(fourth.pacing.Judge(10, std::nullopt), PacingVerdict::TooSoon);
+    fourth.clock.Advance(170 * kSecond);
+    EXPECT_EQ(fourth.pacing.Judge(10, std::nullopt), PacingVerdict::TooSoon);
+    fourth.clock.Advance(6 * kSecond);
+    EXPECT_EQ(fourth.pacing.Judge(10, std::nullopt), PacingVerdict::Show);
+    fourth.pacing.AdStarted(true);
+    fourth.pacing.AdEnded(true);
+  }
+  {
+    Launch fifth(path, t1.AddSeconds(15 + 5 + 176 + 30));
+    EXPECT_EQ(fifth.pacing.Judge(10, std::nullopt), PacingVerdict::AfterVideo);
+  }
+  {
+    Launch sixth(path, t1.AddSeconds(15 + 5 + 176 + 91));
+    EXPECT_EQ(sixth.pacing.Judge(10, std::nullopt), PacingVerdict::Show);
+  }
+  // A clock set back below the stored end counts that end as just now, not as long ago.
+  {
+    Launch back(path, t1.AddSeconds(-7200));
+    EXPECT_EQ(back.pacing.Judge(10, 0), PacingVerdict::AfterVideo);
+    back.clock.Advance(181 * kSecond);
+    EXPECT_EQ(back.pacing.Judge(10, 0), PacingVerdict::Show);
+  }
+}
+
+TEST(InterstitialPacingState, ADamagedOrMissingFileGivesTheDefaultsAndIsWrittenAfresh) {
+  const char* damaged[] = {
+      "",
+      "not json at all",
+      "{\"lastInterstitialEnd\": 17",  // cut short
+      "[1, 2, 3]",
+      "{\"firstSeen\": \"yesterday\", \"lastInterstitialEnd\": -5, \"lastVideoEnd\": 1.5}",
+      "\xff\xfe\x00garbage",
+  };
+  const Engine::DateTime t0 = Engine::DateTime::FromParts(2026, 3, 1);
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    PastureTest::TempDir dir;
+    const std::string path = dir.File(InterstitialPacing::kStateFileName);
+    PastureTest::WriteFile(path, text);
+    Launch launch(path, t0);
+    // An old player (the game's first start long ago): nothing in the file holds the ad back.
+    const int64_t longAgo = Common::GameCore::TimeUtil::ToTimeStamp(launch.clock.LocalNow()) - 86'400'000;
+    EXPECT_EQ(launch.pacing.Judge(10, longAgo), PacingVerdict::Show);
+    launch.pacing.AdStarted(false);
+    launch.pacing.AdEnded(false);
+    const nlohmann::json state = nlohmann::json::parse(ReadAll(path), nullptr, false);
+    ASSERT_TRUE(state.is_object()) << ReadAll(path);
+    EXPECT_EQ(state.value("lastInterstitialEnd", int64_t{-1}), t0.ToUnixMilliseconds());
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
+  // A folder that cannot be written to: the pacing still works for this run.
+  PastureTest::TempDir dir;
+  const std::string path = (dir.Path() / "missing-folder" / InterstitialPacing::kStateFileName).string();
+  Launch launch(path, t0);
+  launch.pacing.AdStarted(false);
+  launch.pacing.AdEnded(false);
+  EXPECT_EQ(launch.pacing.Judge(10, 0), PacingVerdict::TooSoon);
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
