@@ -195,10 +195,12 @@ void BM_BoardHour(benchmark::State& state) {
     if (!onDisk) Engine::PlayerStore::UseForTests(std::make_unique<Engine::MemoryStore>());
     Engine::Random::InitState(kSeed);
     auto runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::VirtualClock>());
-    // The headless game's screen: not drawn, laid out when input comes.
+    // The headless game's screen: not drawn, laid out when input comes, values only the picture
+    // shows written when something looks.
     Engine::FrontEndOptions screen;
     screen.draw = false;
     screen.layoutEveryFrame = false;
+    screen.deferUnseenValues = true;
     auto front = std::make_unique<Engine::FrontEnd>(*runtime, screen);
 
     auto& prefs = Pasture::Manage::GameDataPrefs::Instance();

@@ -76,42 +76,40 @@ json GroundRect(const Game::GameControl& board, const Game::GroundItem* ground) 
   return json::array({round1(x0), round1(y0), round1(x1 - x0), round1(y1 - y0)});
 }
 
-json GroundsJson(const Game::GameControl* board) {
-  json grounds = json::array();
+std::vector<BoardState::Ground> GroundsOf(const Game::GameControl* board) {
+  std::vector<BoardState::Ground> grounds;
   if (board) {
     for (const auto& entry : board->groundDic) {
       const Game::UnitBase* unit = entry.unit.Get();
       const int type = unit ? static_cast<int>(unit->UnitType()) : 0;
       const int level = unit && unit->UnitType() == Game::UnitType::Obj ? unit->obj_Num : 0;
-      grounds.push_back({{"type", type}, {"level", level}});
+      grounds.push_back({type, level});
     }
     return grounds;
   }
   // Outside the game scene: the stored board.
   GameDataPrefs& prefs = GameDataPrefs::Instance();
   const int count = std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount);
-  for (int i = 0; i < count; ++i) {
-    grounds.push_back({{"type", prefs.Ground_UnitType(i, false)}, {"level", prefs.Ground_AnimlLevel(i, false)}});
-  }
+  for (int i = 0; i < count; ++i) grounds.push_back({prefs.Ground_UnitType(i, false), prefs.Ground_AnimlLevel(i, false)});
   return grounds;
 }
 
 json State(const std::vector<std::string>& args) {
   if (!args.empty()) return Driver::Fail("usage: state");
-  GameDataPrefs& prefs = GameDataPrefs::Instance();
-  const Game::GameControl* board = Game::GameControl::Instance();
-  const UI::MainUI* main = UI::MainUI::Instance();
+  const BoardState s = ReadBoardState();
+  json grounds = json::array();
+  for (const BoardState::Ground& g : s.grounds) grounds.push_back({{"type", g.type}, {"level", g.level}});
   return Driver::Ok({
-      {"likes", prefs.LikeCount()},
-      {"coins", prefs.CoinCount()},
-      {"diamonds", prefs.DiamondCount()},
-      {"passLevel", prefs.PassLevel()},
-      {"groundCount", board ? board->GroundCount() : std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount)},
-      {"grounds", GroundsJson(board)},
-      {"views", ViewState::OpenViews()},
-      {"guideStep", static_cast<int>(UI::GuideUI::guideType())},
-      {"likeSpeed", main ? main->GetLikeSpeed().ToString() : std::string("0")},
-      {"likeFactor", main ? main->likeSpeed : 1},
+      {"likes", s.likes},
+      {"coins", s.coins},
+      {"diamonds", s.diamonds},
+      {"passLevel", s.passLevel},
+      {"groundCount", s.groundCount},
+      {"grounds", std::move(grounds)},
+      {"views", s.views},
+      {"guideStep", s.guideStep},
+      {"likeSpeed", s.likeSpeed},
+      {"likeFactor", s.likeFactor},
   });
 }
 
@@ -200,6 +198,25 @@ std::optional<Engine::Vec2> GroundPoint(const std::string& arg, std::string& err
 }
 
 }  // namespace
+
+BoardState ReadBoardState() {
+  GameDataPrefs& prefs = GameDataPrefs::Instance();
+  const Game::GameControl* board = Game::GameControl::Instance();
+  const UI::MainUI* main = UI::MainUI::Instance();
+  // In the order `state` always read them: some reads bring stored values up to date.
+  BoardState s;
+  s.likes = prefs.LikeCount();
+  s.coins = prefs.CoinCount();
+  s.diamonds = prefs.DiamondCount();
+  s.passLevel = prefs.PassLevel();
+  s.groundCount = board ? board->GroundCount() : std::min(prefs.PassGroundCount() + 1, GameDataPrefs::MaxCount);
+  s.grounds = GroundsOf(board);
+  s.views = ViewState::OpenViews();
+  s.guideStep = static_cast<int>(UI::GuideUI::guideType());
+  s.likeSpeed = main ? main->GetLikeSpeed().ToString() : std::string("0");
+  s.likeFactor = main ? main->likeSpeed : 1;
+  return s;
+}
 
 void RegisterBoardCommands() {
   Driver::AddCommand("state", State);

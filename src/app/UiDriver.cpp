@@ -417,6 +417,8 @@ void Attach(Engine::Runtime& runtime, bool window, Engine::Vec2 size) {
   o.pace = Engine::PaceFromSettings(Engine::Settings::Instance(), o.pace);
   o.draw = window;
   o.layoutEveryFrame = window;
+  // Headless, what only the picture shows waits for a look (a layout, a screenshot, input).
+  o.deferUnseenValues = !window;
   Front() = std::make_unique<Engine::FrontEnd>(runtime, o);
   if (!Front()->ok()) {
     if (window) {
@@ -443,6 +445,27 @@ std::optional<Engine::Vec2> ControlCentre(const std::string& target, std::string
 }
 
 void SetPointResolver(const std::string& prefix, PointResolver resolver) { Resolvers()[prefix] = std::move(resolver); }
+
+namespace {
+void CollectButtons(const Engine::GameObject& node, const std::string& path, std::vector<NamedControl>& out) {
+  for (Engine::GameObject* child : node.Children()) {
+    const std::string& name = child->name();
+    const std::string childPath = path.empty() ? name : path + "/" + name;
+    if (!child->activeSelf()) continue;
+    if (name.size() >= 2 && name.ends_with("Bt")) out.push_back({childPath, name});
+    CollectButtons(*child, childPath, out);
+  }
+}
+}  // namespace
+
+std::optional<std::vector<NamedControl>> ButtonsOf(const std::string& view, std::string& error) {
+  IView* v = FindView(view, false, error);
+  if (!v) return std::nullopt;
+  Relayout();
+  std::vector<NamedControl> out;
+  if (v->root() && v->root()->activeSelf()) CollectButtons(*v->root(), "", out);
+  return out;
+}
 
 Engine::Vec2 FromDriver(Engine::Vec2 p) { return {p.x, ScreenHeight() - p.y}; }
 

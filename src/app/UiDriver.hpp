@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 
@@ -58,6 +59,15 @@ void SetPointResolver(const std::string& prefix, PointResolver resolver);
 // as it stands now; nullopt with `error` when the view is not open or the control is missing, hidden
 // or off the screen.
 std::optional<Engine::Vec2> ControlCentre(const std::string& target, std::string& error);
+
+// The names and child paths of the controls whose names end in "Bt" below view VIEW (open or
+// closing), each active with all its parents, in the order `dump` lists them; laid out first, as `dump`
+// does. nullopt with `error` as `dump` would give it.
+struct NamedControl {
+  std::string path;
+  std::string name;
+};
+std::optional<std::vector<NamedControl>> ButtonsOf(const std::string& view, std::string& error);
 
 // Driver points (top-left origin) to engine screen space (bottom-left origin) and back.
 Engine::Vec2 FromDriver(Engine::Vec2 p);

@@ -72,7 +72,8 @@ struct ServerOptions {
   // Signatures remembered at most; while as many are inside the window, new requests answer 503.
   size_t maxRememberedSignatures = 200000;
   // Where accepted signatures are kept: "memory" (this process; the default) or "redis://HOST:PORT",
-  // shared by every instance behind one address. Unreachable Redis refuses signed requests (503).
+  // shared by every instance behind one address, or several of those joined by commas (shards, see
+  // ShardedReplayStore). Unreachable Redis refuses signed requests (503).
   std::string replayStore = "memory";
   size_t maxAnswerBytes = size_t{8} << 20;
   int64_t timestampWindowMs = 5 * 60 * 1000;

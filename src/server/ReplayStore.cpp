@@ -2,6 +2,8 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
+
 #include <charconv>
 #include <limits>
 
@@ -106,24 +108,69 @@ bool RedisReplayStore::Reachable() {
   return ok;
 }
 
+size_t ShardedReplayStore::ShardOf(std::string_view signature, size_t count) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : signature) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  return count == 0 ? 0 : static_cast<size_t>(h % count);
+}
+
+ReplayStore::Verdict ShardedReplayStore::Remember(const std::string& signature, int64_t stamp, int64_t nowMs) {
+  if (shards_.empty()) return Verdict::Unavailable;
+  return shards_[ShardOf(signature, shards_.size())]->Remember(signature, stamp, nowMs);
+}
+
+namespace {
+
+// One "redis://HOST:PORT"; nullptr when it is not one.
+std::unique_ptr<ReplayStore> RedisAt(std::string_view url, int64_t windowMs) {
+  constexpr std::string_view kScheme = "redis://";
+  if (!url.starts_with(kScheme)) return nullptr;
+  const std::string_view rest = url.substr(kScheme.size());
+  const size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return nullptr;
+  // A host name or an IPv4 address; anything else is a slip in the setting (a wrong separator).
+  const std::string_view host = rest.substr(0, colon);
+  if (!std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+      })) {
+    return nullptr;
+  }
+  const std::string_view digits = rest.substr(colon + 1);
+  int port = 0;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || port <= 0 || port > 65535) return nullptr;
+  return std::make_unique<RedisReplayStore>(std::string(rest.substr(0, colon)), port, windowMs);
+}
+
+}  // namespace
+
 std::unique_ptr<ReplayStore> MakeReplayStore(const std::string& url, size_t capacity, int64_t windowMs,
                                              std::string& error) {
   if (url.empty() || url == "memory") return std::make_unique<MemoryReplayStore>(capacity, windowMs);
-  constexpr std::string_view kScheme = "redis://";
-  if (url.rfind(kScheme, 0) == 0) {
-    const std::string_view rest = std::string_view(url).substr(kScheme.size());
-    const size_t colon = rest.rfind(':');
-    int port = 0;
-    if (colon != std::string_view::npos && colon > 0) {
-      const std::string_view digits = rest.substr(colon + 1);
-      auto r = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-      if (r.ec == std::errc() && r.ptr == digits.data() + digits.size() && port > 0 && port <= 65535) {
-        return std::make_unique<RedisReplayStore>(std::string(rest.substr(0, colon)), port, windowMs);
-      }
+  std::vector<std::unique_ptr<ReplayStore>> shards;
+  std::vector<std::string_view> seen;
+  std::string_view rest = url;
+  while (true) {
+    const size_t comma = rest.find(',');
+    const std::string_view one = rest.substr(0, comma);
+    std::unique_ptr<ReplayStore> shard = RedisAt(one, windowMs);
+    // The same address twice would give one Redis two shares of the hash: still correct, but a slip
+    // in the setting that should be seen rather than run.
+    if (!shard || std::find(seen.begin(), seen.end(), one) != seen.end() || shards.size() == kMaxReplayShards) {
+      error = "replay store must be \"memory\", redis://HOST:PORT, or up to " + std::to_string(kMaxReplayShards) +
+              " different ones joined by commas";
+      return nullptr;
     }
+    seen.push_back(one);
+    shards.push_back(std::move(shard));
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
   }
-  error = "replay store must be \"memory\" or redis://HOST:PORT";
-  return nullptr;
+  if (shards.size() == 1) return std::move(shards.front());
+  return std::make_unique<ShardedReplayStore>(std::move(shards));
 }
 
 }  // namespace Pasture::Server

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <queue>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -70,8 +71,27 @@ class RedisReplayStore : public ReplayStore {
   std::string prefix_;
 };
 
-// The store a setting names: "" or "memory" (this process), "redis://HOST:PORT" (shared); nullptr
-// with the reason in `error` for anything else.
+// Several Redis processes sharing the work: each signature belongs to one shard, chosen by a fixed
+// hash of the signature (FNV-1a, the same in every build and process), so the one atomic SET NX per
+// signature stays atomic and every instance asks the same shard about the same signature. Every
+// instance must list the same shards in the same order. A shard that cannot be asked answers
+// Unavailable for its signatures (fail closed); the others go on.
+class ShardedReplayStore : public ReplayStore {
+ public:
+  explicit ShardedReplayStore(std::vector<std::unique_ptr<ReplayStore>> shards) : shards_(std::move(shards)) {}
+
+  Verdict Remember(const std::string& signature, int64_t stamp, int64_t nowMs) override;
+  // The shard of `signature` among `count`.
+  static size_t ShardOf(std::string_view signature, size_t count);
+
+ private:
+  std::vector<std::unique_ptr<ReplayStore>> shards_;
+};
+
+// The store a setting names: "" or "memory" (this process), "redis://HOST:PORT" (shared), or several
+// Redis addresses joined by commas (shards, at most kMaxReplayShards); nullptr with the reason in
+// `error` for anything else.
+inline constexpr size_t kMaxReplayShards = 64;
 std::unique_ptr<ReplayStore> MakeReplayStore(const std::string& url, size_t capacity, int64_t windowMs,
                                              std::string& error);
 

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::Range(1, 64));
   cli.add_option("--replay-store", options.replayStore,
-                 "where accepted signatures are kept: memory, or redis://HOST:PORT to share them between instances")
+                 "where accepted signatures are kept: memory, or redis://HOST:PORT to share them between instances "
+                 "(several joined by commas: shards, listed alike by every instance)")
       ->capture_default_str();
   bool quiet = false;
   cli.add_flag("--quiet", quiet, "no line per request (the server's own notices stay)");

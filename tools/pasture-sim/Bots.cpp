@@ -42,44 +42,23 @@ struct Look {
   int guideStep = 0;                 // the tutorial's step, 0 when none runs
 };
 
-long double ParseAmount(const json& v) {
-  if (v.is_string()) return std::strtold(v.get_ref<const std::string&>().c_str(), nullptr);
-  if (v.is_number()) return v.get<long double>();
-  return 0;
-}
-
-Look Read(const json& s) {
+Look Read(const Pasture::App::BoardState& s) {
   Look l;
-  l.level = s.value("passLevel", 1);
-  for (const json& g : s.value("grounds", json::array())) {
-    l.grounds.push_back({static_cast<Kind>(g.value("type", 0)), g.value("level", 0)});
-  }
-  l.likes = ParseAmount(s.value("likes", json("0")));
-  l.coins = s.value("coins", int64_t{0});
-  l.guideStep = s.value("guideStep", 0);
-  l.diamonds = s.value("diamonds", 0.0);
-  for (const json& v : s.value("views", json::array())) {
-    const std::string name = v.get<std::string>();
+  l.level = s.passLevel;
+  l.grounds.reserve(s.grounds.size());
+  for (const auto& g : s.grounds) l.grounds.push_back({static_cast<Kind>(g.type), g.level});
+  l.likes = std::strtold(s.likes.c_str(), nullptr);
+  l.coins = s.coins;
+  l.guideStep = s.guideStep;
+  l.diamonds = static_cast<double>(s.diamonds);
+  for (const std::string& name : s.views) {
     // A toast informs and goes by itself, the idle hint points at a pair: neither holds up play.
     if (name != "MainUI" && name != "Toast" && name != "HandGuideUI") l.dialogs.push_back(name);
   }
   return l;
 }
 
-struct Button {
-  std::string path;
-  std::string name;
-};
-
-void CollectButtons(const json& node, const std::string& path, std::vector<Button>& out) {
-  if (!node.value("active", false)) return;
-  for (const json& child : node.value("children", json::array())) {
-    const std::string name = child.value("name", "");
-    const std::string childPath = path.empty() ? name : path + "/" + name;
-    if (child.value("active", false) && name.size() >= 2 && name.ends_with("Bt")) out.push_back({childPath, name});
-    CollectButtons(child, childPath, out);
-  }
-}
+using Button = Pasture::App::UiDriver::NamedControl;
 
 class Player {
  public:
@@ -122,7 +101,7 @@ class Player {
 
   Look& See() {
     if (!look_) {
-      look_ = Read(game_.Must("state"));
+      look_ = Read(game_.State());
     }
     return *look_;
   }
@@ -314,9 +293,7 @@ class Player {
       Wait(kTick);
       return;
     }
-    const json dump = game_.Must("dump " + view);
-    std::vector<Button> buttons;
-    CollectButtons(dump.value("tree", json::object()), "", buttons);
+    const std::vector<Button> buttons = game_.Buttons(view);
     auto find = [&](std::string_view name) -> const Button* {
       for (const Button& b : buttons) {
         if (b.name == name) return &b;
@@ -337,6 +314,7 @@ class Player {
     }
     // A dialog without buttons continues with a tap on it (or closes by itself).
     wanted_.clear();
+    const json dump = game_.Must("dump " + view);
     std::optional<json> rect;
     if (dump.contains("tree") && dump["tree"].contains("children")) {
       for (const json& child : dump["tree"]["children"]) {

@@ -97,12 +97,32 @@ void LiveGame::SettleEachFrame() {
   };
 }
 
-nlohmann::json LiveGame::Do(const std::string& line) {
-  nlohmann::json answer = driver_->Execute(line);
+namespace {
+FILE* Trace() {
   // PASTURE_SIM_TRACE=FILE: every command and its answer, to find where two runs part.
   static FILE* trace = std::getenv("PASTURE_SIM_TRACE") ? std::fopen(std::getenv("PASTURE_SIM_TRACE"), "w") : nullptr;
-  if (trace) std::fprintf(trace, "%s => %s\n", line.c_str(), answer.dump().c_str());
+  return trace;
+}
+}  // namespace
+
+nlohmann::json LiveGame::Do(const std::string& line) {
+  nlohmann::json answer = driver_->Execute(line);
+  if (FILE* trace = Trace()) std::fprintf(trace, "%s => %s\n", line.c_str(), answer.dump().c_str());
   return answer;
+}
+
+
+Pasture::App::BoardState LiveGame::State() {
+  if (FILE* trace = Trace()) std::fprintf(trace, "state (read as values)\n");
+  return Pasture::App::ReadBoardState();
+}
+
+std::vector<Pasture::App::UiDriver::NamedControl> LiveGame::Buttons(const std::string& view) {
+  if (FILE* trace = Trace()) std::fprintf(trace, "buttons of %s (read as values)\n", view.c_str());
+  std::string error;
+  auto buttons = Pasture::App::UiDriver::ButtonsOf(view, error);
+  if (!buttons) throw std::runtime_error(fmt::format("'dump {}' failed: {}", view, error));
+  return std::move(*buttons);
 }
 
 nlohmann::json LiveGame::Must(const std::string& line) {

@@ -10,6 +10,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "app/BoardCommands.hpp"
+#include "app/UiDriver.hpp"
 
 namespace Engine {
 class MemoryStore;
@@ -43,6 +47,11 @@ class LiveGame {
   nlohmann::json Do(const std::string& line);
   // A command that must succeed: throws std::runtime_error with the driver's answer otherwise.
   nlohmann::json Must(const std::string& line);
+
+  // What `state` answers, read as values (no JSON built and taken apart each step).
+  Pasture::App::BoardState State();
+  // The "...Bt" controls of a view (`dump`'s tree, as values); throws as Must("dump VIEW") would.
+  std::vector<Pasture::App::UiDriver::NamedControl> Buttons(const std::string& view);
 
   // Plays `seconds` of game time.
   void Play(double seconds);

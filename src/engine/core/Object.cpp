@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -12,6 +13,33 @@
 
 namespace Engine {
 namespace {
+
+// A snapshot of an object's components or children for the activation hooks, which may add or
+// destroy either. Most objects have a few: those stay on the stack, so switching a small object on
+// and off allocates nothing.
+template <typename T, size_t N = 8>
+class HandleSnapshot {
+ public:
+  template <typename Range>
+  explicit HandleSnapshot(const Range& items) : size_(items.size()) {
+    if (size_ > N) heap_.reserve(size_);
+    size_t i = 0;
+    for (const auto& item : items) {
+      if (size_ > N) {
+        heap_.emplace_back(item.get());
+      } else {
+        inline_[i++] = Handle<T>(item.get());
+      }
+    }
+  }
+  const Handle<T>* begin() const { return size_ > N ? heap_.data() : inline_.data(); }
+  const Handle<T>* end() const { return begin() + size_; }
+
+ private:
+  size_t size_;
+  std::array<Handle<T>, N> inline_{};
+  std::vector<Handle<T>> heap_;
+};
 uint64_t g_nextInstanceId = 1;
 }
 
@@ -285,10 +313,8 @@ void GameObject::Activate() {
   activeInHierarchy_ = true;
   LayoutChanges::Note();
   // Snapshot: hooks may add or destroy components and children.
-  std::vector<Handle<Component>> comps;
-  comps.reserve(components_.size());
-  for (auto& c : components_) comps.emplace_back(c.get());
-  for (auto& h : comps) {
+  const HandleSnapshot<Component> comps(components_);
+  for (const auto& h : comps) {
     Component* c = h.Get();
     if (!c || !activeInHierarchy_) continue;
     if (!c->awoken_) {
@@ -303,10 +329,8 @@ void GameObject::Activate() {
     }
   }
   if (!activeInHierarchy_) return;
-  std::vector<Handle<GameObject>> kids;
-  kids.reserve(children_.size());
-  for (auto& ch : children_) kids.emplace_back(ch.get());
-  for (auto& h : kids) {
+  const HandleSnapshot<GameObject> kids(children_);
+  for (const auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
   }
 }
@@ -314,10 +338,8 @@ void GameObject::Activate() {
 void GameObject::Deactivate() {
   activeInHierarchy_ = false;
   LayoutChanges::Note();
-  std::vector<Handle<Component>> comps;
-  comps.reserve(components_.size());
-  for (auto& c : components_) comps.emplace_back(c.get());
-  for (auto& h : comps) {
+  const HandleSnapshot<Component> comps(components_);
+  for (const auto& h : comps) {
     Component* c = h.Get();
     if (c) ++c->routineEpoch_;
     if (c && c->enableCalled_) {
@@ -325,10 +347,8 @@ void GameObject::Deactivate() {
       World::Call(c, "OnDisable", [&] { c->OnDisable(); });
     }
   }
-  std::vector<Handle<GameObject>> kids;
-  kids.reserve(children_.size());
-  for (auto& ch : children_) kids.emplace_back(ch.get());
-  for (auto& h : kids) {
+  const HandleSnapshot<GameObject> kids(children_);
+  for (const auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
   }
 }

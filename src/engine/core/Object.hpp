@@ -340,6 +340,20 @@ class GameObject final : public Object {
     return out;
   }
   std::vector<Component*> Components() const;
+  // Calls `f` for each live component (then child) in order, without copying the list: for passes
+  // that read and change neither list.
+  template <typename F>
+  void ForEachComponent(F&& f) const {
+    for (const auto& c : components_) {
+      if (!c->IsDestroyed()) f(c.get());
+    }
+  }
+  template <typename F>
+  void ForEachChild(F&& f) const {
+    for (const auto& c : children_) {
+      if (!c->IsDestroyed()) f(c.get());
+    }
+  }
 
   // Whether a GroupFader was ever attached here (never cleared): the fader walk up the tree, done
   // per frame by every control, passes the objects that never held one without searching their

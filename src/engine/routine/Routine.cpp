@@ -23,6 +23,8 @@ struct RoutineState {
   const WaitObjectBase* object = nullptr;
   bool stopped = false;
   bool finished = false;
+  // The scheduler that runs it: told when the routine begins an end-of-frame wait.
+  Scheduler* scheduler = nullptr;
 };
 
 RoutineFrame::~RoutineFrame() {
@@ -49,6 +51,7 @@ void SetWait(std::coroutine_handle<RoutinePromise> h, WaitKind kind, double unti
   RoutineState* st = owner->state;
   if (!st) return;  // awaited outside any scheduler: it simply stays suspended
   st->wait = kind;
+  if (kind == WaitKind::EndOfFrame && st->scheduler) st->scheduler->NoteEndOfFrameWait();
   st->frameRequested = Time::frameCount();
   st->until = until;
   st->predicate = std::move(predicate);
@@ -143,6 +146,7 @@ RoutineHandle Scheduler::StartShared(Component& host, std::shared_ptr<detail::Ro
   st->frame = std::move(frame);
   st->host = Handle<Component>(&host);
   st->hostEpoch = host.routineEpoch_;
+  st->scheduler = this;
   st->frame->state = st.get();
   states_.push_back(st);
   RoutineHandle handle{std::weak_ptr<RoutineState>(st)};
@@ -261,10 +265,16 @@ Scheduler::Wake Scheduler::NextWake() const {
 }
 
 void Scheduler::RunEndOfFrame() {
+  if (!endOfFrameWaits_) {
+    if (compactPending_) Compact();
+    return;
+  }
   const size_t n = states_.size();
+  bool waiting = false;
   for (size_t i = 0; i < n; ++i) {
     RoutineState& s = *states_[i];
     if (s.stopped || s.finished || s.wait != WaitKind::EndOfFrame) continue;
+    waiting = true;
     if (!HostAlive(s)) {
       s.stopped = true;
       compactPending_ = true;
@@ -273,6 +283,9 @@ void Scheduler::RunEndOfFrame() {
     auto keep = states_[i];
     Resume(keep);
   }
+  // A wait begun by a step of this pass counted itself again; with none seen and none begun, the
+  // pass rests until the next one begins.
+  if (!waiting) endOfFrameWaits_ = false;
   if (compactPending_) Compact();
 }
 

@@ -239,6 +239,10 @@ class Scheduler {
   };
   Wake NextWake() const;
 
+  // A routine of this scheduler began an end-of-frame wait (its awaitable says so): the end-of-frame
+  // pass looks at the routines only while some may wait there.
+  void NoteEndOfFrameWait() { endOfFrameWaits_ = true; }
+
  private:
   friend class Routine;
   friend class RoutineHandle;
@@ -252,6 +256,7 @@ class Scheduler {
 
   std::vector<std::shared_ptr<detail::RoutineState>> states_;
   bool compactPending_ = false;
+  bool endOfFrameWaits_ = false;
   Scheduler* previous_ = nullptr;
 };
 

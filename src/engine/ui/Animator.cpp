@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GroupFader.hpp"
 #include "engine/core/World.hpp"
@@ -91,6 +92,8 @@ void Animator::AddParameter(const std::string& name, ParamType type, float defau
 }
 void Animator::AddClip(Clip clip) {
   Rouse();
+  // Held-back values point into the clips: written before one is replaced.
+  WriteShownValues();
   std::string n = clip.name;
   clips_[n] = std::move(clip);
   resolved_ = false;
@@ -193,6 +196,14 @@ bool Animator::LoadInto(const nlohmann::json& j, std::string& error) {
 }
 
 int Animator::FindParam(const std::string& name) const {
+  // Most animators have a handful of parameters, and their triggers are set and reset by name
+  // several times a cycle: a scan of those beats the tree's string comparisons.
+  if (params_.size() <= 8) {
+    for (size_t i = 0; i < params_.size(); ++i) {
+      if (params_[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
   auto it = paramIndex_.find(name);
   return it == paramIndex_.end() ? -1 : it->second;
 }
@@ -278,6 +289,9 @@ int PathDepth(std::string_view path) {
 }  // namespace
 
 void Animator::Resolve() {
+  // What was held back belongs to the old binding: written before it goes.
+  if (pending_) Apply(pendingClip_, pendingTime_);
+  quietUntil_ = -std::numeric_limits<double>::infinity();
   resolved_ = true;
   paramsChanged_ = true;
   held_ = false;
@@ -316,6 +330,7 @@ void Animator::Resolve() {
       for (const Curve& c : clip->curves) {
         BoundCurve curve{&c, Property::Scale, '\0', PathDepth(c.path), {}};
         if (!readProperty(c.property, curve.property, curve.axis)) continue;
+        if (curve.property == Property::Active) b.onlyShown = false;
         b.curves.push_back(curve);
         for (const Key& k : c.keys) {
           if (k.value != c.keys.front().value) b.constant = false;
@@ -358,6 +373,8 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
   }
   Rouse();
   EnsureResolved();
+  // The state left behind ends on what it showed last.
+  WriteShownValues();
   Enter(index, normalizedTime);
   started_ = true;
   Apply(bound_.states[static_cast<size_t>(current_)].clip, stateTime_);
@@ -365,6 +382,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
 }
 
 void Animator::Enter(int state, float normalizedTime) {
+  quietUntil_ = -std::numeric_limits<double>::infinity();
   current_ = state;
   stateTime_ = 0;
   loops_ = 0;
@@ -392,10 +410,10 @@ void Animator::Wrap(int clip) {
   loops_ += static_cast<int64_t>(passes);
 }
 
-double Animator::NormalizedTime(int clip) const {
+double Animator::NormalizedTime(int clip, double stateTime) const {
   if (clip < 0) return 0;
   const Clip& c = *bound_.clips[static_cast<size_t>(clip)].clip;
-  return c.length > 0 ? static_cast<double>(loops_) + stateTime_ / c.length : 0;
+  return c.length > 0 ? static_cast<double>(loops_) + stateTime / c.length : 0;
 }
 
 float Animator::GetCurrentStateNormalizedTime() const {
@@ -417,6 +435,7 @@ double Animator::Now() const { return unscaledTime ? Time::unscaledTime() : Time
 void Animator::Rouse() {
   if (!asleep_) return;
   asleep_ = false;
+  quietUntil_ = -std::numeric_limits<double>::infinity();
   if (current_ >= 0 && current_ < static_cast<int>(bound_.states.size())) {
     stateTime_ += (Now() - sleptAt_) * speed * bound_.states[static_cast<size_t>(current_)].speed;
     Wrap(bound_.states[static_cast<size_t>(current_)].clip);
@@ -466,6 +485,18 @@ void Animator::Start() {
 void Animator::Update() { Step(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 void Animator::Step(float dt) {
+  // Short of every event, exit time, loop end and clip end the last full step saw ahead, with no
+  // parameter changed since: only the clip's values can come of this step. (A clock run backwards
+  // below 0 takes the full way, which wraps a loop.)
+  if (!asleep_ && started_ && resolved_ && current_ >= 0 && !paramsChanged_) {
+    const BoundState& state = bound_.states[static_cast<size_t>(current_)];
+    const double t = stateTime_ + dt * speed * state.speed;
+    if (t >= 0 && t < quietUntil_ && NormalizedTime(state.clip, t) < quietNormalized_) {
+      stateTime_ = t;
+      ApplyOrDefer(state.clip, t);
+      return;
+    }
+  }
   Rouse();
   if (!started_) {
     if (defaultState_.empty() || !Play(defaultState_)) return;
@@ -534,8 +565,63 @@ void Animator::Step(float dt) {
       if (take(*t, fromAny)) break;
     }
   }
-  Apply(clip, stateTime_);
+  ApplyOrDefer(clip, stateTime_);
   RestIfSettled(clip);
+  NoteQuiet(clip);
+}
+
+void Animator::NoteQuiet(int clip) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  quietUntil_ = -kNever;
+  quietNormalized_ = kNever;
+  if (asleep_ || paramsChanged_ || !resolved_ || current_ < 0) return;
+  const BoundState& state = bound_.states[static_cast<size_t>(current_)];
+  double exit = kNever;
+  for (const auto& [t, fromAny] : state.timed) exit = std::min(exit, static_cast<double>(*t->exitTime));
+  double until = kNever;
+  if (clip >= 0) {
+    const BoundClip& bound = bound_.clips[static_cast<size_t>(clip)];
+    const Clip& c = *bound.clip;
+    if (!(c.length > 0)) return;
+    // Its first application holds it; with no event or exit time ahead RestIfSettled then puts it
+    // to sleep, so that step goes the full way.
+    bool ahead = !state.timed.empty();
+    for (const Event& e : c.events) ahead = ahead || e.time > stateTime_;
+    if (bound.constant && !held_ && !ahead) return;
+    if (c.loop || !held_) until = c.length;
+    for (const Event& e : c.events) {
+      if (e.time > stateTime_) until = std::min(until, static_cast<double>(e.time));
+    }
+    // Held, with nothing ahead: the full step puts it to sleep.
+    if (until == kNever && state.timed.empty()) return;
+  } else if (state.timed.empty() || exit <= 0) {
+    return;
+  }
+  quietUntil_ = until;
+  quietNormalized_ = exit;
+}
+
+void Animator::ApplyOrDefer(int clipIndex, double t) {
+  if (clipIndex < 0 || held_) return;
+  if (ShownValues::deferred()) {
+    const BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
+    const Clip& clip = *bound.clip;
+    const bool ends = bound.constant || (!clip.loop && clip.length > 0 && t >= clip.length);
+    if (bound.onlyShown && !ends) {
+      pending_ = true;
+      pendingClip_ = clipIndex;
+      pendingTime_ = t;
+      ShownValues::Defer(*this, *this, shownQueued_);
+      return;
+    }
+  }
+  Apply(clipIndex, t);
+}
+
+void Animator::WriteShownValues() {
+  if (!pending_) return;
+  if (pendingClip_ >= 0 && static_cast<size_t>(pendingClip_) < bound_.clips.size()) Apply(pendingClip_, pendingTime_);
+  pending_ = false;
 }
 
 void Animator::FireEvents(const Clip& clip, double from, double to) {
@@ -557,9 +643,24 @@ void Animator::FireEvents(const Clip& clip, double from, double to) {
     }
   }
   for (const std::string& name : fired) {
-    for (Component* c : gameObject().Components()) {
-      if (auto* h = dynamic_cast<IAnimationEventHandler*>(c); h && c->isActiveAndEnabled())
-        World::Guard(c, "animation event", [&] { h->OnAnimationEvent(name); });
+    const std::vector<Component*>& components = gameObject().Components();
+    // Which components take events is looked up again only when the object's components changed.
+    bool same = handlerScan_.size() == components.size();
+    for (size_t i = 0; same && i < components.size(); ++i) same = handlerScan_[i] == Handle<Component>(components[i]);
+    if (!same) {
+      handlerScan_.clear();
+      handlers_.clear();
+      for (Component* c : components) {
+        handlerScan_.emplace_back(c);
+        handlers_.push_back(dynamic_cast<IAnimationEventHandler*>(c));
+      }
+    }
+    // By index, each handle checked before its call: a handler may add or remove components (and
+    // a later event of this step looks them up again).
+    for (size_t i = 0; i < handlerScan_.size() && i < handlers_.size(); ++i) {
+      Component* c = handlerScan_[i].Get();
+      IAnimationEventHandler* h = handlers_[i];
+      if (h && c && c->isActiveAndEnabled()) World::Guard(c, "animation event", [&] { h->OnAnimationEvent(name); });
     }
   }
 }
@@ -577,6 +678,8 @@ GameObject* Animator::Target(BoundCurve& curve) {
 }
 
 void Animator::Apply(int clipIndex, double t) {
+  // Written now: whatever was held back is older than this.
+  pending_ = false;
   if (clipIndex < 0 || held_) return;
   BoundClip& bound = bound_.clips[static_cast<size_t>(clipIndex)];
   const Clip& clip = *bound.clip;

@@ -25,7 +25,9 @@
 // conditions alone are looked at only after a parameter or the state changed, and a clip that does
 // not loop writes its last values once at its end and then leaves its properties alone. An animator
 // whose state can change only through a parameter (no clip playing, no exit time to wait for) leaves
-// the frame loop until a parameter, the definition or Play moves it.
+// the frame loop until a parameter, the definition or Play moves it. While frames go unseen
+// (ShownValues::deferred), a step inside a clip holds its values back until someone looks; a step
+// that ends a clip, a transition and Play still write at once.
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -35,6 +37,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Result.hpp"
+#include "engine/core/ShownValues.hpp"
 
 namespace Engine {
 
@@ -46,7 +49,7 @@ struct IAnimationEventHandler {
   virtual void OnAnimationEvent(const std::string& name) = 0;
 };
 
-class Animator : public Behaviour {
+class Animator : public Behaviour, public IShownValues {
  public:
   struct Key {
     float time = 0;
@@ -122,6 +125,8 @@ class Animator : public Behaviour {
   // Advances by `dt` seconds, takes transitions and applies the clip (Update does this each frame).
   void Step(float dt);
 
+  void WriteShownValues() override;
+
  protected:
   void Start() override;
   void Update() override;
@@ -152,6 +157,8 @@ class Animator : public Behaviour {
     const Clip* clip;
     std::vector<BoundCurve> curves;
     bool constant = false;  // every curve keeps one value: applied once, it has nothing more to write
+    // No curve switches objects on or off: its values only show, so they may wait (ShownValues).
+    bool onlyShown = true;
   };
   struct BoundCondition {
     int param;  // -1: no such parameter, never holds
@@ -185,16 +192,23 @@ class Animator : public Behaviour {
   }
   void Resolve();
   bool Holds(const BoundCondition& c) const;
-  double NormalizedTime(int clip) const;
+  double NormalizedTime(int clip) const { return NormalizedTime(clip, stateTime_); }
+  double NormalizedTime(int clip, double stateTime) const;
   void Enter(int state, float normalizedTime);
   // Folds whole passes of a looping clip out of stateTime_ into loops_.
   void Wrap(int clip);
   void Apply(int clip, double t);
+  // Apply, or, while frames go unseen, the values kept for the next look when they change nothing
+  // but the picture and this step does not end the clip.
+  void ApplyOrDefer(int clip, double t);
   double Now() const;
   // Back into the frame loop, with the time slept added to the state's clock.
   void Rouse();
   // After a step: sleeps when no transition, event or clip value can come of the frames to follow.
   void RestIfSettled(int clip);
+  // After a full step: how far the state's clock may run before a step can do more than write the
+  // clip's values (an event, an exit time, the clip's end or the end of a loop).
+  void NoteQuiet(int clip);
   GameObject* Target(BoundCurve& curve);
   void FireEvents(const Clip& clip, double from, double to);
 
@@ -223,6 +237,19 @@ class Animator : public Behaviour {
   bool asleep_ = false;
   double sleptAt_ = 0;
   bool started_ = false;
+  // Values held back for the next look: the clip and its time at the last step.
+  bool pending_ = false;
+  int pendingClip_ = -1;
+  double pendingTime_ = 0;
+  bool shownQueued_ = false;
+  // The object's components when their event handlers were last looked up, and those handlers
+  // (null for a component that takes no events), in the same order.
+  std::vector<Handle<Component>> handlerScan_;
+  std::vector<IAnimationEventHandler*> handlers_;
+  // Steps below both (state time, normalised time) only write the clip's values; -inf: the next
+  // step goes the full way.
+  double quietUntil_ = -1;
+  double quietNormalized_ = 0;
 };
 
 }  // namespace Engine

@@ -78,9 +78,10 @@ void EventSystem::Process() {
   pointer_.scrollDelta = Input::mouseScrollDelta();
   firstFrame_ = false;
 
-  std::vector<RaycastResult> hits = RaycastAll(pos);
-  pointer_.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-  GameObject* over = hits.empty() ? nullptr : hits.front().go();
+  // Only the topmost hit counts here: the search stops at it.
+  std::optional<RaycastResult> hit = RaycastFirst(pos);
+  pointer_.pointerCurrentRaycast = hit ? *hit : RaycastResult{};
+  GameObject* over = hit ? hit->go() : nullptr;
 
   ProcessHover(over);
   if (Input::GetMouseButtonDown(0)) ProcessPress(over);

@@ -111,6 +111,8 @@ class EventSystem : public Behaviour {
 
   // Every graphic under the screen point, topmost first (as laid out by the last layout pass).
   static std::vector<RaycastResult> RaycastAll(Vec2 screenPoint);
+  // The first of RaycastAll's answers (the topmost hit), found without looking further.
+  static std::optional<RaycastResult> RaycastFirst(Vec2 screenPoint);
   // Whether the pointer is over any ray-cast graphic.
   bool IsPointerOverGameObject() const;
   Vec2 pointerPosition() const { return pointer_.position; }

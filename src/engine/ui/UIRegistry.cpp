@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Result.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/render/Atlas.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/RichText.hpp"
@@ -339,7 +340,11 @@ Color ReadColor(const nlohmann::json& props, const char* key, Color fallback) {
 
 void RunInputPhase() { EventSystem::ProcessCurrent(); }
 
-void RunLayoutPhase(Vec2 screenSize) { LayoutRebuilder::RebuildAll(screenSize); }
+void RunLayoutPhase(Vec2 screenSize) {
+  // The layout reads places and sizes: everything held back is written first.
+  ShownValues::Flush();
+  LayoutRebuilder::RebuildAll(screenSize);
+}
 
 }  // namespace UI
 }  // namespace Engine

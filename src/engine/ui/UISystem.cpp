@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <typeinfo>
 
@@ -45,8 +46,14 @@ struct VisitState {
   float refPpu = 100;
 };
 
-std::vector<int> HierarchyPath(const GameObject& go) {
-  std::vector<int> path;
+// The batches of the walk before, emptied: their lists keep their room for the next walk.
+std::vector<UIBatch>& Spare() {
+  static std::vector<UIBatch> s;
+  return s;
+}
+
+void HierarchyPath(const GameObject& go, std::vector<int>& path) {
+  path.clear();
   for (const GameObject* g = &go; g; g = g->parent()) path.push_back(g->siblingIndex());
   int sceneIndex = 2;
   if (World* w = World::CurrentOrNull()) {
@@ -55,15 +62,18 @@ std::vector<int> HierarchyPath(const GameObject& go) {
   }
   path.push_back(sceneIndex);
   std::reverse(path.begin(), path.end());
-  return path;
 }
 
 size_t NewBatch(Canvas& c) {
   UIFrame& f = Frame();
   UIBatch b;
+  if (!Spare().empty()) {
+    b = std::move(Spare().back());
+    Spare().pop_back();
+  }
   b.canvas = Handle<Canvas>(&c);
   b.sortingOrder = c.sortingOrder();
-  b.hierarchy = HierarchyPath(c.gameObject());
+  HierarchyPath(c.gameObject(), b.hierarchy);
   auto* raycaster = c.gameObject().GetComponent<GraphicRaycaster>();
   b.raycast = raycaster && raycaster->enabled();
   f.batches.push_back(std::move(b));
@@ -85,10 +95,10 @@ struct Parts {
 // The first enabled one of each, as GetComponent would find it.
 Parts PartsOf(const GameObject& go) {
   Parts p;
-  for (Component* c : go.Components()) {
+  go.ForEachComponent([&p](Component* c) {
     namespace K = ComponentKind;
     const ComponentKinds k = c->kinds();
-    if (!k || !c->enabled()) continue;
+    if (!k || !c->enabled()) return;
     if ((k & K::Graphic) && !p.graphic) p.graphic = static_cast<Graphic*>(c);
     if ((k & K::Canvas) && !p.canvas) p.canvas = static_cast<Canvas*>(c);
     if ((k & K::GroupFader) && !p.fader) p.fader = static_cast<GroupFader*>(c);
@@ -96,7 +106,7 @@ Parts PartsOf(const GameObject& go) {
     if ((k & K::RectMask2D) && !p.rectMask) p.rectMask = static_cast<RectMask2D*>(c);
     if ((k & K::LayoutGroup) && !p.group) p.group = static_cast<LayoutGroup*>(c);
     if ((k & K::ContentSizeFitter) && !p.fitter) p.fitter = static_cast<ContentSizeFitter*>(c);
-  }
+  });
   return p;
 }
 
@@ -124,6 +134,11 @@ void Visit(GameObject& go, const Parts& parts, const Rect& rect, const Affine2& 
     item.graphic = Handle<Graphic>(g);
     item.ctx = {m, rect, st.alpha, st.pixelScale, st.refPpu};
     item.screenToLocal = m.Inverse();
+    if (item.screenToLocal) {
+      const Rect b = Quad::Transformed(m, rect).Bounds();
+      const float margin = 1 + 1e-3f * (std::fabs(b.width) + std::fabs(b.height) + std::fabs(b.x) + std::fabs(b.y));
+      item.hitBounds = {b.x - margin, b.y - margin, b.width + 2 * margin, b.height + 2 * margin};
+    }
     item.clip = st.clip;
     item.blocksRaycasts = st.blocks;
     item.drawn = !(parts.mask && !parts.mask->showMaskGraphic());
@@ -137,8 +152,9 @@ void Visit(GameObject& go, const Parts& parts, const Rect& rect, const Affine2& 
   }
   if (parts.group) parts.group->Arrange(rect);
 
-  for (GameObject* child : go.Children()) {
-    if (!child->activeSelf()) continue;
+  // The pass adds and removes nothing, so the children are walked in place.
+  go.ForEachChild([&](GameObject* child) {
+    if (!child->activeSelf()) return;
     Parts cp = PartsOf(*child);
     Transform& t = child->transform();
     Rect childRect = rect;
@@ -151,7 +167,7 @@ void Visit(GameObject& go, const Parts& parts, const Rect& rect, const Affine2& 
       pos = {np.x, np.y};
     }
     Visit(*child, cp, childRect, m * UILayoutMath::LocalMatrix(t, pos), st, false);
-  }
+  });
 }
 
 }  // namespace
@@ -184,6 +200,10 @@ void LayoutRebuilder::RebuildAll(Vec2 screenSize) {
 
 void LayoutRebuilder::Walk(Vec2 screenSize) {
   UIFrame& f = Frame();
+  for (UIBatch& b : f.batches) {
+    b.items.clear();
+    Spare().push_back(std::move(b));
+  }
   f.batches.clear();
   f.clips.clear();
   f.screenSize = screenSize;
@@ -249,24 +269,52 @@ void Draw(RenderDevice& device) {
 
 }  // namespace UIRenderer
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 point) {
-  std::vector<RaycastResult> out;
+namespace {
+
+// Calls `hit` for each graphic under `point`, topmost first, until it answers false.
+template <typename Hit>
+void ForEachHit(Vec2 point, Hit&& hit) {
   const UIFrame& f = Frame();
   for (auto b = f.batches.rbegin(); b != f.batches.rend(); ++b) {
     if (!b->raycast || !b->canvas) continue;
     for (size_t i = b->items.size(); i-- > 0;) {
       const UIDrawItem& item = b->items[i];
-      Graphic* g = item.graphic.Get();
-      if (!g || !item.blocksRaycasts || !item.screenToLocal || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+      // What the pass recorded first, the graphic's own state after: most graphics are not under the point.
+      if (!item.blocksRaycasts || !item.screenToLocal) continue;
+      // Written as rejections, so bounds that are not numbers reject nothing.
+      const Rect& hb = item.hitBounds;
+      if (point.x < hb.x || point.y < hb.y || point.x > hb.x + hb.width || point.y > hb.y + hb.height) continue;
       if (item.clip >= 0 && !f.clips[static_cast<size_t>(item.clip)].Contains(point)) continue;
       Vec2 local = item.screenToLocal->Apply(point);
       const Rect& r = item.ctx.rect;
       if (local.x < r.x || local.y < r.y || local.x > r.x + r.width || local.y > r.y + r.height) continue;
+      Graphic* g = item.graphic.Get();
+      if (!g || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
       if (!g->IsRaycastLocationValid(point)) continue;
-      out.push_back({Handle<GameObject>(&g->gameObject()), item.graphic, b->sortingOrder, static_cast<int>(i), point});
+      if (!hit(RaycastResult{Handle<GameObject>(&g->gameObject()), item.graphic, b->sortingOrder, static_cast<int>(i), point}))
+        return;
     }
   }
+}
+
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 point) {
+  std::vector<RaycastResult> out;
+  ForEachHit(point, [&out](RaycastResult&& r) {
+    out.push_back(std::move(r));
+    return true;
+  });
   return out;
+}
+
+std::optional<RaycastResult> EventSystem::RaycastFirst(Vec2 point) {
+  std::optional<RaycastResult> first;
+  ForEachHit(point, [&first](RaycastResult&& r) {
+    first = std::move(r);
+    return false;
+  });
+  return first;
 }
 
 }  // namespace Engine

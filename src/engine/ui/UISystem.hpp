@@ -24,6 +24,9 @@ struct UIDrawItem {
   Handle<Graphic> graphic;
   UIDrawContext ctx;
   std::optional<Affine2> screenToLocal;  // none when the transform collapses (scale 0)
+  // Screen bounds of the rectangle with a margin for rounding: a point outside cannot hit it, so ray
+  // casts pass it without mapping the point into its local space.
+  Rect hitBounds;
   int clip = -1;  // index into UIFrame::clips
   bool blocksRaycasts = true;
   bool drawn = true;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/Runtime.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
@@ -74,9 +75,11 @@ FrontEnd::FrontEnd(Runtime& runtime, FrontEndOptions options)
     if (options_.draw || options_.layoutEveryFrame) LayoutPhase();
   };
   runtime_.onRender = [this] { RenderPhase(); };
+  ShownValues::SetDeferred(options_.deferUnseenValues && !options_.draw && !options_.layoutEveryFrame);
 }
 
 FrontEnd::~FrontEnd() {
+  ShownValues::SetDeferred(false);
   runtime_.onInput = nullptr;
   runtime_.onLayout = nullptr;
   runtime_.onRender = nullptr;
@@ -117,6 +120,9 @@ void FrontEnd::InputPhase() {
     if (std::optional<bool> paused = window_->TakePauseChange()) runtime_.world().BroadcastPause(*paused);
     if (window_->TakeInput()) pacer_.NoteInput(SteadyNanos());
   }
+  // Events are about to be dispatched against the screen: it shows everything held back first (ray
+  // casts hit the screen as its last layout placed it, and that layout wrote what waited).
+  if (Input::pendingEvents() > 0) ShownValues::Flush();
   // Laid out on demand: the events go to the interface as the last frame left it.
   if (!options_.draw && !options_.layoutEveryFrame && Input::pendingEvents() > 0) LayoutPhase();
   Input::BeginFrame();
@@ -131,6 +137,7 @@ void FrontEnd::LayoutPhase() {
 }
 
 void FrontEnd::DrawAll() {
+  ShownValues::Flush();
   device_->BeginFrame(options_.clearColor);
   WorldDrawers::DrawAll(*device_, device_->size());
   UIRenderer::Draw(*device_);

@@ -36,6 +36,9 @@ struct FrontEndOptions {
   // is about to be dispatched against it (and for screenshots). Nothing else reads the layout, so a
   // long headless run does not pay for a pass per frame.
   bool layoutEveryFrame = true;
+  // True, for a screen that is neither drawn nor laid out every frame: values that only the picture
+  // shows wait until something looks (ShownValues): a layout pass, a screenshot, input.
+  bool deferUnseenValues = false;
   // How the window paces its frames on the real clock (FramePacer).
   PaceSettings pace;
 };

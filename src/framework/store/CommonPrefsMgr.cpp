@@ -70,6 +70,7 @@ std::optional<T> ParseNumber(std::string_view text) {
 }  // namespace
 
 CommonPrefsMgr::CommonPrefsMgr() {
+  ++changeCount_;
   Init();
   commitHook_ = Engine::CommitPoints::Add([this](Engine::CommitPoints::Point point) { OnCommitPoint(point); });
 }
@@ -269,6 +270,7 @@ bool CommonPrefsMgr::SetString(std::string_view key, std::string_view value, Wri
   } else {
     _prefDict.emplace(std::string(key), std::string(value));
   }
+  ++changeCount_;
   if (!CryptoReady()) return RefuseWrite(key, "writing");
   return Stage(key, value, rate);
 }

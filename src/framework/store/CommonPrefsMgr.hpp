@@ -105,6 +105,9 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   double GetDouble(std::string_view key, double defaultValue = 0.0);
   bool SetBool(std::string_view key, bool value, WriteRate rate = WriteRate::Action);
   bool GetBool(std::string_view key, bool defaultValue = false);
+  // Grows with every write to the memory copy and with every new manager: a value read once reads
+  // the same while this stays, so a caller that reads one every frame may keep what it parsed.
+  static uint64_t ChangeCount() { return changeCount_; }
 
   // Whether the store holds the entry once the write set is committed (the memory copy is not
   // consulted).
@@ -190,6 +193,7 @@ class CommonPrefsMgr : public Engine::Singleton<CommonPrefsMgr> {
   double lastCopyTime_ = 0;
   int64_t copyCount_ = 0;
   int commitHook_ = 0;
+  static inline uint64_t changeCount_ = 0;
 };
 
 }  // namespace Common::GameCore

@@ -88,6 +88,9 @@ void UIMgr::Awake() {
   layer(EViewType::Transition, std::type_identity<CanvasLayer>{}, 1);
   layer(EViewType::Other, std::type_identity<OrderCanvasLayer>{}, 0);
   layer(EViewType::Toast, std::type_identity<CanvasLayer>{}, 1);
+  // Every frame visits every layer: in the map's order, from a list rather than the tree.
+  updateOrder_.clear();
+  for (auto& [type, l] : m_CurrentViewDict) updateOrder_.push_back(l.get());
 
   RoutineHost::Install(this);
 }
@@ -121,7 +124,7 @@ void UIMgr::BindCanvases() {
 void UIMgr::Update() {
   retired_.clear();
   BackKey();
-  for (auto& [type, layer] : m_CurrentViewDict) layer->FrameUpdate();
+  for (MVC::CanvasLayer* layer : updateOrder_) layer->FrameUpdate();
 }
 
 void UIMgr::BackKey() {
@@ -142,6 +145,7 @@ void UIMgr::BackKey() {
 void UIMgr::OnDestroy() {
   if (duplicate_) return;
   if (Get() == this || !g_instance) g_instance.Reset();
+  updateOrder_.clear();
   m_CurrentViewDict.clear();
   m_AllViewDict.clear();
   retired_.clear();

@@ -135,6 +135,8 @@ class UIMgr : public Engine::Behaviour {
   std::function<void(IView&)> CloseHandler;
 
   std::map<EViewType, std::unique_ptr<MVC::CanvasLayer>> m_CurrentViewDict;
+  // The layers of m_CurrentViewDict in its order (Update's pass).
+  std::vector<MVC::CanvasLayer*> updateOrder_;
   float m_scaleFactor = 1;
   Engine::Handle<Engine::Component> m_UIEventFilter;
   Engine::Handle<Engine::EventSystem> lastEventSystem;

@@ -209,13 +209,20 @@ void GameDataPrefs::Report(std::string_view key, const std::string& message, boo
 std::string GameDataPrefs::LikeCount() { return Prefs().GetString(kLikeCount, "0"); }
 
 Engine::BigInt GameDataPrefs::ReadLikes() {
+  // No preference written since the likes were last read or written: they are what they were.
+  const uint64_t changes = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  if (likesKnown_ && likesReadAt_ == changes) return likesValue_;
   std::string text = LikeCount();
-  if (likesKnown_ && text == likesText_) return likesValue_;
+  if (likesKnown_ && text == likesText_) {
+    likesReadAt_ = changes;
+    return likesValue_;
+  }
   if (auto value = Engine::BigInt::Parse(text)) {
     if (!value->IsNegative()) {
       likesText_ = std::move(text);
       likesValue_ = *value;
       likesKnown_ = true;
+      likesReadAt_ = Common::GameCore::CommonPrefsMgr::ChangeCount();
       return std::move(*value);
     }
     Report(kLikeCount, fmt::format("stored likes {} are negative; read as 0", Shortened(text)));
@@ -235,6 +242,7 @@ void GameDataPrefs::WriteLikes(const Engine::BigInt& value) {
   likesKnown_ = !value.IsNegative();
   likesText_ = std::move(text);
   likesValue_ = value;
+  likesReadAt_ = Common::GameCore::CommonPrefsMgr::ChangeCount();
 }
 
 Engine::BigInt GameDataPrefs::LikeCountBig() { return ReadLikes(); }
@@ -274,7 +282,15 @@ void GameDataPrefs::SetDiamondCount(float value) { Prefs().SetFloat(kDiamondCoun
 
 int32_t GameDataPrefs::PassLevel() { return ClampedInt(kPassLevel, 1, 1, MaxLevel); }
 void GameDataPrefs::SetPassLevel(int32_t value) { Prefs().SetInt(kPassLevel, std::min(value, MaxLevel)); }
-int32_t GameDataPrefs::PassGroundCount() { return ClampedInt(kPassGroundCount, 0, 0, MaxCount); }
+int32_t GameDataPrefs::PassGroundCount() {
+  // The board and its overlays ask every frame: parsed again only after a preference write.
+  const uint64_t changes = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  if (passGroundReadAt_ != 0 && passGroundReadAt_ == changes) return passGroundCount_;
+  const int32_t value = ClampedInt(kPassGroundCount, 0, 0, MaxCount);
+  passGroundCount_ = value;
+  passGroundReadAt_ = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  return value;
+}
 void GameDataPrefs::SetPassGroundCount(int32_t value) { Prefs().SetInt(kPassGroundCount, std::min(value, MaxCount)); }
 bool GameDataPrefs::PD_GroundIsMax() { return PassGroundCount() >= MaxCount; }
 bool GameDataPrefs::IsInit() { return Prefs().GetBool(kIsInit, false); }

@@ -162,6 +162,10 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   friend class Engine::Singleton<GameDataPrefs>;
   GameDataPrefs();
 
+  // PassGroundCount as last read, and CommonPrefsMgr::ChangeCount then (0: never read).
+  int32_t passGroundCount_ = 0;
+  uint64_t passGroundReadAt_ = 0;
+
   void SettleVersion();
   void OpenStartGrounds();
   void StampOnline();
@@ -180,6 +184,8 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   std::string likesText_;
   Engine::BigInt likesValue_;
   bool likesKnown_ = false;
+  // CommonPrefsMgr::ChangeCount when the pair above was last found to match the store's text.
+  uint64_t likesReadAt_ = 0;
 
   std::unordered_set<std::string> reported_;
 };

@@ -166,7 +166,14 @@ void MainUI::OnShow() {
 Engine::BigInt MainUI::GetLikeCount(int32_t objNum) const {
   const Cfg::AnimalTypeCfg* row = AnimalRow(objNum);
   if (!row) return {};
-  return row->EarnSpeedBig() * likeSpeed;
+  LikeAmount& known = likeAmounts_[objNum];
+  if (known.row != row || known.speed != likeSpeed || known.earn != row->EarnSpeedBig()) {
+    known.row = row;
+    known.earn = row->EarnSpeedBig();
+    known.speed = likeSpeed;
+    known.amount = row->EarnSpeedBig() * likeSpeed;
+  }
+  return known.amount;
 }
 
 void MainUI::RefreshLikeSpeed(const std::vector<Engine::Handle<Game::UnitObj>>& unitObjs) {

@@ -222,6 +222,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   // Pop-ups and badges in use or idle (for inspection).
   const std::deque<PoolLikeItem*>& IdleLikeItems() const { return poolLikeItems; }
   size_t LikeItemCount() const { return likeItems_.size(); }
+  // The places and fades of the pop-ups in flight that waited for a look (Engine::ShownValues).
+  void WriteLikeItems();
   void ReturnLikeItem(PoolLikeItem& item) { poolLikeItems.push_back(&item); }
   // Plays the pop-ups in flight on by `dt` seconds (each frame, after the tweens); false when none is
   // left in flight.
@@ -319,6 +321,15 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   Engine::Handle<Engine::Camera> Cam_obj;
   Engine::TemplatePtr likeTemplate_, levelTemplate_;
   std::vector<std::unique_ptr<PoolLikeItem>> likeItems_;
+  // GetLikeCount by level as last worked out, with what it was worked out from (every animal asks
+  // on every cycle, twice: for its pop-up and for the like speed).
+  struct LikeAmount {
+    const Cfg::AnimalTypeCfg* row = nullptr;
+    Engine::BigInt earn;
+    int32_t speed = 0;
+    Engine::BigInt amount;
+  };
+  mutable std::unordered_map<int32_t, LikeAmount> likeAmounts_;
   std::deque<PoolLikeItem*> poolLikeItems;
   std::vector<std::unique_ptr<PoolLevelItem>> levelItems_;
   std::deque<PoolLevelItem*> poolLevelItems;

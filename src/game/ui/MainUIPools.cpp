@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/GroupFader.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/time/Time.hpp"
@@ -54,23 +55,39 @@ constexpr float kPopEdgeMargin = 8;
 // summed over a rise lands a hair either side of it).
 constexpr double kPopSnap = 1e-5;
 
+// A pop-up's progress `t` seconds into a rise or fade of `duration`, timed as tweens would: eased
+// out (the tweens' default, 1 - (1 - p)^2), snapped to the end within kPopSnap, and the fade out
+// moving from the frame after the rise ends.
+float Eased(double t, float duration) {
+  if (t >= duration - kPopSnap) return 1.0f;
+  const float rest = 1 - static_cast<float>(t / duration);
+  return 1 - rest * rest;
+}
+
 // Plays the like pop-ups in flight, from their parent object: after the frame's tweens, so a pop-up
 // shown by a routine moves in the frame it is shown, and only while one is in flight.
-class LikeItemFlight : public Engine::Component {
+// While frames go unseen, the pop-ups' places and fades wait for the next look (ShownValues).
+class LikeItemFlight : public Engine::Component, public Engine::IShownValues {
  public:
   void Launched(const Common::GameCore::MVC::ViewHandleOf<MainUI>& main) {
     main_ = main;
     SetWantsLateUpdate(true);
   }
+  void WriteShownValues() override {
+    if (MainUI* main = main_.Get()) main->WriteLikeItems();
+  }
 
  protected:
   void LateUpdate() override {
     MainUI* main = main_.Get();
-    if (!main || !main->AdvanceLikeItems(Engine::Time::deltaTime())) SetWantsLateUpdate(false);
+    const bool flying = main && main->AdvanceLikeItems(Engine::Time::deltaTime());
+    if (main && Engine::ShownValues::deferred()) Engine::ShownValues::Defer(*this, *this, queued_);
+    if (!flying) SetWantsLateUpdate(false);
   }
 
  private:
   Common::GameCore::MVC::ViewHandleOf<MainUI> main_;
+  bool queued_ = false;
 };
 
 float BadgeDrop(int32_t columns) {
@@ -112,16 +129,23 @@ void PoolLikeItem::ShowAnim(Engine::Vec2 pos, const std::string& num, Source sou
   source_ = source;
   start_ = pos;
   rise_ = 0;
+  placeHeld_ = false;
   age_ = 0;
   fading_ = false;
   inFlight_ = true;
+  alphaHeld_ = false;
   go->transform().SetLocalScale({scale, scale, 1});
   Apply();
   if (Engine::Text* text = text_.Get()) text->SetText("+" + num);
   if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(0);
   if (Engine::GameObject* parent = go->parent()) {
-    auto* flight = parent->GetComponent<LikeItemFlight>();
-    if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+    // Looked up once per parent: every pop-up of the pool shares it.
+    auto* flight = static_cast<LikeItemFlight*>(flight_.Get());
+    if (!flight || &flight->gameObject() != parent) {
+      flight = parent->GetComponent<LikeItemFlight>();
+      if (!flight) flight = &parent->AddComponent<LikeItemFlight>();
+      flight_ = Engine::Handle<Engine::Component>(flight);
+    }
     flight->Launched(mainUI_);
   }
 }
@@ -134,23 +158,19 @@ bool PoolLikeItem::Advance(double dt) {
     inFlight_ = false;
     return false;
   }
-  // Timed as tweens would: eased out (the tweens' default, 1 - (1 - p)^2), snapped to the end within
-  // kPopSnap, and the fade out moving from the frame after the rise ends.
-  auto eased = [](double t, float duration) {
-    if (t >= duration - kPopSnap) return 1.0f;
-    const float rest = 1 - static_cast<float>(t / duration);
-    return 1 - rest * rest;
-  };
   age_ += dt;
   if (!fading_) {
     // Once faded in, the alpha stays at 1 until the fade out.
-    if (age_ < kPopFadeTime + dt) {
-      if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(eased(age_, kPopFadeTime));
-    }
-    rise_ = kPopRise * eased(age_, kPopRiseTime);
-    if (rect_ && castFrom_ == &go->transform()) {
+    if (age_ < kPopFadeTime + dt) ShowAlpha(Eased(age_, kPopFadeTime));
+    if (Engine::ShownValues::deferred()) {
+      // The rise is worked out from this age when it is written.
+      riseAge_ = age_;
+      placeHeld_ = true;
+    } else if (rect_ && castFrom_ == &go->transform()) {
+      rise_ = kPopRise * Eased(age_, kPopRiseTime);
       rect_->SetAnchoredPosition({start_.x, start_.y + rise_});
     } else {
+      rise_ = kPopRise * Eased(age_, kPopRiseTime);
       Apply();
     }
     if (age_ < kPopRiseTime - kPopSnap) return true;
@@ -160,12 +180,28 @@ bool PoolLikeItem::Advance(double dt) {
     Hide();
     return false;
   }
-  Engine::GroupFader* fader = groupFader_.Get();
-  const float p = eased(age_, kPopFadeTime);
-  if (fader) fader->SetAlpha(1 - p);
-  if (p < 1 && fader) return true;
+  const float p = Eased(age_, kPopFadeTime);
+  if (groupFader_) ShowAlpha(1 - p);
+  if (p < 1 && groupFader_) return true;
   Hide();
   return false;
+}
+
+void PoolLikeItem::ShowAlpha(float alpha) {
+  if (Engine::ShownValues::deferred()) {
+    alpha_ = alpha;
+    alphaHeld_ = true;
+  } else if (Engine::GroupFader* fader = groupFader_.Get()) {
+    fader->SetAlpha(alpha);
+  }
+}
+
+void PoolLikeItem::WriteShown() {
+  if (alphaHeld_) {
+    alphaHeld_ = false;
+    if (Engine::GroupFader* fader = groupFader_.Get()) fader->SetAlpha(alpha_);
+  }
+  if (placeHeld_) Apply();
 }
 
 void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
@@ -175,10 +211,14 @@ void PoolLikeItem::MoveStart(Engine::Vec2 pos, float scale) {
 }
 
 void PoolLikeItem::Apply() {
+  if (placeHeld_) rise_ = kPopRise * Eased(riseAge_, kPopRiseTime);
+  placeHeld_ = false;
   if (Engine::RectTransform* r = Rect()) r->SetAnchoredPosition({start_.x, start_.y + rise_});
 }
 
 void PoolLikeItem::Hide() {
+  // Landed where it would have with every frame written.
+  WriteShown();
   inFlight_ = false;
   if (Engine::GameObject* go = game_.Get()) go->SetActive(false);
   if (MainUI* main = mainUI_.Get()) main->ReturnLikeItem(*this);
@@ -206,6 +246,12 @@ void PoolLevelItem::Hide() {
 std::string PoolLevelItem::Text() const {
   const Engine::Text* text = text_.Get();
   return text ? text->text() : std::string();
+}
+
+void MainUI::WriteLikeItems() {
+  for (const auto& item : likeItems_) {
+    if (item->inFlight()) item->WriteShown();
+  }
 }
 
 bool MainUI::AdvanceLikeItems(double dt) {

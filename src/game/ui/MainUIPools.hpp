@@ -42,6 +42,8 @@ class PoolLikeItem {
   // Plays `dt` more seconds of game time: the pop-up fades in while it rises, then fades out and goes
   // back to the idle queue. False once it has landed (or its object is gone).
   bool Advance(double dt);
+  // Writes the place and fade held back while frames went unseen (Engine::ShownValues).
+  void WriteShown();
   Engine::GameObject* game() const { return game_.Get(); }
   bool inFlight() const { return inFlight_; }
   const Source& source() const { return source_; }
@@ -49,6 +51,7 @@ class PoolLikeItem {
 
  private:
   void Apply();
+  void ShowAlpha(float alpha);
   // The pop-up's rect transform, cast once: its rise sets the position every frame.
   Engine::RectTransform* Rect();
   Source source_;
@@ -59,6 +62,11 @@ class PoolLikeItem {
   // seconds into its fade out.
   double age_ = 0;
   bool fading_ = false;
+  // Held back for the next look: the fade's alpha, and the place (start_ and the rise at riseAge_).
+  float alpha_ = 0;
+  double riseAge_ = 0;
+  bool alphaHeld_ = false;
+  bool placeHeld_ = false;
   const Engine::Transform* castFrom_ = nullptr;
   Engine::RectTransform* rect_ = nullptr;
 
@@ -66,6 +74,8 @@ class PoolLikeItem {
   Engine::Handle<Engine::GameObject> game_;
   Engine::Handle<Engine::Text> text_;
   Engine::Handle<Engine::GroupFader> groupFader_;
+  // The flight component on the parent that plays the pop-ups in flight.
+  Engine::Handle<Engine::Component> flight_;
 };
 
 // A level badge ("Lv.7") under an animal.

@@ -13,6 +13,7 @@
 // followed nor created. A refused pack, or one whose writing fails part-way, leaves the destination
 // as it was.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +60,9 @@ std::string UnsafeUpkPath(std::string_view path, std::string_view packName = {})
 // repeated id, an unsafe path (with `packName`: one outside the folder of that name), a repeated
 // path, and a path that is also another file's folder.
 Engine::Result<UpkTable> ReadUpkTable(std::string_view pack, std::string_view packName = {});
+// The reason used to go to a string pointer in this place: a call still passing nullptr there must not
+// compile into a pack name made from a null pointer.
+Engine::Result<UpkTable> ReadUpkTable(std::string_view pack, std::nullptr_t) = delete;
 
 // A pack of `files` (path, bytes) in that order: ids 1, 2, ..., the bytes after the table. Paths are
 // taken as given (the tools check them before).
@@ -80,6 +84,9 @@ class UPKFolder {
   // written, nothing under `outpath` changed and `onComplete` is not called.
   static Engine::Status UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
                                      const CompleteDelegate& onComplete, std::string_view packName = {});
+  // As for ReadUpkTable: nullptr where the reason's pointer used to go does not compile.
+  static Engine::Status UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
+                                     const CompleteDelegate& onComplete, std::nullptr_t) = delete;
 };
 
 }  // namespace GameGift::RemoteData

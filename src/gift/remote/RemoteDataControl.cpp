@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/crypto/Crypto.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/image/Picture.hpp"
 #include "engine/log/Log.hpp"
@@ -86,7 +87,7 @@ bool IsOldPackFolder(const fs::path& folder) {
   return !ec && pictures > 0;
 }
 
-// Writes a downloaded picture beside the others; a link in its place is replaced, never followed.
+// Writes a downloaded file beside the others; a link in its place is replaced, never followed.
 bool WritePicture(const fs::path& path, const std::string& bytes) {
   std::error_code ec;
   const fs::path temp = path.string() + ".part";
@@ -100,6 +101,11 @@ bool WritePicture(const fs::path& path, const std::string& bytes) {
   if (ec) fs::remove(temp, ec);
   return !ec;
 }
+
+using Fetch = NetLayer::ConfigFetch;
+
+std::string TablesKey(const std::string& slot) { return "tables/" + slot; }
+std::string PackKey(const std::string& name) { return "pack/" + name; }
 
 }  // namespace
 
@@ -139,6 +145,13 @@ bool RemoteDataControl::IsPlainName(const std::string& name) {
 std::string RemoteDataControl::GiftFolder() { return (fs::path(DataFolder()) / kGiftFolderName).string(); }
 std::string RemoteDataControl::IconsFolder() { return (fs::path(GiftFolder()) / "icons").string(); }
 std::string RemoteDataControl::PacksFolder() { return (fs::path(GiftFolder()) / "packs").string(); }
+std::string RemoteDataControl::TablesFolder() { return (fs::path(GiftFolder()) / "tables").string(); }
+std::string RemoteDataControl::ValidatorsFile() { return (fs::path(GiftFolder()) / "validators.json").string(); }
+
+KeptCopies& RemoteDataControl::Kept() {
+  if (!kept_) kept_.emplace(ValidatorsFile());
+  return *kept_;
+}
 
 std::optional<std::string> RemoteDataControl::IconPath(const std::string& iconName) {
   if (!IsPlainName(iconName)) return std::nullopt;
@@ -205,9 +218,7 @@ Engine::Promise<bool> RemoteDataControl::FetchConfigs(bool isBuyUser) {
     result.Resolve(isBuyUser);
     return result;
   }
-  const V4 failed{false, std::nullopt};
-  Bounded(remoteDataWebApi->GetConfigV4("game_version"), requestWait_, failed).Then([this, result, isBuyUser,
-                                                                                    failed](const V4& answer) mutable {
+  FetchTables("game_version", "version").Then([this, result, isBuyUser](const V4& answer) mutable {
     if (!answer.first || !answer.second) {
       result.Resolve(isBuyUser);
       return;
@@ -235,12 +246,63 @@ Engine::Promise<bool> RemoteDataControl::FetchConfigs(bool isBuyUser) {
       result.Resolve(true);
       return;
     }
-    Bounded(remoteDataWebApi->GetConfigV4(names), requestWait_, failed)
-        .Then([result, configNames = pick->configNames](const V4& tables) mutable {
-          if (tables.first && tables.second) InjectTables(*tables.second, configNames);
-          result.Resolve(true);
-        });
+    FetchTables(names, "tables").Then([result, configNames = pick->configNames](const V4& tables) mutable {
+      if (tables.first && tables.second) InjectTables(*tables.second, configNames);
+      result.Resolve(true);
+    });
   });
+  return result;
+}
+
+Engine::Promise<RemoteDataControl::V4Answer> RemoteDataControl::FetchTables(const std::string& names,
+                                                                            const std::string& slot) {
+  // One file per request of a start, whatever names it asks for: the digest covers the names too, so
+  // an answer stored for other names (an older version list) is not current and is replaced, and no
+  // stale copies pile up. Nothing a server sends becomes a path.
+  const fs::path file = fs::path(TablesFolder()) / slot;
+  const std::string key = TablesKey(slot);
+  auto digestOf = [names](const std::string& kept) { return Engine::Crypto::Md5Hex(names + '\n' + kept); };
+  std::optional<std::string> keptText;
+  std::string etag;
+  if (std::optional<KeptCopies::Entry> entry = Kept().Find(key)) {
+    std::string kept;
+    if (IsRealFile(file)) {
+      std::ifstream in(file, std::ios::binary);
+      kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!kept.empty() && digestOf(kept) == entry->digest) keptText = remoteDataWebApi->KeptV4Text(kept);
+    if (keptText) {
+      etag = entry->etag;
+    } else {
+      Engine::Log::Warn("gift: the stored answer for {} is damaged or not current; it is downloaded again", names);
+      Kept().Forget(key);
+    }
+  }
+  Engine::Promise<V4Answer> result;
+  Bounded(remoteDataWebApi->FetchConfigV4(names, etag), requestWait_, Fetch{})
+      .Then([this, result, file, key, keptText, digestOf](const Fetch& answer) mutable {
+        switch (answer.outcome) {
+          case Fetch::Outcome::Failed:
+            result.Resolve(V4Answer(false, std::nullopt));
+            return;
+          case Fetch::Outcome::NotModified:
+            result.Resolve(V4Answer(true, keptText));
+            return;
+          case Fetch::Outcome::Fresh:
+            break;
+        }
+        // Kept only with a validator to revalidate it by: without one a stale copy would never be
+        // asked about.
+        std::error_code ec;
+        if (answer.etag.empty() || !EnsureGiftFolders() || !EnsureRealFolder(TablesFolder()) ||
+            !WritePicture(file, answer.kept)) {
+          Kept().Forget(key);
+          if (IsRealFile(file)) fs::remove(file, ec);
+        } else {
+          Kept().Put(key, {answer.etag, digestOf(answer.kept)});
+        }
+        result.Resolve(V4Answer(true, answer.data));
+      });
   return result;
 }
 
@@ -345,30 +407,63 @@ Engine::Promise<bool> RemoteDataControl::LoadPackge(const std::string& packgeNam
     return result;
   }
   const fs::path folder = *PackFolder(packgeName);
-  if (IsRealFolder(folder)) return LoadFolder(packgeName);
+  std::string etag;
+  if (IsRealFolder(folder)) {
+    std::optional<KeptCopies::Entry> entry = Kept().Find(PackKey(packgeName));
+    // A copy without a validator is used as it is: there is nothing to ask the server about it.
+    if (!entry || !remoteDataWebApi) return LoadFolder(packgeName);
+    if (KeptCopies::FolderDigest(folder.string()) == entry->digest) {
+      etag = entry->etag;
+    } else {
+      Engine::Log::Warn("gift pack {} is damaged; it is downloaded again", packgeName);
+      Kept().Forget(PackKey(packgeName));
+    }
+  }
   if (!remoteDataWebApi) {
     result.Resolve(false);
     return result;
   }
   packsLoading_.emplace(packgeName, result);
-  Bounded(remoteDataWebApi->GetConfigV5(packgeName), requestWait_, V5{false, {}})
-      .Then([this, packgeName, result, progressHandle](const V5& answer) mutable {
+  Bounded(remoteDataWebApi->FetchConfigV5(packgeName, etag), requestWait_, Fetch{})
+      .Then([this, packgeName, result, progressHandle](const Fetch& answer) mutable {
         packsLoading_.erase(packgeName);
-        if (!answer.first) {
-          Engine::Log::Warn("gift pack {} could not be downloaded", packgeName);
-          result.Resolve(false);
+        const bool stillStored = IsRealFolder(*PackFolder(packgeName));
+        if (answer.outcome == Fetch::Outcome::Fresh) {
+          UnpackFresh(packgeName, answer, progressHandle).Then([result](bool ok) mutable { result.Resolve(ok); });
           return;
         }
-        auto progress = [progressHandle](int64_t total, int64_t written) {
-          if (progressHandle && total > 0) progressHandle(static_cast<float>(written) / static_cast<float>(total));
-        };
-        if (!EnsureGiftFolders() || !UPKFolder::UnPackFolder(answer.second, PacksFolder() + "/", progress, {}, packgeName)) {
-          result.Resolve(false);  // refused: the game goes on without these pictures
+        if (answer.outcome == Fetch::Outcome::Failed) {
+          Engine::Log::Warn("gift pack {} could not be downloaded{}", packgeName, stillStored ? "; the stored copy is used" : "");
+        }
+        if (!stillStored) {
+          result.Resolve(false);
           return;
         }
         LoadFolder(packgeName).Then([result](bool ok) mutable { result.Resolve(ok); });
       });
   return result;
+}
+
+Engine::Promise<bool> RemoteDataControl::UnpackFresh(const std::string& packgeName, const Fetch& answer,
+                                                    const std::function<void(float)>& progressHandle) {
+  Engine::Promise<bool> result;
+  auto progress = [progressHandle](int64_t total, int64_t written) {
+    if (progressHandle && total > 0) progressHandle(static_cast<float>(written) / static_cast<float>(total));
+  };
+  const std::string folder = *PackFolder(packgeName);
+  if (!EnsureGiftFolders() || !UPKFolder::UnPackFolder(answer.kept, PacksFolder() + "/", progress, {}, packgeName)) {
+    // Refused: whatever was stored stays as it was (with what is known of it), and is used.
+    if (IsRealFolder(folder)) return LoadFolder(packgeName);
+    result.Resolve(false);  // the game goes on without these pictures
+    return result;
+  }
+  std::optional<std::string> digest = KeptCopies::FolderDigest(folder);
+  if (answer.etag.empty() || !digest) {
+    Kept().Forget(PackKey(packgeName));
+  } else {
+    Kept().Put(PackKey(packgeName), {answer.etag, *digest});
+  }
+  return LoadFolder(packgeName);
 }
 
 Engine::Promise<bool> RemoteDataControl::LoadBuiltInPack(const std::string& packgeName) {

@@ -6,9 +6,18 @@
 // views read synchronously.
 //
 // The data folder is the player's: the module writes only below its own folder in it, "gift/" (icons
-// in gift/icons, unpacked packs in gift/packs), and a downloaded pack may only fill the folder of its
+// in gift/icons, unpacked packs in gift/packs, the configuration answers in gift/tables, what is known
+// of them in gift/validators.json), and a downloaded pack may only fill the folder of its
 // own name there. Names from the server are single plain segments below those folders, so none of
 // them can reach the store, the settings, the device id or any other file of the game.
+//
+// Downloaded tables and packs are kept with the server's validator (see KeptCopies): a later start
+// sends it back (If-None-Match) and a 304 keeps the stored copy, after checking it is still whole; a
+// damaged or missing copy is downloaded again without the validator, a 200 replaces it. A stored pack
+// is still used when the server cannot be asked. A copy the server gave no validator for (or that an
+// earlier build stored) is used as it is, as before. A revalidation waits as long as a download (the
+// headless game's clock may pass a shorter wait before the answer is read); past it, or when the
+// server cannot be reached, the stored copy is used.
 //
 // Every wait on the outside is bounded: a request or file read that never answers, a failed
 // download, a refused pack, an empty pack folder, a second load of a loading name, all resolve
@@ -25,6 +34,7 @@
 #include "engine/core/Promise.hpp"
 #include "engine/render/Sprite.hpp"
 #include "framework/core/BaseControl.hpp"
+#include "gift/remote/KeptCopies.hpp"
 #include "net/webapi/AssetWebApi.hpp"
 #include "net/webapi/RemoteDataWebApi.hpp"
 
@@ -68,6 +78,9 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   static std::string GiftFolder();
   static std::string IconsFolder();
   static std::string PacksFolder();
+  // The stored answers of the configuration requests, and what is known of every kept download.
+  static std::string TablesFolder();
+  static std::string ValidatorsFile();
   // Where an icon or a pack of that name lives; nullopt for a name that is not plain.
   static std::optional<std::string> IconPath(const std::string& iconName);
   static std::optional<std::string> PackFolder(const std::string& packgeName);
@@ -101,6 +114,13 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
 
  private:
   Engine::Promise<bool> FetchConfigs(bool isBuyUser);
+  // The v4 answer for `names`: revalidated against its stored copy (gift/tables/`slot`) when there is
+  // a sound one for these names, stored with its validator when it came whole.
+  using V4Answer = std::pair<bool, std::optional<std::string>>;
+  Engine::Promise<V4Answer> FetchTables(const std::string& names, const std::string& slot);
+  // After a 200 for pack `packgeName`: unpacks it and remembers its validator.
+  Engine::Promise<bool> UnpackFresh(const std::string& packgeName, const NetLayer::ConfigFetch& answer,
+                                    const std::function<void(float)>& progressHandle);
   Engine::Promise<bool> LoadFolder(const std::string& packgeName);
   Engine::Promise<Engine::SpritePtr> LoadFile(const std::string& cacheKey, const std::string& path);
   Engine::Promise<bool> LoadBuiltInPack(const std::string& packgeName);
@@ -116,6 +136,9 @@ class RemoteDataControl : public Common::GameCore::MVC::BaseControl<RemoteDataCo
   std::map<std::string, Engine::Promise<Engine::SpritePtr>> fileLoads_;
   // Pictures on disk by cache key (unpacked packs, icon files): decoded on first use.
   std::map<std::string, std::string> pictureFiles_;
+  // Made on first use, in the data folder of that moment.
+  KeptCopies& Kept();
+  std::optional<KeptCopies> kept_;
   bool dropPending_ = false;
   float requestWait_ = kRequestWaitSeconds;
   float fileWait_ = kFileWaitSeconds;

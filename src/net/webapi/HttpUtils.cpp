@@ -109,6 +109,17 @@ std::string HttpUtils::GetBasicAuthHeader(std::string_view username, std::string
   return "Basic " + Engine::Crypto::Base64Encode(pair);
 }
 
+bool HttpUtils::IsEntityTag(std::string_view tag) {
+  if (tag.size() > kMaxEntityTagBytes) return false;
+  if (tag.starts_with("W/")) tag.remove_prefix(2);
+  if (tag.size() < 2 || tag.front() != '"' || tag.back() != '"') return false;
+  for (char c : tag.substr(1, tag.size() - 2)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x21 || u > 0x7E || c == '"') return false;
+  }
+  return true;
+}
+
 void HttpUtils::LogException(const std::exception& e) { LogException(e.what()); }
 
 void HttpUtils::LogException(std::string_view what) { Engine::Log::Warn("web api: dropped error: {}", what); }

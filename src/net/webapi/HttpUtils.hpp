@@ -63,6 +63,12 @@ class HttpUtils {
   static std::optional<std::string> SignaturePayload(const WebRequest& webRequest, std::string_view signKey,
                                                      std::string_view desKey);
 
+  // Whether `tag` is an entity tag a client may keep and send back in If-None-Match: an optional "W/",
+  // then printable ASCII other than '"' between two '"', at most kMaxEntityTagBytes in all. A server's
+  // ETag that is not one (too long, control bytes, quotes inside, a list) is not kept.
+  static constexpr size_t kMaxEntityTagBytes = 128;
+  static bool IsEntityTag(std::string_view tag);
+
   // "Basic " + standard Base64 of "username:password".
   static std::string GetBasicAuthHeader(std::string_view username, std::string_view password);
 

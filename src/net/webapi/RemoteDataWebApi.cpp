@@ -18,6 +18,51 @@ std::string Outcome(const WebResponse& r) {
   return text;
 }
 
+// The validator of an answer, when it is one a client may send back.
+std::string EtagOf(const Engine::HttpRequest& platform, std::string_view what) {
+  const std::string* tag = platform.GetResponseHeader("ETag");
+  if (!tag) return {};
+  if (!HttpUtils::IsEntityTag(*tag)) {
+    Engine::Log::Warn("remote data: {} came with an ETag that is not a valid entity tag ({} bytes); not kept", what,
+                      tag->size());
+    return {};
+  }
+  return *tag;
+}
+
+// The conditional request's outcome from the plain conversion's. A 304 counts only when a validator
+// was sent: a server that answers 304 to an unconditional request has given nothing to use.
+ConfigFetch ToFetch(const WebResponse& response, bool encrypted, const std::string& desKey,
+                    const std::string& ifNoneMatch, const std::string& what) {
+  ConfigFetch out;
+  const Engine::HttpRequest* platform = response.request ? response.request->request.get() : nullptr;
+  if (platform && response.action == RespAction::TRUE && !platform->isNetworkError() &&
+      platform->responseCode() == 304) {
+    if (ifNoneMatch.empty()) {
+      Engine::Log::Warn("remote data: {} answered 304 to a request without a validator", what);
+      return out;
+    }
+    out.outcome = ConfigFetch::Outcome::NotModified;
+    out.etag = EtagOf(*platform, what);
+    return out;
+  }
+  if (!ResponseOk(response)) {
+    Engine::Log::Warn("remote data: {} failed ({})", what, Outcome(response));
+    return out;
+  }
+  const std::string& body = platform->body();
+  std::optional<std::string> text = encrypted ? Answers::RemoteDataText(body, true, desKey) : std::optional<std::string>(body);
+  if (!text) {
+    Engine::Log::Warn("remote data: {}: the encrypted answer does not decrypt to the text of a JSON object", what);
+    return out;
+  }
+  out.outcome = ConfigFetch::Outcome::Fresh;
+  out.data = std::move(*text);
+  out.kept = body;
+  out.etag = EtagOf(*platform, what);
+  return out;
+}
+
 }  // namespace
 
 std::unique_ptr<RemoteDataWebApi> RemoteDataWebApi::FromServerRow(int key) {
@@ -96,6 +141,36 @@ Engine::Promise<std::pair<bool, std::string>> RemoteDataWebApi::GetConfigV5(cons
         result.Resolve(std::pair<bool, std::string>(true, r.data.value_or(std::string())));
       });
   return result;
+}
+
+Engine::Promise<ConfigFetch> RemoteDataWebApi::FetchConfigV4(const std::string& configNames, const std::string& ifNoneMatch) {
+  RequestBuilder builder = RequestBuilder::Create("/api/v4/configurations", "GET");
+  builder.SetQuery("config_names", configNames).SetRequestHeader("X-Encrypt-Body", "1");
+  const bool conditional = HttpUtils::IsEntityTag(ifNoneMatch);
+  if (conditional) builder.SetRequestHeader("If-None-Match", ifNoneMatch);
+  const std::string sent = conditional ? ifNoneMatch : std::string();
+  Engine::Promise<ConfigFetch> result;
+  Send(builder).Then([result, key = DesKey(), sent, what = "configurations " + configNames](const WebResponse& r) mutable {
+    result.Resolve(ToFetch(r, true, key, sent, what));
+  });
+  return result;
+}
+
+Engine::Promise<ConfigFetch> RemoteDataWebApi::FetchConfigV5(const std::string& configName, const std::string& ifNoneMatch) {
+  RequestBuilder builder = RequestBuilder::Create("/api/v5/configurations", "GET");
+  builder.SetQuery("config_name", configName);
+  const bool conditional = HttpUtils::IsEntityTag(ifNoneMatch);
+  if (conditional) builder.SetRequestHeader("If-None-Match", ifNoneMatch);
+  const std::string sent = conditional ? ifNoneMatch : std::string();
+  Engine::Promise<ConfigFetch> result;
+  Send(builder).Then([result, sent, what = "configuration file " + configName](const WebResponse& r) mutable {
+    result.Resolve(ToFetch(r, false, {}, sent, what));
+  });
+  return result;
+}
+
+std::optional<std::string> RemoteDataWebApi::KeptV4Text(std::string_view kept) {
+  return Answers::RemoteDataText(kept, true, DesKey());
 }
 
 }  // namespace NetLayer

@@ -41,6 +41,29 @@ TEST_F(Routines, FirstStepRunsInsideStartThenOneStepPerWait) {
   EXPECT_EQ(runtime.routines().Count(), 0u);
 }
 
+// End-of-frame waits begun after frames without any, and begun inside the end-of-frame pass itself.
+Routine EndsOfFrames(std::vector<int64_t>& frames) {
+  for (int i = 0; i < 2; ++i) {
+    co_await WaitForSeconds(0.05);
+    co_await EndOfFrame{};
+    frames.push_back(Time::frameCount());
+    co_await EndOfFrame{};  // begun in the end-of-frame pass: the next frame's
+    frames.push_back(Time::frameCount());
+  }
+}
+
+TEST_F(Routines, EndOfFrameWaitsAfterQuietFramesAndFromTheEndOfFramePassAreKept) {
+  std::vector<int64_t> frames;
+  host.StartRoutine(EndsOfFrames(frames));
+  runtime.RunFor(0.5);
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_GT(frames[0], 1) << "the first comes after frames with no end-of-frame wait";
+  EXPECT_EQ(frames[1], frames[0] + 1);
+  EXPECT_GT(frames[2], frames[1] + 1);
+  EXPECT_EQ(frames[3], frames[2] + 1);
+  EXPECT_EQ(runtime.routines().Count(), 0u);
+}
+
 Routine WaitGame(double s, int& done) {
   co_await WaitForSeconds(s);
   ++done;

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 
 #include <unistd.h>
 
 #include "engine/device/Device.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/store/CommitPoints.hpp"
 #include "engine/store/MemoryStore.hpp"
 #include "engine/store/PlayerStore.hpp"
 #include "engine/store/SqliteStore.hpp"
@@ -582,4 +584,30 @@ TEST(SqliteStore, AFullDatabaseLogsOneFailureUntilWritesSucceedAgain) {
   EXPECT_TRUE(log.Contains("succeed again", LogLevel::Info));
   EXPECT_EQ(store.FailingWrites(), 0);
   EXPECT_TRUE(store.Has("big0"));
+}
+
+// The hooks of a run are those there at its start, each called only while it is still there: one
+// removed by an earlier hook (its owner going away mid-commit) is not called on what is gone.
+TEST(CommitPoints, AHookRemovedOrAddedDuringARunIsNotCalledInIt) {
+  std::vector<std::string> calls;
+  int second = 0, added = 0;
+  const int first = Engine::CommitPoints::Add([&](Engine::CommitPoints::Point) {
+    calls.push_back("first");
+    Engine::CommitPoints::Remove(second);
+    if (!added) added = Engine::CommitPoints::Add([&](Engine::CommitPoints::Point) { calls.push_back("added"); });
+  });
+  second = Engine::CommitPoints::Add([&](Engine::CommitPoints::Point) { calls.push_back("second"); });
+  const int third = Engine::CommitPoints::Add([&](Engine::CommitPoints::Point) {
+    calls.push_back("third");
+    throw std::runtime_error("a failing hook");
+  });
+  Engine::CommitPoints::Run(Engine::CommitPoints::Point::FrameEnd);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+  calls.clear();
+  Engine::CommitPoints::Run(Engine::CommitPoints::Point::Quit);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "added"})) << "a throwing hook stops no other";
+  for (int id : {first, third, added}) Engine::CommitPoints::Remove(id);
+  calls.clear();
+  Engine::CommitPoints::Run(Engine::CommitPoints::Point::Pause);
+  EXPECT_TRUE(calls.empty());
 }

@@ -1,8 +1,10 @@
 #include "UiFixture.hpp"
 
 #include <cmath>
+#include <set>
 
 #include "engine/core/GroupFader.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/log/Log.hpp"
 
 using namespace UiTestSupport;
@@ -181,6 +183,91 @@ TEST_F(Animators, AClipAtItsEndHoldsAndATriggerStillMovesIt) {
 
 // A looping clip whose curve reads back its own time, so the object's x is the clip's phase, and an
 // event half-way through each pass.
+// One script of parameter changes over 400 frames, played on fresh copies of the dialog animator
+// in three ways; each look records the state, the values the clips write and the events heard.
+struct AnimatorRuns : UiTest {
+  GameObject* canvas = MakeCanvas("C");
+  struct Look {
+    std::string state;
+    float scale, x, alpha;
+    size_t events;
+    bool operator==(const Look&) const = default;
+  };
+  // `fullSteps`: the Glow bool is set to what it already is before every step, so no step may take
+  // the short way that only writes values. `lookEvery`: values are read (after a ShownValues look)
+  // only every so many frames; 1 for every frame.
+  std::vector<Look> Play(bool fullSteps, bool unseen, int lookEvery) {
+    GameObject* dialog = Node(canvas, "Dialog", {0, 0}, {100, 100});
+    GameObject* frame = Node(dialog, "Frame", {0, 0}, {50, 50});
+    auto* fader = &dialog->AddComponent<GroupFader>();
+    auto* events = &dialog->AddComponent<EventLog>();
+    auto* anim = &dialog->AddComponent<Animator>();
+    EXPECT_TRUE(anim->Load(nlohmann::json::parse(kDialogAnimator)));
+    ShownValues::SetDeferred(unseen);
+    std::vector<Look> looks;
+    bool glow = false;
+    for (int i = 1; i <= 400; ++i) {
+      if (i == 5 || i == 130 || i == 300) anim->SetTrigger("Open");
+      if (i == 50) anim->SetBool("Glow", glow = true);
+      if (i == 260) anim->SetBool("Glow", glow = false);
+      // The pulse runs backwards for a while, over the start of its loop.
+      if (i == 200 || i == 240) anim->speed = i == 200 ? -1.0f : 1.0f;
+      if (fullSteps) anim->SetBool("Glow", glow);
+      anim->Step(1.0f / 60);
+      if (i % lookEvery != 0) continue;
+      ShownValues::Flush();
+      looks.push_back({anim->currentStateName(), frame->transform().localScale().x, Rt(frame).anchoredPosition().x,
+                       fader->alpha(), events->names.size()});
+    }
+    ShownValues::SetDeferred(false);
+    Destroy(*dialog);
+    return looks;
+  }
+};
+
+TEST_F(AnimatorRuns, ShortStepsAndUnseenFramesShowWhatFullStepsWrite) {
+  const std::vector<Look> full = Play(true, false, 1);
+  ASSERT_EQ(full.size(), 400u);
+  // The script visits every state, and the pulse moves the frame.
+  std::set<std::string> states;
+  for (const Look& l : full) states.insert(l.state);
+  EXPECT_EQ(states, (std::set<std::string>{"Idle", "Pop", "Pulse"}));
+  EXPECT_EQ(full.back().events, 3u) << "each pop ends with its event";
+  EXPECT_EQ(Play(false, false, 1), full) << "the short steps write what the full ones do";
+  for (int every : {7, 13}) {
+    const std::vector<Look> seen = Play(false, true, every);
+    ASSERT_EQ(seen.size(), full.size() / static_cast<size_t>(every));
+    for (size_t k = 0; k < seen.size(); ++k) {
+      EXPECT_EQ(seen[k], full[(k + 1) * static_cast<size_t>(every) - 1]) << "look " << k << " of every " << every;
+    }
+  }
+}
+
+TEST_F(AnimatorRuns, HeldBackValuesWaitForALookAndGoWithTheirOwner) {
+  GameObject* dialog = Node(canvas, "Dialog", {0, 0}, {100, 100});
+  GameObject* frame = Node(dialog, "Frame", {0, 0}, {50, 50});
+  auto* anim = &dialog->AddComponent<Animator>();
+  ASSERT_TRUE(anim->Load(nlohmann::json::parse(kDialogAnimator)));
+  ShownValues::SetDeferred(true);
+  anim->SetTrigger("Open");
+  anim->Step(1.0f / 60);  // enters the pop
+  const float entered = frame->transform().localScale().x;
+  for (int i = 0; i < 10; ++i) anim->Step(1.0f / 60);
+  EXPECT_EQ(frame->transform().localScale().x, entered) << "inside the clip the values wait";
+  EXPECT_EQ(ShownValues::pending(), 1u) << "listed once however many steps held back";
+  ShownValues::Flush();
+  EXPECT_NEAR(frame->transform().localScale().x, 1.2f * (10.0f / 60) / 0.25f, 1e-3f) << "the clip as at its last step";
+  for (int i = 0; i < 30; ++i) anim->Step(1.0f / 60);
+  EXPECT_EQ(frame->transform().localScale().x, 1.0f) << "the step that ends the clip writes at once";
+  anim->SetTrigger("Open");
+  for (int i = 0; i < 5; ++i) anim->Step(1.0f / 60);
+  ASSERT_EQ(ShownValues::pending(), 1u);
+  Destroy(*dialog);
+  ShownValues::Flush();  // the owner is gone: nothing to write, nothing touched
+  EXPECT_EQ(ShownValues::pending(), 0u);
+  ShownValues::SetDeferred(false);
+}
+
 const char* kClockAnimator = R"({
   "type": "Animator", "defaultState": "Spin",
   "clips": { "spin": { "length": 1.5, "loop": true,

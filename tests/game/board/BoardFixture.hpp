@@ -133,6 +133,7 @@ class BoardFixture : public ::testing::Test {
     options.height = Engine::Device::ScreenHeight();
     options.draw = false;
     options.layoutEveryFrame = layoutEveryFrame;
+    options.deferUnseenValues = deferUnseenValues;
     options.maxAspect = maxAspect;
     front_ = std::make_unique<Engine::FrontEnd>(*runtime_, options);
   }
@@ -240,6 +241,8 @@ class BoardFixture : public ::testing::Test {
   Tables tables;
   // As the window does (it draws every frame); the game's headless screen lays out on demand.
   bool layoutEveryFrame = false;
+  // Values only the picture shows wait for a look (Engine::ShownValues), as in the headless hour.
+  bool deferUnseenValues = false;
   // The widest interface area, as the game runs it (a 3:4 area centred in wider screens).
   float maxAspect = 0.75f;
   PastureTest::TempDir data_;

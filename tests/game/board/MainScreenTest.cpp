@@ -1,10 +1,16 @@
 // The main screen over the board: its counters, the release button, the like pop-ups, the level
 // badges and the reward icons that fly into the counters.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "BoardFixture.hpp"
+#include "engine/core/GroupFader.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/ShownValues.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/ui/Animator.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UI.hpp"
@@ -120,6 +126,54 @@ TEST_F(MainScreen, TheReleaseButtonShowsOnlyWhileAnAnimalIsHeldAndADropOnItPaysI
   Run(0.5);
   EXPECT_EQ(LiveBoard()[1], std::make_pair(1, 2));
   EXPECT_EQ(Prefs().LikeCountBig(), BigInt(300));
+}
+
+// A headless screen that is looked at only now and then (ShownValues deferred) shows at every look
+// what a screen written every frame shows: the pop-ups' places, fades and texts, and the animals'
+// bodies, which their animators pump on every cycle.
+TEST_F(MainScreen, AScreenLookedAtNowAndThenShowsWhatEveryFrameWouldHaveWritten) {
+  auto play = [this](bool defer) {
+    tables.earn = [](int level) { return std::to_string(level * 7); };
+    deferUnseenValues = defer;
+    Engine::Random::InitState(27);
+    Launch([] { StoreAnimals({1, 2, 3, 4}); });
+    std::vector<std::string> looks;
+    // 4.5 s: two production cycles and a half, the looks at frame counts that fall anywhere in a
+    // rise, a fade or an animal's pump.
+    for (int frame = 1; frame <= 270; ++frame) {
+      Frames(1);
+      if (frame % 7 != 0 && frame % 11 != 0) continue;
+      Engine::UI::RunLayoutPhase(front_->screenSize());
+      std::string look = std::to_string(frame) + ":";
+      for (Engine::GameObject* child : Main()->poolLikeParent->Children()) {
+        const auto* rect = dynamic_cast<Engine::RectTransform*>(&child->transform());
+        const auto* fader = child->GetComponent<Engine::GroupFader>();
+        look += fmt::format(" [{} {} {} {} {}]", child->activeSelf(), rect ? rect->anchoredPosition().x : -1.0f,
+                            rect ? rect->anchoredPosition().y : -1.0f, fader ? fader->alpha() : -1.0f,
+                            child->Find("Text")->GetComponent<Engine::Text>()->text());
+      }
+      for (const Pasture::Game::UnitObj* unit : Board()->AllUnitObjs()) {
+        const Engine::Animator* animator = unit->objAnimator.Get();
+        Engine::GameObject* body = animator ? animator->gameObject().Find("Body") : nullptr;
+        if (!body) continue;
+        look += fmt::format(" <{} {} {}>", body->transform().localScale().x, body->transform().localPosition().y,
+                            animator->currentStateName());
+      }
+      looks.push_back(look);
+    }
+    return looks;
+  };
+  const std::vector<std::string> everyFrame = play(false);
+  ASSERT_GT(everyFrame.size(), 50u);
+  EXPECT_NE(everyFrame.front().find("true"), std::string::npos) << "a pop-up is in flight at the first look: " << everyFrame.front();
+  EXPECT_EQ(Engine::ShownValues::pending(), 0u) << "nothing waits while every frame writes";
+  NextCase();
+  const std::vector<std::string> looked = play(true);
+  ASSERT_EQ(looked.size(), everyFrame.size());
+  for (size_t i = 0; i < looked.size(); ++i) EXPECT_EQ(looked[i], everyFrame[i]);
+  // Between looks the values do wait: that is what the deferred screen saves.
+  Frames(3);
+  EXPECT_GT(Engine::ShownValues::pending(), 0u);
 }
 
 TEST_F(MainScreen, LikePopUpsRiseFadeAndGoBackToTheirQueue) {

@@ -419,6 +419,23 @@ TEST_F(GameData, LikesKeepTheirDigitsAndOnlyTheRefreshingSetterRefreshes) {
   EXPECT_EQ(Data().LikeCountBig_NoRefresh(), BigInt(0));
 }
 
+TEST_F(GameData, TheGroundCountReadEveryFrameFollowsEveryWrite) {
+  Data().SetPassGroundCount(6);
+  EXPECT_EQ(Data().PassGroundCount(), 6);
+  EXPECT_EQ(Data().PassGroundCount(), 6);
+  // Written past the game's own setter, directly in the preferences: the next read sees it.
+  Prefs().SetInt("PassGroundCount", 9);
+  EXPECT_EQ(Data().PassGroundCount(), 9);
+  Engine::LogCapture log;
+  Prefs().SetInt("PassGroundCount", 40);
+  EXPECT_EQ(Data().PassGroundCount(), 25);
+  EXPECT_EQ(Data().PassGroundCount(), 25);
+  EXPECT_EQ(log.Count("PassGroundCount 40", LogLevel::Warn), 1) << log.Joined();
+  Data().SetPassGroundCount(11);
+  Relaunch();
+  EXPECT_EQ(Data().PassGroundCount(), 11);
+}
+
 TEST_F(GameData, DayKeyTurnsAtUniversalMidnightInEveryZone) {
   for (int64_t offsetHours : {0, 9, -5, 14, -12}) {
     SCOPED_TRACE(testing::Message() << "UTC" << (offsetHours >= 0 ? "+" : "") << offsetHours);

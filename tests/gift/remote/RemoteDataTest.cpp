@@ -15,8 +15,10 @@
 #include "framework/config/ConfigMgr.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/packs/UPKFolder.hpp"
+#include "gift/remote/KeptCopies.hpp"
 #include "gift/remote/RemoteDataControl.hpp"
 #include "gift/remote/VersionList.hpp"
+#include "net/webapi/FlakyServer.hpp"
 #include "net/webapi/Pictures.hpp"
 #include "net/webapi/WebApiFixture.hpp"
 
@@ -144,6 +146,45 @@ class GiftRemote : public PastureTest::WebApiTest {
     return out;
   }
 
+  // The statuses of the first `count` answers to `path`, in order (waits for the server's books).
+  std::vector<int> StatusesOf(const std::string& path, size_t count) {
+    const std::string head = "pasture-server: GET " + path + " ";
+    std::vector<int> out;
+    WaitForServer([&] {
+      out.clear();
+      for (const std::string& line : ServerLog()) {
+        if (line.starts_with(head)) out.push_back(std::atoi(line.c_str() + head.size()));
+      }
+      return out.size() >= count;
+    }, 10);
+    if (out.size() > count) out.resize(count);
+    return out;
+  }
+  // The statuses of the answers to `path` after the first `skip`; waits until `count` of them came.
+  std::vector<int> LaterStatusesOf(const std::string& path, size_t skip, size_t count) {
+    std::vector<int> all = StatusesOf(path, skip + count);
+    return all.size() <= skip ? std::vector<int>{} : std::vector<int>(all.begin() + static_cast<long>(skip), all.end());
+  }
+  // How many answers to `path` went out so far (once the server's books agree with its counter).
+  size_t AnswersTo(const std::string& path) {
+    Settle();
+    const std::string head = "pasture-server: GET " + path + " ";
+    auto lines = [&] {
+      size_t n = 0;
+      for (const std::string& line : ServerLog()) n += line.starts_with(head) ? 1 : 0;
+      return n;
+    };
+    WaitForServer([&] { return lines() == static_cast<size_t>(ServerHits(path)); }, 10);
+    return lines();
+  }
+  // A start that loads the tables and the pack of game 3, as the game does.
+  void StartAndLoadPack3() {
+    ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
+    ASSERT_EQ(Cfg().GetAllConfig<GameGift::Config::GameListCfg>().size(), 2u) << "the tables are in";
+    ASSERT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+    ASSERT_NE(Remote().GetGameAsset(3, "banner_3"), nullptr);
+  }
+
   PastureTest::TempDir scratch_;
   std::string png_;
 };
@@ -222,8 +263,193 @@ TEST_F(GiftRemote, PackIsDownloadedUnpackedAndCachedByPackAndPictureName) {
   NewRun(server_->BaseUrl());
   ASSERT_TRUE(Await(Remote().InitConfigs(false)).value_or(false));
   EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
-  EXPECT_EQ(ServerHits("/api/v5/configurations"), 1) << "an unpacked folder is never downloaded again";
+  EXPECT_EQ(StatusesOf("/api/v5/configurations", 2), (std::vector<int>{200, 304})) << "an unpacked folder is only revalidated";
   EXPECT_NE(Remote().GetGameAsset(3, "banner_3"), nullptr);
+}
+
+// A later start asks whether its stored tables and pack changed: 304s keep every stored file as it
+// was, and a changed pack on the server replaces the stored one.
+TEST_F(GiftRemote, TheNextStartRevalidatesTablesAndPacksAnd304KeepsTheSameFiles) {
+  const std::string v4 = "/api/v4/configurations", v5 = "/api/v5/configurations";
+  Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}, {"pack_3/tab_3.png", png_}}));
+  StartAndLoadPack3();
+  EXPECT_TRUE(fs::is_regular_file(data_.Path() / "gift/validators.json"));
+  const std::set<std::string> stored = DataTree();
+
+  NewRun(server_->BaseUrl());
+  {
+    Engine::LogCapture log;
+    StartAndLoadPack3();
+    EXPECT_FALSE(log.Contains("could not be downloaded")) << "the 304 itself keeps the copy, not a fallback: " << log.Joined();
+  }
+  EXPECT_EQ(StatusesOf(v4, 4), (std::vector<int>{200, 200, 304, 304}));
+  EXPECT_EQ(StatusesOf(v5, 2), (std::vector<int>{200, 304}));
+  EXPECT_EQ(DataTree(), stored) << "a 304 keeps every stored file as it was";
+  EXPECT_EQ(Cfg().GetConfig<GameGift::Config::GameAssetsCfg>(3)->imgTab, "tab_3") << "the tables come from the stored answer";
+
+  const std::string other = PastureTest::MakePicture(6, 5, PastureTest::PictureKind::Png, scratch_.Path());
+  Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", other}}));
+  NewRun(server_->BaseUrl());
+  StartAndLoadPack3();
+  EXPECT_EQ(LaterStatusesOf(v5, 2, 1), (std::vector<int>{200}));
+  EXPECT_EQ(Read(data_.Path() / "gift/packs/pack_3/banner_3.png"), other);
+  EXPECT_FALSE(fs::exists(data_.Path() / "gift/packs/pack_3/tab_3.png")) << "the new pack replaces the whole folder";
+  EXPECT_EQ(Remote().GetGameAsset(3, "banner_3")->rect.width, 6);
+
+  // A new version list naming other tables: both answers come whole, and replace the stored ones.
+  Content("configs/game_version.json", R"([{"versionCode":20,"giftSwitch":{"buy":1,"nor":1},"gameList":"g_list","gameAssets":"g_assets"}])");
+  NewRun(server_->BaseUrl());
+  StartAndLoadPack3();
+  EXPECT_EQ(LaterStatusesOf(v4, 6, 2), (std::vector<int>{200, 200}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(data_.Path() / "gift/tables"), fs::directory_iterator()), 2)
+      << "one stored answer per request, not one per list of names";
+
+  // A server that cannot be asked leaves the stored pack in use.
+  PastureTest::RefusingPort refusing;
+  NewRun(refusing.Url());
+  EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+}
+
+// A revalidation that gets no answer ends after the same bounded wait as a download, with the stored
+// pack in use; without a stored pack the load ends without pictures.
+TEST_F(GiftRemote, ARevalidationThatNeverAnswersUsesTheStoredPackAfterTheBoundedWait) {
+  Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}}));
+  ASSERT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+  PastureTest::FlakyServer flaky;
+  flaky.Set("/api/v5/configurations", {PastureTest::Canned::Kind::Hold, 200, ""});
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "a stored pack" : "nothing stored");
+    if (!stored) fs::remove_all(data_.Path() / "gift/packs/pack_3");
+    NewRun(flaky.BaseUrl());
+    Remote().SetWaitSeconds(1000, 1000);
+    std::optional<bool> loaded;
+    Remote().LoadPackge("pack_3").Then([&](bool ok) { loaded = ok; });
+    const int before = flaky.Hits("/api/v5/configurations");
+    ASSERT_TRUE(FramesUntil([&] { return flaky.Held() > 0 && flaky.Hits("/api/v5/configurations") > before; }));
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_FALSE(loaded) << "still within the limit";
+    clock().Advance(int64_t{1001} * 1000000000);
+    ASSERT_TRUE(FramesUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(*loaded, stored);
+  }
+  flaky.Release();
+}
+
+// A stored copy that is not what was stored (a file changed, lost or added, the copy gone, what is
+// known of it unreadable) is downloaded again without its validator: a 304 would keep the damage.
+TEST_F(GiftRemote, ADamagedStoredCopyIsDownloadedAgainWithoutItsValidator) {
+  const std::string v4 = "/api/v4/configurations", v5 = "/api/v5/configurations";
+  Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}, {"pack_3/tab_3.png", png_}}));
+  const fs::path gift = data_.Path() / "gift";
+  // The stored answer of the first request, the version list.
+  auto firstTable = [&] { return gift / "tables" / "version"; };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<int> v4;  // statuses of the second start
+    std::vector<int> v5;
+    bool sameFiles;  // every stored file as after the first start
+  } cases[] = {
+      {"a pack picture changed", [&] { PastureTest::WriteFile(gift / "packs/pack_3/tab_3.png", "changed"); }, {304, 304}, {200}, true},
+      {"a pack picture lost", [&] { fs::remove(gift / "packs/pack_3/tab_3.png"); }, {304, 304}, {200}, true},
+      {"a file added to the pack", [&] { PastureTest::WriteFile(gift / "packs/pack_3/extra.png", png_); }, {304, 304}, {200}, true},
+      {"the pack folder gone", [&] { fs::remove_all(gift / "packs/pack_3"); }, {304, 304}, {200}, true},
+      {"a stored answer changed", [&] { PastureTest::WriteFile(firstTable(), "{}"); }, {200, 304}, {304}, true},
+      {"a stored answer gone", [&] { fs::remove(firstTable()); }, {200, 304}, {304}, true},
+      // Nothing known: the tables are fetched whole, the pack folder is used as it is (as one that
+      // an earlier build stored).
+      {"the validators not JSON", [&] { PastureTest::WriteFile(gift / "validators.json", "{\"pack/pack_3\":"); }, {200, 200}, {}, false},
+      {"a validator that is a header line",
+       [&] {
+         std::string text = Read(gift / "validators.json");
+         for (size_t at = 0; (at = text.find("\"etag\": \"\\\"", at)) != std::string::npos; at += 12) text.insert(at + 11, "\\r\\nX-Injected: 1");
+         PastureTest::WriteFile(gift / "validators.json", text);
+       },
+       {200, 200}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun(server_->BaseUrl());
+    fs::remove_all(gift);
+    StartAndLoadPack3();
+    const std::set<std::string> stored = DataTree();
+    const size_t v4Before = AnswersTo(v4), v5Before = AnswersTo(v5);
+    c.damage();
+
+    NewRun(server_->BaseUrl());
+    Engine::LogCapture log;
+    StartAndLoadPack3();
+    EXPECT_EQ(LaterStatusesOf(v4, v4Before, c.v4.size()), c.v4);
+    EXPECT_EQ(AnswersTo(v5) - v5Before, c.v5.size());
+    EXPECT_EQ(LaterStatusesOf(v5, v5Before, c.v5.size()), c.v5);
+    if (c.sameFiles) EXPECT_EQ(DataTree(), stored);
+    EXPECT_EQ(Read(gift / "packs/pack_3/banner_3.png"), png_);
+    EXPECT_FALSE(ServerLogged("X-Injected"));
+  }
+}
+
+// A server that sends no ETag, or one that cannot go back into a request, still serves its packs;
+// nothing of the bad tag is kept or sent, and the stored pack is used as it is at the next start.
+TEST_F(GiftRemote, APackFromAServerWithoutAUsableETagLoadsAndNoTagIsKept) {
+  PastureTest::FlakyServer flaky;
+  const std::string path = "/api/v5/configurations";
+  flaky.Set(path, {PastureTest::Canned::Kind::Answer, 200, GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}}),
+                   "application/octet-stream"});
+  struct Case {
+    const char* what;
+    std::optional<std::string> etag;
+  } cases[] = {
+      {"no ETag", std::nullopt},
+      {"a huge one", "\"" + std::string(4000, 'e') + "\""},
+      {"a control byte", std::string("\"a\x01b\"")},
+      {"a tab", std::string("\"a\tb\"")},
+      {"quotes inside", std::string("\"a\"b\"")},
+      {"a list", std::string("\"a\", \"b\"")},
+      {"unquoted", std::string("abc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flaky.SetHeaders(path, c.etag ? httplib::Headers{{"ETag", *c.etag}} : httplib::Headers{});
+    fs::remove_all(data_.Path() / "gift");
+    NewRun(flaky.BaseUrl());
+    const int before = flaky.Hits(path);
+    Engine::LogCapture log;
+    EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+    EXPECT_EQ(flaky.Hits(path), before + 1);
+    if (c.etag) EXPECT_TRUE(log.Contains("not a valid entity tag")) << "the tag arrived and was refused";
+    EXPECT_EQ(Read(data_.Path() / "gift/packs/pack_3/banner_3.png"), png_);
+    EXPECT_EQ(Read(data_.Path() / "gift/validators.json").find("pack/pack_3"), std::string::npos);
+
+    NewRun(flaky.BaseUrl());
+    EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+    EXPECT_EQ(flaky.Hits(path), before + 1) << "a stored pack without a validator is used as it is";
+  }
+  // A usable tag from the same server is kept and sent back as it came.
+  flaky.SetHeaders(path, {{"ETag", "W/\"v1\""}});
+  fs::remove_all(data_.Path() / "gift");
+  NewRun(flaky.BaseUrl());
+  EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+  NewRun(flaky.BaseUrl());
+  EXPECT_TRUE(Await(Remote().LoadPackge("pack_3")).value_or(false));
+  EXPECT_EQ(flaky.LastIfNoneMatch(path), "W/\"v1\"");
+}
+
+// What is known of the downloads sits in the module's folder; when a link stands in that folder's
+// place it is neither read (a validator from elsewhere) nor written through.
+TEST(GiftKeptCopies, ALinkInTheModulesPlaceIsNeitherReadNorWrittenThrough) {
+  PastureTest::TempDir root;
+  const fs::path real = root.Path() / "elsewhere", link = root.Path() / "gift";
+  const std::string planted = R"({"pack/p":{"etag":"\"x\"","digest":"0123456789abcdef0123456789abcdef"}})";
+  PastureTest::WriteFile(real / "validators.json", planted);
+  GameGift::RemoteData::KeptCopies direct((real / "validators.json").string());
+  ASSERT_TRUE(direct.Find("pack/p")) << "the planted file is one the class reads";
+  fs::create_directory_symlink(real, link);
+  GameGift::RemoteData::KeptCopies kept((link / "validators.json").string());
+  Engine::LogCapture log;
+  EXPECT_FALSE(kept.Find("pack/p"));
+  EXPECT_FALSE(kept.Put("pack/q", {"\"y\"", "0123456789abcdef0123456789abcdef"}));
+  EXPECT_EQ(Read(real / "validators.json"), planted);
+  EXPECT_FALSE(fs::exists(real / "validators.json.part"));
 }
 
 TEST_F(GiftRemote, PackPicturesAreDecodedWhenFirstShownAndDroppedWhenNothingShowsThem) {
@@ -283,9 +509,7 @@ TEST_F(GiftRemote, LoadsOfTheChosenGamesResolveEvenWhenPacksAreMissing) {
   Remote().SetWaitSeconds(1000, 1000);
   bool done = false;
   Remote().PreLoadGameAssets({3, 4, 99}).Then([&] { done = true; });  // pack_4 is not on the server
-  Settle();
-  EXPECT_FALSE(done) << "the missing pack's request is still within its limit";
-  clock().Advance(int64_t{1001} * 1000000000);
+  // The server's 404 for pack_4 ends its load at once, well within the limit.
   FramesUntil([&] { return done; });
   EXPECT_TRUE(done);
   EXPECT_NE(Remote().GetGameAsset(3, "banner_3"), nullptr);

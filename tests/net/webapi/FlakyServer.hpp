@@ -55,6 +55,17 @@ class FlakyServer {
     auto it = hits_.find(path);
     return it == hits_.end() ? 0 : it->second;
   }
+  // Extra headers of every later answer for `path`.
+  void SetHeaders(const std::string& path, httplib::Headers headers) {
+    std::lock_guard lock(mutex_);
+    headers_[path] = std::move(headers);
+  }
+  // The If-None-Match of the latest request for `path` ("" when it had none).
+  std::string LastIfNoneMatch(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = ifNoneMatch_.find(path);
+    return it == ifNoneMatch_.end() ? std::string() : it->second;
+  }
   int Held() const {
     std::lock_guard lock(mutex_);
     return held_;
@@ -67,15 +78,18 @@ class FlakyServer {
  private:
   void Serve(const httplib::Request& req, httplib::Response& res) {
     Canned canned;
+    httplib::Headers extra;
     {
       std::unique_lock lock(mutex_);
       ++hits_[req.path];
+      ifNoneMatch_[req.path] = req.get_header_value("If-None-Match");
       auto it = routes_.find(req.path);
       if (it == routes_.end()) {
         res.status = 404;
         return;
       }
       canned = it->second;
+      if (auto h = headers_.find(req.path); h != headers_.end()) extra = h->second;
       if (canned.kind == Canned::Kind::Hold) {
         ++held_;
         peakHeld_ = std::max(peakHeld_, held_);
@@ -84,6 +98,7 @@ class FlakyServer {
       }
     }
     res.status = canned.status;
+    for (const auto& [name, value] : extra) res.set_header(name, value);
     if (canned.kind == Canned::Kind::CutMidway) {
       std::string body = canned.body;
       res.set_content_provider(body.size(), canned.contentType, [body](size_t offset, size_t, httplib::DataSink& sink) {
@@ -102,6 +117,8 @@ class FlakyServer {
   std::condition_variable cv_;
   std::map<std::string, Canned> routes_;
   std::map<std::string, int> hits_;
+  std::map<std::string, std::string> ifNoneMatch_;
+  std::map<std::string, httplib::Headers> headers_;
   bool released_ = false;
   int held_ = 0;
   int peakHeld_ = 0;

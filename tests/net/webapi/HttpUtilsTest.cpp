@@ -109,6 +109,32 @@ TEST(HttpUtilsSignature, SignsMethodPathQueryAndBodyOnFourLines) {
             HttpUtils::UrlBase64Encoding(Engine::Crypto::HmacSha256(secret, "GET\n/p\na=1\n")));
 }
 
+TEST(HttpUtilsEntityTag, KeepsOnlyTagsThatCanGoBackIntoARequestHeader) {
+  struct Case {
+    std::string tag;
+    bool ok;
+  } cases[] = {
+      {"\"abc\"", true},
+      {"W/\"abc\"", true},
+      {"\"\"", true},
+      {"\"" + std::string(NetLayer::HttpUtils::kMaxEntityTagBytes - 2, 'a') + "\"", true},
+      {"\"" + std::string(NetLayer::HttpUtils::kMaxEntityTagBytes - 1, 'a') + "\"", false},
+      {"abc", false},                      // not quoted
+      {"\"abc", false},                     // not closed
+      {"\"", false},
+      {"", false},
+      {"\"a\"b\"", false},                  // a quote inside
+      {"\"a\", \"b\"", false},             // a list
+      {"\"a b\"", false},                  // a space
+      {"\"a\r\nX-Injected: 1\"", false},   // a header line of its own
+      {std::string("\"a\0b\"", 5), false},  // NUL
+      {"\"a\x7f\"", false},
+      {"\"caf\xC3\xA9\"", false},          // bytes beyond ASCII
+      {"w/\"abc\"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NetLayer::HttpUtils::IsEntityTag(c.tag), c.ok) << c.tag;
+}
+
 TEST(JsonHelperTest, TolerantReaders) {
   const nlohmann::json d = nlohmann::json::parse(R"({"i": 7, "big": 5000000000, "neg": -3, "f": 2.5, "b": true,
       "s": "12", "sx": "12x", "o": {"k": [1, 2]}, "n": null})");

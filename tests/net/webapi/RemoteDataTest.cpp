@@ -224,6 +224,62 @@ TEST_F(RemoteData, TwoIdenticalRequestsInOneFrameAreBothAccepted) {
   EXPECT_NE(api.sent[0].headers.at("X-Auth-Token"), api.sent[1].headers.at("X-Auth-Token"));
 }
 
+// ---- conditional requests
+
+TEST_F(RemoteData, ConditionalFetchesAnswerFreshWithTheValidatorThen304WhileItIsCurrent) {
+  using Outcome = NetLayer::ConfigFetch::Outcome;
+  WriteFile(content_.Path() / "files" / "pack_1", "pack-bytes");
+  RecordingRemoteData api(Row(3));
+  auto fetch = [&](bool v4, const std::string& etag) {
+    std::optional<NetLayer::ConfigFetch> got;
+    (v4 ? api.FetchConfigV4("game_version", etag) : api.FetchConfigV5("pack_1", etag))
+        .Then([&](const NetLayer::ConfigFetch& f) { got = f; });
+    FramesUntil([&] { return got.has_value(); });
+    return got;
+  };
+  for (bool v4 : {true, false}) {
+    SCOPED_TRACE(v4 ? "v4" : "v5");
+    auto first = fetch(v4, "");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->outcome, Outcome::Fresh);
+    ASSERT_TRUE(NetLayer::HttpUtils::IsEntityTag(first->etag)) << first->etag;
+    if (v4) {
+      EXPECT_NE(first->kept, first->data) << "the kept answer is the one that came, still encrypted";
+      EXPECT_EQ(api.KeptV4Text(first->kept), first->data);
+      EXPECT_FALSE(api.KeptV4Text(first->kept.substr(1)));
+    } else {
+      EXPECT_EQ(first->data, "pack-bytes");
+      EXPECT_EQ(first->kept, "pack-bytes");
+    }
+    EXPECT_EQ(api.sent.back().headers.count("If-None-Match"), 0u);
+
+    auto again = fetch(v4, first->etag);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->outcome, Outcome::NotModified);
+    EXPECT_EQ(again->etag, first->etag);
+    EXPECT_EQ(again->data, "");
+    EXPECT_EQ(api.sent.back().headers["If-None-Match"], first->etag);
+
+    // A validator the server does not know, and one that is no entity tag (never sent).
+    auto other = fetch(v4, "\"other\"");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->outcome, Outcome::Fresh);
+    auto hostile = fetch(v4, first->etag + "\r\nX-Injected: 1");
+    ASSERT_TRUE(hostile);
+    EXPECT_EQ(hostile->outcome, Outcome::Fresh);
+    EXPECT_EQ(api.sent.back().headers.count("If-None-Match"), 0u);
+  }
+  // A missing file is a failure that is answered at once.
+  auto missing = [&] {
+    std::optional<NetLayer::ConfigFetch> got;
+    api.FetchConfigV5("pack_missing", "").Then([&](const NetLayer::ConfigFetch& f) { got = f; });
+    FramesUntil([&] { return got.has_value(); });
+    return got;
+  }();
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->outcome, Outcome::Failed);
+}
+
 // ---- a misbehaving configuration server
 
 class RemoteDataBadAnswers : public RemoteData {
@@ -283,6 +339,35 @@ TEST_F(RemoteDataBadAnswers, AnEncryptedAnswerThatDoesNotDecryptIsLoggedAndLeftU
     Settle();
     EXPECT_FALSE(answered) << c.what;
     EXPECT_TRUE(log.Contains("does not decrypt")) << c.what << ": " << log.Joined();
+  }
+}
+
+TEST_F(RemoteDataBadAnswers, A304ToAnUnconditionalRequestAndAnUnusableValidatorGiveNothingToKeep) {
+  using Outcome = NetLayer::ConfigFetch::Outcome;
+  RemoteDataWebApi api(Row(3));
+  auto fetch = [&](const std::string& etag) {
+    std::optional<NetLayer::ConfigFetch> got;
+    api.FetchConfigV5("pack_1", etag).Then([&](const NetLayer::ConfigFetch& f) { got = f; });
+    FramesUntil([&] { return got.has_value(); });
+    return got;
+  };
+  Engine::LogCapture log;
+  flaky.Set("/api/v5/configurations", {Canned::Kind::Answer, 304, ""});
+  auto unasked = fetch("");
+  ASSERT_TRUE(unasked);
+  EXPECT_EQ(unasked->outcome, Outcome::Failed) << "a 304 nobody asked for has nothing to keep";
+  EXPECT_TRUE(log.Contains("304 to a request without a validator"));
+
+  for (const std::string& tag : {std::string(300, 'e'), std::string("\"a\"b\""), std::string("\"a\", \"b\"")}) {
+    flaky.Set("/api/v5/configurations", {Canned::Kind::Answer, 200, "bytes", "application/octet-stream"});
+    flaky.SetHeaders("/api/v5/configurations", {{"ETag", tag}});
+    Engine::LogCapture refused;
+    auto got = fetch("");
+    ASSERT_TRUE(got) << tag;
+    EXPECT_TRUE(refused.Contains("not a valid entity tag")) << "the tag arrived and was refused: " << tag;
+    EXPECT_EQ(got->outcome, Outcome::Fresh) << tag;
+    EXPECT_EQ(got->data, "bytes") << tag;
+    EXPECT_EQ(got->etag, "") << "not kept: " << tag;
   }
 }
 

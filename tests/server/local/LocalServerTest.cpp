@@ -752,13 +752,86 @@ TEST_F(ServersOnOneRedis, ARequestAcceptedByOneInstanceIsAReplayForTheOtherAndNo
   EXPECT_EQ(client_->Get("/adv_time/time/getCurrentTime")->status, 200) << "unsigned answers go on";
 }
 
+// Signatures spread over two Redis shards: each is remembered once by its own shard, a replay is
+// refused whichever instance gets it, and a shard that goes away refuses (503) exactly the
+// signatures that belong to it while the other shard's go on.
+TEST_F(Server, SignaturesSpreadOverRedisShardsFailClosedPerShard) {
+  PastureTest::RedisProcess first, second;
+  ASSERT_TRUE(first.Ok() && second.Ok()) << "redis-server must be installed (scripts/install-deps.sh)";
+  const std::string shards = first.Url() + "," + second.Url();
+  ServerOptions o;
+  o.contentDir = content_.Path().string();
+  o.keys = keys_;
+  o.clockMs = [this] { return now_.load(); };
+  o.onLog = [](const std::string&) {};
+  o.replayStore = shards;
+  LocalServer a(o), b(std::move(o));
+  ASSERT_TRUE(a.Start());
+  ASSERT_TRUE(b.Start());
+  httplib::Client ca("127.0.0.1", a.Port()), cb("127.0.0.1", b.Port());
+  ca.set_url_encode(false);
+  cb.set_url_encode(false);
+  const std::string path = "/api/v4/configurations";
+  struct Sent {
+    std::string target;
+    httplib::Headers headers;
+    size_t shard;
+  };
+  std::vector<Sent> sent;
+  size_t perShard[2] = {0, 0};
+  for (int i = 0; i < 24; ++i) {
+    ++now_;
+    const std::string q = Query("config_names=game_version", now_);
+    const std::string sig = Sign(path, q);
+    const size_t shard = Pasture::Server::ShardedReplayStore::ShardOf(sig, 2);
+    ++perShard[shard];
+    sent.push_back({path + "?" + q, {{"X-Auth-Token", sig}}, shard});
+    auto r = (i % 2 ? ca : cb).Get(sent.back().target.c_str(), sent.back().headers);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << i;
+  }
+  ASSERT_GT(perShard[0], 0u);
+  ASSERT_GT(perShard[1], 0u) << "24 signatures all on one shard";
+  for (const Sent& s : sent) {
+    for (httplib::Client* c : {&ca, &cb}) EXPECT_EQ(c->Get(s.target.c_str(), s.headers)->status, 401) << "a replay";
+  }
+
+  second.Stop();
+  int refused = 0, accepted = 0;
+  for (int i = 0; i < 24; ++i) {
+    ++now_;
+    const std::string q = Query("config_names=game_version", now_);
+    const std::string sig = Sign(path, q);
+    auto r = ca.Get((path + "?" + q).c_str(), {{"X-Auth-Token", sig}});
+    ASSERT_TRUE(r);
+    if (Pasture::Server::ShardedReplayStore::ShardOf(sig, 2) == 1) {
+      EXPECT_EQ(r->status, 503) << "the lost shard's signatures are never accepted unchecked";
+      ++refused;
+    } else {
+      EXPECT_EQ(r->status, 200);
+      ++accepted;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0);
+  for (const Sent& s : sent) {
+    if (s.shard == 0) EXPECT_EQ(ca.Get(s.target.c_str(), s.headers)->status, 401) << "the live shard still refuses its replays";
+  }
+}
+
 TEST(ReplayStoreSetting, OnlyMemoryAndRedisAddressesAreStores) {
+  std::string many;
+  for (size_t i = 0; i <= Pasture::Server::kMaxReplayShards; ++i) many += (i ? ",redis://h:" : "redis://h:") + std::to_string(1000 + i);
   struct Case {
-    const char* url;
+    std::string url;
     bool ok;
   } cases[] = {{"", true},          {"memory", true},           {"redis://127.0.0.1:6379", true},
                {"redis://h:0", false}, {"redis://:6379", false}, {"redis://h:99999", false},
-               {"redis://h", false}, {"http://h:1", false},     {"memcached", false}};
+               {"redis://h", false}, {"http://h:1", false},     {"memcached", false},
+               {"redis://a:1,redis://b:2", true}, {"redis://a:1,redis://a:2", true},
+               {"redis://a:1,", false}, {",redis://a:1", false}, {"redis://a:1,redis://a:1", false},
+               {"redis://a:1,memory", false}, {"redis://a:1;redis://b:2", false},
+               {many, false}, {many.substr(0, many.rfind(',')), true}};
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(Pasture::Server::MakeReplayStore(c.url, 10, 1000, error) != nullptr, c.ok) << c.url;
