@@ -29,7 +29,9 @@ AudioClipPtr AudioClip::FromFile(const std::string& path, const std::string& fil
   std::string error;
   if (bytes->size() >= 4 && bytes->compare(0, 4, "OggS") == 0) {
     Result<OggInfo> ogg = ParseOggVorbis(*bytes);
-    if (ogg) return std::make_shared<AudioClip>(path, file, Format::OggVorbis, ogg->channels, ogg->sampleRate, ogg->frames);
+    if (ogg) {
+      return std::make_shared<AudioClip>(path, file, Format::OggVorbis, ogg->channels, ogg->sampleRate, ogg->frames);
+    }
     error = ogg.error();
   } else {
     Result<WavInfo> wav = ParseWav(*bytes);
