@@ -5,6 +5,10 @@ set(art_outputs)
 foreach(atlas ${art_atlases})
   list(APPEND art_outputs ${PASTURE_ASSETS_DIR}/UI/Atlas/${atlas}.png ${PASTURE_ASSETS_DIR}/UI/Atlas/${atlas}.json)
 endforeach()
+# The animal icons come in five pages of ten levels (tools/artgen/Animals.cpp).
+foreach(page 1 2 3 4)
+  list(APPEND art_outputs ${PASTURE_ASSETS_DIR}/UI/Atlas/AnimlIcon-${page}.png)
+endforeach()
 add_custom_command(
   OUTPUT ${art_outputs}
   COMMAND $<TARGET_FILE:artgen> --out ${PASTURE_ASSETS_DIR}/UI/Atlas

@@ -18,6 +18,7 @@
 #include "engine/device/OpenUrl.hpp"
 #include "engine/device/QuitSignals.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/MemoryUse.hpp"
 #include "engine/store/PlayerStore.hpp"
 #include "engine/window/FrontEnd.hpp"
 #include "engine/window/Window.hpp"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
   cli.add_option("--lang", opt.lang, "device language code (en, ja, zh_CN, ...)");
   cli.add_option("--settings", opt.settingsFile, "settings JSON merged over the shipped settings");
   cli.add_flag("--dev", opt.dev, "developer switch: the developer keys of the gift screens and the log viewer act");
+  bool memoryReport = false;
+  cli.add_flag("--memory-report", memoryReport, "developer figure: at exit, print on stderr what the pictures held by part (now and at peak)");
   std::string size;
   cli.add_option("--size", size, "screen size WxH: headless pixels (default 1080x1920) or window points (default: fitted to the display)");
   CLI11_PARSE(cli, argc, argv);
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
   // after the first such buffer is freed, so later ones came from the heap and stayed resident
   // (about 7 MB of the window's peak); a fixed threshold hands every large buffer back on free.
   if (!opt.headless) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  if (memoryReport) Engine::MemoryUse::ReportOnSignal(SIGUSR1);
   Pasture::App::Application app(opt);
   if (!app.Boot()) {
     std::cerr << "pasture: start-up failed (see the log above)\n";
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
     screen->Run(1);
     if (auto mixer = Engine::OpenSdlMixerDevice()) Engine::AudioSystem::Instance().HandOver(std::move(mixer));
     screen->Run();
+    if (memoryReport) std::cerr << Engine::MemoryUse::Report();
     app.Quit();
     return QuitStatus(0);
   }
@@ -163,6 +168,7 @@ int main(int argc, char** argv) {
                  "  pasture --headless --script FILE\n";
     app.runtime().RunFor(60);
   }
+  if (memoryReport) std::cerr << Engine::MemoryUse::Report();
   app.Quit();
   return QuitStatus(failures == 0 ? 0 : 3);
 }

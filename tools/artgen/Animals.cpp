@@ -1454,6 +1454,9 @@ void DrawAnimal(cairo_t* cr, int level) {
 AtlasDef AnimalAtlas() {
   AtlasDef atlas;
   atlas.tag = "AnimlIcon";
+  // Ten levels a page: the board and its buttons show a few levels at a time, and only their pages
+  // are decoded (one page of 2.6 MB instead of all 13 MB).
+  atlas.pageSprites = 10;
   for (int level = 1; level <= 50; ++level) {
     SpriteDef s;
     s.name = "animal_" + std::to_string(level);

@@ -26,27 +26,12 @@ std::string PixelsKey(cairo_surface_t* s) {
   return std::string(reinterpret_cast<const char*>(d), static_cast<size_t>(h) * static_cast<size_t>(stride));
 }
 
-}  // namespace
-
-RenderedAtlas Render(const AtlasDef& def) {
-  RenderedAtlas out;
-  out.def = &def;
-  for (const SpriteDef& s : def.sprites) {
-    Surface px = NewSurface(s.w, s.h);
-    cairo_t* cr = cairo_create(px.get());
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-    s.draw(cr, s.w, s.h);
-    cairo_destroy(cr);
-    out.sprites.push_back(PlacedSprite{&s, 0, 0, std::move(px)});
-  }
-
+// Packs `sprites` into one texture and paints them there.
+RenderedAtlas::Page Pack(const AtlasDef& def, const std::vector<PlacedSprite*>& sprites) {
   // Shelf packing, tallest first; ties by name so the layout never depends on anything but the recipe.
-  std::vector<PlacedSprite*> order;
+  std::vector<PlacedSprite*> order = sprites;
   int widest = 0;
-  for (auto& p : out.sprites) {
-    order.push_back(&p);
-    widest = std::max(widest, p.def->w + 2 * kGap);
-  }
+  for (const PlacedSprite* p : order) widest = std::max(widest, p->def->w + 2 * kGap);
   std::stable_sort(order.begin(), order.end(), [](const PlacedSprite* a, const PlacedSprite* b) {
     if (a->def->h != b->def->h) return a->def->h > b->def->h;
     return a->def->name < b->def->name;
@@ -80,15 +65,49 @@ RenderedAtlas Render(const AtlasDef& def) {
       bestArea = area;
     }
   }
-  out.width = best;
-  out.height = pack(best, true);
-  out.texture = NewSurface(out.width, out.height);
-  cairo_t* cr = cairo_create(out.texture.get());
-  for (const auto& p : out.sprites) {
-    cairo_set_source_surface(cr, p.pixels.get(), p.x, p.y);
+  RenderedAtlas::Page page;
+  page.width = best;
+  page.height = pack(best, true);
+  page.texture = NewSurface(page.width, page.height);
+  cairo_t* cr = cairo_create(page.texture.get());
+  for (const PlacedSprite* p : sprites) {
+    cairo_set_source_surface(cr, p->pixels.get(), p->x, p->y);
     cairo_paint(cr);
   }
   cairo_destroy(cr);
+  return page;
+}
+
+}  // namespace
+
+RenderedAtlas Render(const AtlasDef& def) {
+  RenderedAtlas out;
+  out.def = &def;
+  for (const SpriteDef& s : def.sprites) {
+    Surface px = NewSurface(s.w, s.h);
+    cairo_t* cr = cairo_create(px.get());
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+    s.draw(cr, s.w, s.h);
+    cairo_destroy(cr);
+    out.sprites.push_back(PlacedSprite{&s, 0, 0, std::move(px)});
+  }
+
+  const size_t perPage = def.pageSprites > 0 ? static_cast<size_t>(def.pageSprites) : out.sprites.size();
+  for (size_t first = 0, page = 0; first < out.sprites.size(); first += perPage, ++page) {
+    std::vector<PlacedSprite*> sprites;
+    for (size_t i = first; i < std::min(first + perPage, out.sprites.size()); ++i) {
+      out.sprites[i].page = static_cast<int>(page);
+      sprites.push_back(&out.sprites[i]);
+    }
+    RenderedAtlas::Page packed = Pack(def, sprites);
+    if (page == 0) {
+      out.width = packed.width;
+      out.height = packed.height;
+      out.texture = std::move(packed.texture);
+    } else {
+      out.more.push_back(std::move(packed));
+    }
+  }
   return out;
 }
 
@@ -106,10 +125,15 @@ bool Write(const RenderedAtlas& atlas, const std::string& dir, std::string* erro
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::string& tag = atlas.def->tag;
-  std::string png = (std::filesystem::path(dir) / (tag + ".png")).string();
-  if (cairo_surface_write_to_png(atlas.texture.get(), png.c_str()) != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = "cannot write " + png;
-    return false;
+  std::vector<std::string> pages{tag + ".png"};
+  for (size_t k = 1; k <= atlas.more.size(); ++k) pages.push_back(tag + "-" + std::to_string(k) + ".png");
+  for (size_t k = 0; k < pages.size(); ++k) {
+    std::string png = (std::filesystem::path(dir) / pages[k]).string();
+    cairo_surface_t* texture = k == 0 ? atlas.texture.get() : atlas.more[k - 1].texture.get();
+    if (cairo_surface_write_to_png(texture, png.c_str()) != CAIRO_STATUS_SUCCESS) {
+      if (error) *error = "cannot write " + png;
+      return false;
+    }
   }
   nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
   for (const auto& p : atlas.sprites) {
@@ -121,8 +145,11 @@ bool Write(const RenderedAtlas& atlas, const std::string& dir, std::string* erro
                        {"pivot", {d.pivotX, d.pivotY}},
                        {"border", {d.border[0], d.border[1], d.border[2], d.border[3]}},
                        {"ppu", d.ppu}};
+    if (pages.size() > 1) sprites[d.name]["page"] = p.page;
   }
-  nlohmann::ordered_json doc = {{"texture", tag + ".png"}, {"sprites", sprites}};
+  nlohmann::ordered_json doc = {{"texture", tag + ".png"}};
+  if (pages.size() > 1) doc["pages"] = pages;
+  doc["sprites"] = sprites;
   std::string json = (std::filesystem::path(dir) / (tag + ".json")).string();
   std::ofstream f(json, std::ios::binary);
   f << doc.dump(1) << "\n";

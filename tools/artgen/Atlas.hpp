@@ -1,6 +1,8 @@
 #pragma once
 // Atlases: named sprites drawn one by one on their own surfaces, packed into one texture and written
 // as "<tag>.png" plus "<tag>.json" (the sprite table the engine reads: rect, pivot, 9-slice border, ppu).
+// A large atlas can be cut into pages of a few sprites each ("<tag>.png", "<tag>-1.png", ...), so a
+// screen that shows a few of them decodes only their pages.
 
 #include <cairo.h>
 
@@ -25,6 +27,7 @@ struct AtlasDef {
   std::string tag;
   std::vector<SpriteDef> sprites;
   int maxWidth = 2048;
+  int pageSprites = 0;  // sprites per page, in definition order; 0: one page
 };
 
 struct SurfaceDeleter {
@@ -36,12 +39,18 @@ struct PlacedSprite {
   const SpriteDef* def;
   int x, y;
   Surface pixels;  // the sprite alone, w x h
+  int page = 0;
 };
 
 struct RenderedAtlas {
   const AtlasDef* def;
-  int width = 0, height = 0;
-  Surface texture;
+  int width = 0, height = 0;  // of the first page
+  Surface texture;            // the first page
+  struct Page {
+    int width = 0, height = 0;
+    Surface texture;
+  };
+  std::vector<Page> more;  // the pages after the first
   std::vector<PlacedSprite> sprites;  // in definition order
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/Atlas.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -75,25 +76,53 @@ AtlasPtr ParseAtlas(const std::string& path, const std::string& jsonText,
     Log::Error("atlas {} needs a string \"texture\" and an object \"sprites\"", path);
     return nullptr;
   }
+  // A large atlas comes in pages, each sprite on one of them ("page", 0 by default): a page no
+  // screen shows is never decoded.
+  std::vector<TexturePtr> pages;
+  if (auto list = j.find("pages"); list != j.end()) {
+    if (!list->is_array() || list->empty()) {
+      Log::Error("atlas {}: \"pages\" is not a list of texture files", path);
+      return nullptr;
+    }
+    for (const auto& file : *list) {
+      if (!file.is_string()) {
+        Log::Error("atlas {}: \"pages\" is not a list of texture files", path);
+        return nullptr;
+      }
+      // The first page is the "texture" itself.
+      pages.push_back(pages.empty() && file == *tex ? nullptr : loadTexture(file.get<std::string>()));
+      if (pages.size() > 1 && !pages.back()) return nullptr;
+    }
+  }
   TexturePtr texture = loadTexture(tex->get<std::string>());
   if (!texture) return nullptr;
+  if (pages.empty()) pages.push_back(texture);
+  if (!pages[0]) pages[0] = texture;
   auto atlas = std::make_shared<Atlas>();
   atlas->path = path;
   atlas->texture = texture;
+  atlas->pages = pages;
   for (auto& [name, s] : sprites->items()) {
     if (!s.is_object()) {
       Log::Error("atlas {}: sprite '{}' is not an object", path, name);
       continue;
     }
+    const float pageAt = Num(s, "page", 0);
+    if (!(pageAt >= 0 && pageAt < static_cast<float>(pages.size())) || pageAt != std::floor(pageAt)) {
+      Log::Error("atlas {}: sprite '{}' is on page {}, not one of its {}", path, name, pageAt, pages.size());
+      continue;
+    }
+    const auto page = static_cast<size_t>(pageAt);
+    const TexturePtr& on = pages[page];
     auto sp = std::make_shared<Sprite>();
     sp->name = name;
-    sp->texture = texture;
+    sp->texture = on;
     sp->rect = {Num(s, "x", 0), Num(s, "y", 0), Num(s, "w", 0), Num(s, "h", 0)};
     const Rect& r = sp->rect;
-    if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > static_cast<float>(texture->width()) ||
-        r.y + r.height > static_cast<float>(texture->height())) {
+    if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > static_cast<float>(on->width()) ||
+        r.y + r.height > static_cast<float>(on->height())) {
       Log::Error("atlas {}: sprite '{}' rectangle {},{} {}x{} is outside the {}x{} texture", path, name, r.x, r.y, r.width,
-                 r.height, texture->width(), texture->height());
+                 r.height, on->width(), on->height());
       continue;
     }
     if (auto p = s.find("pivot"); p != s.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number())

@@ -1,6 +1,7 @@
 #pragma once
 // Textures and atlases by resource path (relative to the assets root, without extension), loaded once
-// and cached. An atlas is "<path>.json" in the format of engine/render/Sprite.hpp plus its PNG.
+// and cached. An atlas is "<path>.json" in the format of engine/render/Sprite.hpp plus its PNG (or
+// its PNGs: a "pages" list of files, the first the "texture", and each sprite's "page" in it).
 //
 //   auto atlas = Engine::Resources::LoadAtlas("UI/Atlas/Main");
 //   Engine::SpritePtr s = Engine::Resources::LoadSprite("UI/Atlas/Main", "btn_green");
@@ -18,7 +19,8 @@ namespace Engine {
 
 struct Atlas {
   std::string path;
-  TexturePtr texture;
+  TexturePtr texture;  // the first page
+  std::vector<TexturePtr> pages;  // every page, the first one included
   std::map<std::string, SpritePtr> sprites;
 
   SpritePtr Find(const std::string& name) const {

@@ -74,8 +74,8 @@ PASTURE_DRAW_STEP bool RenderDevice::CopiesStretch(const SDL_Rect& dst) const {
 }
 
 PASTURE_DRAW_STEP size_t RenderDevice::ScaledBudget() const {
-  const size_t screens = backend_ == Backend::Headless ? kHeadlessScaledScreens : kScaledScreens;
-  return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * screens;
+  const size_t halves = backend_ == Backend::Headless ? kHeadlessScaledHalfScreens : kScaledHalfScreens;
+  return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 * halves / 2;
 }
 
 // In a window that keeps its pixels, SDL paints a stretch that a clip or a rectangle being
@@ -144,6 +144,7 @@ PASTURE_DRAW_STEP void RenderDevice::PlanBlit(const Texture& texture, SDL_Textur
 
 void RenderDevice::DrawQuad(const Texture& given, const Rect& source, const Quad& q, Color tint) {
   if (tint.a <= 0 || Clipped(q.Bounds())) return;
+  given.MarkSeen(ticks_);
   if (!AxisAligned(q)) {
     DrawTurned(given, source, q, tint);
     return;

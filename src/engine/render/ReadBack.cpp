@@ -35,7 +35,7 @@ std::shared_ptr<Texture> RenderDevice::Capture() {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
     for (int x = 0; x < s->w; ++x) row[x] |= 0xFF000000u;
   }
-  return Texture::FromSurface(s, "frame");
+  return Texture::FromSurface(s, "frame", MemoryUse::Part::Captures);
 }
 
 bool RenderDevice::SaveScreenshot(const std::string& file) {

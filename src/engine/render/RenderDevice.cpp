@@ -20,7 +20,10 @@ using namespace DevicePixels;
 
 void RenderDevice::BeginFrame(Color clear) {
   FlushDraws();
-  if (backend_ == Backend::Window) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  if (backend_ == Backend::Window) {
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    if (static_cast<int64_t>(width_) * height_ * 4 != targetBytes_ && keepsFrame_) CountTarget();
+  }
   if (backend_ == Backend::Headless) {
     scaled_.BeginOffscreenFrame();
     scaled_.NextPaint(kOffscreenCopyFrames);
@@ -160,6 +163,7 @@ void RenderDevice::FillQuad(const Quad& q, Color color) {
 
 void RenderDevice::DrawGeometry(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
   if (vertices.empty() || indices.size() < 3) return;
+  if (texture) texture->MarkSeen(ticks_);
   if (signature_.active()) {
     uint64_t h = kFnvBasis;
     float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;

@@ -133,6 +133,9 @@ class RenderDevice {
   uint64_t serial() const { return serial_; }
   static bool IsAlive(uint64_t serial);
   SDL_Renderer* native() const { return renderer_; }
+  // Whether its textures are plain memory that can be read back (SDL's software renderer: the
+  // offscreen target, a window drawn in software).
+  bool LendsPixelsBack() const { return backend_ == Backend::Headless || keepsFrame_; }
 
  private:
   struct Blit;  // engine/render/Blit.hpp
@@ -172,6 +175,8 @@ class RenderDevice {
   // Whether SDL would paint a blit to `dst` cut: by the clip or by a rectangle being repainted.
   bool PaintedCut(const SDL_Rect& dst) const;
   size_t ScaledBudget() const;
+  // The frame's own pixels (offscreen target or window surface) in the memory figures.
+  void CountTarget();
 
   Backend backend_;
   SDL_Renderer* renderer_;
@@ -179,6 +184,7 @@ class RenderDevice {
   int width_ = 0;
   int height_ = 0;
   uint64_t serial_ = 0;
+  int64_t targetBytes_ = 0;  // what CountTarget last counted
   std::vector<Rect> clips_;
   FrameStats stats_;
   bool culling_ = true;
@@ -190,14 +196,22 @@ class RenderDevice {
   std::vector<SDL_Rect> damage_;  // the rectangles being repainted, when not the whole frame
   // Changed rectangles past this many are joined: each costs every draw that touches it a call.
   static constexpr size_t kMostRepaintRects = 24;
-  // Scaled copies: at most this many screens of them; dropped when not drawn for this many frames
-  // (a window's second; offscreen, where a scrolling list brings new pictures all the time, a few).
-  static constexpr size_t kScaledScreens = 2;
-  static constexpr size_t kHeadlessScaledScreens = 3;
+  // Scaled copies: at most this many half screens of them; dropped when not drawn for this many
+  // frames (a window's second; offscreen, where a scrolling list brings new pictures all the time, a
+  // few). A window's copies must hold the board's backdrop, larger than the window and cut by it on
+  // every frame (1066 x 2085 at 1080 x 1920): without its copy SDL stretches it whole into a scratch
+  // surface each time (9 MB more at once), and a cut stretch looks different from a whole one.
+  static constexpr size_t kScaledHalfScreens = 3;
+  static constexpr size_t kHeadlessScaledHalfScreens = 6;
   static constexpr uint64_t kWindowCopyFrames = 60;
   static constexpr uint64_t kOffscreenCopyFrames = 8;
   ScaledCopies scaled_;
   TranslucentFill fills_;
+  // Fingerprinted frames so far, the clock of which pictures were seen; device copies of pictures of
+  // at least kDroppableBytes that no frame of the last kUnseenTicks drew go (engine/render/Texture).
+  uint64_t ticks_ = 0;
+  static constexpr uint64_t kUnseenTicks = 120;
+  static constexpr size_t kDroppableBytes = 2u << 20;
 };
 
 }  // namespace Engine

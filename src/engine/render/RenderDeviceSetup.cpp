@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/log/Log.hpp"
+#include "engine/render/MemoryUse.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/SdlSystem.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace Engine {
 namespace {
@@ -63,10 +65,22 @@ RenderDevice::RenderDevice(Backend backend, SDL_Renderer* renderer, SDL_Surface*
     : backend_(backend), renderer_(renderer), surface_(surface), serial_(NewSerial()) {
   SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  CountTarget();
+}
+
+void RenderDevice::CountTarget() {
+  // A window drawn in software paints into the window's surface; other windows' frames live in the
+  // graphics driver, out of this count.
+  const bool own = backend_ == Backend::Headless || keepsFrame_;
+  const int64_t bytes = own ? static_cast<int64_t>(width_) * height_ * 4 : 0;
+  MemoryUse::AddDevice(MemoryUse::Part::Targets, bytes - targetBytes_);
+  targetBytes_ = bytes;
 }
 
 RenderDevice::~RenderDevice() {
+  MemoryUse::AddDevice(MemoryUse::Part::Targets, -targetBytes_);
   held_.Clear();
+  Texture::TakeBackPixels(serial_);
   RetireSerial(serial_);
   scaled_.Clear();
   // The renderer destroys the device textures made on it; textures only drop their pointers.
@@ -129,6 +143,7 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
   if (SDL_GetRendererInfo(r, &info) == 0) Log::Info("window renderer: {}", info.name ? info.name : "unknown");
   auto device = std::unique_ptr<RenderDevice>(new RenderDevice(Backend::Window, r, nullptr));
   device->keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  device->CountTarget();
   return device;
 }
 
@@ -148,6 +163,7 @@ bool RenderDevice::Resize(int width, int height) {
   }
   held_.Clear();    // drawn for the old size, on textures of the renderer going away
   scaled_.Clear();  // the old renderer's textures, at its size
+  Texture::TakeBackPixels(serial_);
   RetireSerial(serial_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -157,6 +173,7 @@ bool RenderDevice::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  CountTarget();
   return true;
 }
 

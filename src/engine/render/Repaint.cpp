@@ -4,11 +4,16 @@
 #include <SDL.h>
 
 #include "engine/render/DevicePixels.hpp"
+#include "engine/render/Texture.hpp"
 #include "engine/render/RenderDevice.hpp"
 
 namespace Engine {
 
 void RenderDevice::BeginSignature() {
+  // A window's large pictures that have not been part of a frame for a while (an atlas of a screen
+  // that closed) hand their memory back; a screen that shows them again decodes them again.
+  if (++ticks_ % kUnseenTicks == 0 && ticks_ > kUnseenTicks)
+    Texture::DropUnseen(serial_, ticks_ - kUnseenTicks, kDroppableBytes);
   signature_.Begin();
   scaled_.BeginSignature();
 }

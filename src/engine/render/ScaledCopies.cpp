@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/render/MemoryUse.hpp"
+
 namespace Engine {
 
 void ScaledCopies::BeginSignature() {
@@ -52,23 +54,38 @@ const ScaledCopies::Copy* ScaledCopies::Find(SDL_Renderer* renderer, uint64_t ke
   // Where it has any colour at all: an icon or a glow is mostly clear around its middle, and a
   // blend of clear pixels changes nothing, so they are left out when it is drawn.
   PixelBox ink{0, 0, w, h};
-  std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0) {
-    opaque = std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) { return (p >> 24) == 255; });
-    ink = {w, h, 0, 0};
-    for (int y = 0; y < h; ++y) {
-      const Uint32* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
+  // Read in bands of rows: a copy of a whole screen would otherwise be held twice while it is looked
+  // at (8 MB more at the moment a full-screen backdrop gets its copy).
+  constexpr int kBandPixels = 64 * 1024;
+  const int band = std::max(1, std::min(h, kBandPixels / std::max(w, 1)));
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(band));
+  bool read = true;
+  opaque = true;
+  PixelBox inked{w, h, 0, 0};
+  for (int y0 = 0; y0 < h && read; y0 += band) {
+    const int rows = std::min(band, h - y0);
+    const SDL_Rect part{0, y0, w, rows};
+    read = SDL_RenderReadPixels(renderer, &part, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    for (int dy = 0; dy < rows && read; ++dy) {
+      const Uint32* row = &pixels[static_cast<size_t>(dy) * static_cast<size_t>(w)];
       for (int x = 0; x < w; ++x) {
+        if ((row[x] >> 24) != 255) opaque = false;
         if ((row[x] >> 24) == 0) continue;
-        ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1), std::max(ink.y1, y + 1)};
+        const int y = y0 + dy;
+        inked = {std::min(inked.x0, x), std::min(inked.y0, y), std::max(inked.x1, x + 1), std::max(inked.y1, y + 1)};
       }
     }
-    if (ink.empty()) ink = {};
+  }
+  if (read) {
+    ink = inked.empty() ? PixelBox{} : inked;
+  } else {
+    opaque = false;
   }
   SDL_SetRenderTarget(renderer, previous);
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
   auto [it, added] = copies_.emplace(key, Copy{copy, bytes, paints_, opaque, ink});
   bytes_ += bytes;
+  MemoryUse::AddDevice(MemoryUse::Part::ScaledCopies, static_cast<int64_t>(bytes));
   return &it->second;
 }
 
@@ -78,6 +95,7 @@ void ScaledCopies::NextPaint(uint64_t unused) {
     if (paints_ - it->second.lastUsed > unused) {
       SDL_DestroyTexture(it->second.texture);
       bytes_ -= it->second.bytes;
+      MemoryUse::AddDevice(MemoryUse::Part::ScaledCopies, -static_cast<int64_t>(it->second.bytes));
       it = copies_.erase(it);
     } else {
       ++it;
@@ -88,6 +106,7 @@ void ScaledCopies::NextPaint(uint64_t unused) {
 void ScaledCopies::Clear() {
   for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
   copies_.clear();
+  MemoryUse::AddDevice(MemoryUse::Part::ScaledCopies, -static_cast<int64_t>(bytes_));
   bytes_ = 0;
   seen_.clear();
   stable_.clear();

@@ -510,7 +510,7 @@ TexturePtr RenderText(const TextLayout& layout, TextAnchor alignment, Color base
       SDL_FreeSurface(rs);
     }
   }
-  return Texture::FromSurface(block, "text");
+  return Texture::FromSurface(block, "text", MemoryUse::Part::Text);
 }
 
 // ---------------------------------------------------------------- cache
@@ -527,7 +527,8 @@ struct CacheState {
   Lru lru;  // front: most recent
   size_t bytes = 0;
   size_t maxEntries = 2048;
-  size_t maxBytes = 128u << 20;
+  // Text blocks no text shows are kept for a screen shown again, up to this many bytes in all.
+  size_t maxBytes = 4u << 20;
   TextCache::Stats stats;
 };
 
@@ -540,13 +541,24 @@ size_t BytesOf(const TextCache::Entry& e) { return e.texture ? e.texture->byteSi
 
 void Evict() {
   CacheState& c = C();
-  while (!c.lru.empty() && (c.map.size() > c.maxEntries || c.bytes > c.maxBytes)) {
+  while (!c.lru.empty() && c.map.size() > c.maxEntries) {
     auto it = c.map.find(c.lru.back());
     if (it != c.map.end()) {
       c.bytes -= BytesOf(*it->second.entry);
       c.map.erase(it);
     }
     c.lru.pop_back();
+    ++c.stats.evictions;
+  }
+  // Over the bytes, the least recent texts no text shows go first; one still shown stays, so the
+  // next text asking for the same key shares it rather than drawing a second copy.
+  for (auto pos = c.lru.end(); c.bytes > c.maxBytes && pos != c.lru.begin();) {
+    --pos;
+    auto it = c.map.find(*pos);
+    if (it == c.map.end() || it->second.entry.use_count() > 1) continue;
+    c.bytes -= BytesOf(*it->second.entry);
+    c.map.erase(it);
+    pos = c.lru.erase(pos);
     ++c.stats.evictions;
   }
 }

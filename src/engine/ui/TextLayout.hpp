@@ -111,7 +111,8 @@ class TextCache {
   static EntryPtr Insert(const std::string& key, Entry entry);
   static void Clear();
   static size_t size();
-  // Least recently used entries go when there are more than `entries` or they hold more than `bytes`.
+  // Least recently used entries go when there are more than `entries`, and those no text holds when
+  // they hold more than `bytes` (by default 4 MB).
   static void SetCapacity(size_t entries, size_t bytes);
 };
 

@@ -13,6 +13,7 @@
 
 #include "engine/Runtime.hpp"
 #include "engine/core/ShownValues.hpp"
+#include "engine/render/MemoryUse.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"
@@ -192,6 +193,7 @@ int FrontEnd::Run(int maxFrames) {
   while (!quitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
     const int64_t start = SteadyNanos();
     runtime_.Frame();
+    MemoryUse::ReportIfAsked();
     ++frames;
     if (!window_) {
       if (maxFrames <= 0) break;  // headless without a count: one frame

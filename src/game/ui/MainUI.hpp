@@ -130,7 +130,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   // Where a pop-up from `source` starts now, or nullopt when there is no camera or button to ask.
   std::optional<Engine::Vec2> LikeItemStart(const PoolLikeItem::Source& source) const;
   // The top edge (viewport height) of the board's ground under a world point, if one is.
-  static std::optional<float> GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world);
+  static std::optional<float> GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world,
+                                             const Game::GroundItem* own = nullptr);
   float CurrentLikeItemScale() const;
 
   // ---- boosts

@@ -272,7 +272,7 @@ void MainUI::PrepareLikeFlight() {
 void MainUI::ShowLikeItem(Game::UnitObj* unitObj) {
   if (!unitObj) return;
   const Engine::BigInt amount = GetLikeCount(unitObj->obj_Num);
-  const PoolLikeItem::Source source{false, unitObj->transform().position()};
+  const PoolLikeItem::Source source{false, unitObj->transform().position(), unitObj->groundItem};
   if (std::optional<Engine::Vec2> start = LikeItemStart(source)) {
     if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
   }
@@ -284,7 +284,7 @@ void MainUI::ShowLikeItem_Release(int32_t level) {
   const Cfg::AnimalTypeCfg* row = AnimalRow(level);
   const Engine::BigInt amount = row ? row->BaseCostBig() : Engine::BigInt();
   // The pop-up rises over the release button (screen space: the interface draws without a camera).
-  const PoolLikeItem::Source source{true, {}};
+  const PoolLikeItem::Source source{true, {}, {}};
   if (std::optional<Engine::Vec2> start = LikeItemStart(source)) {
     if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
   }
@@ -327,7 +327,7 @@ std::optional<Engine::Vec2> MainUI::LikeItemStart(const PoolLikeItem::Source& so
     const Engine::Camera* cam = Cam_obj.Get();
     if (!cam) return std::nullopt;
     vp = cam->WorldToViewportPoint(source.world);
-    if (std::optional<float> top = GroundTopUnder(*cam, source.world)) {
+    if (std::optional<float> top = GroundTopUnder(*cam, source.world, source.ground.Get())) {
       // Starts low enough that its whole rise ends inside the animal's own ground.
       const float scale = CurrentLikeItemScale();
       const Engine::Vec2 at = ViewportToAnchored(vp);
@@ -339,24 +339,28 @@ std::optional<Engine::Vec2> MainUI::LikeItemStart(const PoolLikeItem::Source& so
   return KeepInside(ViewportToAnchored(vp), kLikeItemWidth, CurrentLikeItemScale(), size);
 }
 
-std::optional<float> MainUI::GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world) {
+std::optional<float> MainUI::GroundTopUnder(const Engine::Camera& cam, Engine::Vec3 world, const Game::GroundItem* own) {
   const Game::GameControl* board = Game::GameControl::Instance();
   if (!board) return std::nullopt;
-  // The ground whose tile holds the point, the nearest centre when tiles overlap.
+  // The ground whose tile holds the point, the nearest centre when tiles overlap. An animal resting on
+  // its own ground stands on that ground's origin, which no other tile of the grid reaches, so its own
+  // ground answers without looking at the others; an animal in flight or dragged is looked up.
   std::optional<float> top;
   float best = 0;
-  for (const auto& entry : board->groundDic) {
-    const Game::GroundItem* ground = entry.ground.Get();
+  auto consider = [&](const Game::GroundItem* ground) {
     const Engine::SpriteRenderer* sprite = ground ? ground->sprite.Get() : nullptr;
-    if (!sprite) continue;
+    if (!sprite) return false;
     const Engine::Bounds b = sprite->bounds();
     const float dx = world.x - b.center.x, dy = world.y - b.center.y;
-    if (dx > b.extents.x || -dx > b.extents.x || dy > b.extents.y || -dy > b.extents.y) continue;
+    if (dx > b.extents.x || -dx > b.extents.x || dy > b.extents.y || -dy > b.extents.y) return false;
     const float d = dx * dx + dy * dy;
-    if (top && d >= best) continue;
+    if (top && d >= best) return true;
     best = d;
     top = cam.WorldToViewportPoint({b.center.x, b.center.y + b.extents.y, b.center.z}).y;
-  }
+    return true;
+  };
+  if (own && own->transform().position() == world && consider(own)) return top;
+  for (const auto& entry : board->groundDic) consider(entry.ground.Get());
   return top;
 }
 

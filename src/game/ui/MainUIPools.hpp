@@ -16,6 +16,10 @@ class RectTransform;
 class Transform;
 }  // namespace Engine
 
+namespace Pasture::Game {
+class GroundItem;
+}  // namespace Pasture::Game
+
 namespace Pasture::UI {
 
 class MainUI;
@@ -25,6 +29,9 @@ class MainUI;
 struct LikeItemSource {
   bool overRelease = false;
   Engine::Vec3 world{};
+  // The paying animal's own ground, asked first for the tile under `world` (a pop-up is paid dozens
+  // of times a second on a full board; scanning every tile's bounds for each was most of its cost).
+  Engine::Handle<Game::GroundItem> ground;
 };
 
 // A like pop-up: "+amount" rising over a producing animal (or the release button), then back to the

@@ -332,6 +332,41 @@ TEST_F(Atlases, LoadsSpritesWithRectPivotBorderAndPpu) {
   EXPECT_FALSE(Resources::LoadSprite("UI/Atlas/Main", "bad"));
 }
 
+// The animal icons come in pages: each sprite cut from its own page, a page decoded only when one of
+// its sprites is drawn.
+TEST_F(Atlases, PagedAtlasesCutEachSpriteFromItsPage) {
+  std::vector<uint8_t> px(8 * 8 * 4, 90);
+  ASSERT_TRUE(SavePng(assets.File("UI/Atlas/Main-1.png"), 8, 8, px.data()));
+  Json(R"({"texture": "Main.png", "pages": ["Main.png", "Main-1.png"], "sprites": {
+      "first": {"x": 0, "y": 0, "w": 20, "h": 16},
+      "second": {"x": 0, "y": 0, "w": 8, "h": 8, "page": 1},
+      "too big for its page": {"x": 0, "y": 0, "w": 20, "h": 16, "page": 1},
+      "no such page": {"x": 0, "y": 0, "w": 4, "h": 4, "page": 2},
+      "half a page": {"x": 0, "y": 0, "w": 4, "h": 4, "page": 0.5}}})");
+  LogCapture log;
+  AtlasPtr a = Resources::LoadAtlas("UI/Atlas/Main");
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->pages.size(), 2u);
+  EXPECT_EQ(a->pages[0], a->texture);
+  SpritePtr first = a->Find("first"), second = a->Find("second");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->texture, a->pages[0]);
+  EXPECT_EQ(second->texture, a->pages[1]);
+  EXPECT_EQ(second->texture->width(), 8);
+  for (const TexturePtr& page : a->pages) EXPECT_FALSE(page->holdsPixels()) << "nothing decoded yet";
+  for (const char* name : {"too big for its page", "no such page", "half a page"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(a->Find(name));
+    EXPECT_TRUE(log.Contains(std::string("sprite '") + name + "'", LogLevel::Error)) << log.Joined();
+  }
+
+  // A page that is missing makes the atlas unusable, as a missing texture does.
+  Resources::ClearRenderCache();
+  Json(R"({"texture": "Main.png", "pages": ["Main.png", "Main-9.png"], "sprites": {}})");
+  EXPECT_FALSE(Resources::LoadAtlas("UI/Atlas/Main"));
+  EXPECT_TRUE(log.Contains("texture UI/Atlas/Main-9 not found", LogLevel::Error)) << log.Joined();
+}
+
 TEST_F(Atlases, FailuresNameThePathAndTheSprite) {
   Json(R"({"texture": "Main.png", "sprites": {"btn": {"x": 0, "y": 0, "w": 8, "h": 8}}})");
   struct Case {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/MemoryUse.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/window/Window.hpp"
@@ -69,15 +70,106 @@ TEST(FileTextures, KnowTheirSizeBeforeDecodingAndDecodeAgainAfterUpload) {
   for (size_t i = 0; i < sizeof px; ++i) EXPECT_NEAR(rgba[i], px[i], 1) << i;
 }
 
-TEST(FileTextures, MemoryTexturesKeepTheirPixels) {
+// Variants of an atlas (a locked animal's silhouette, a greyed button) were coloured whole when
+// asked for and kept in memory beside the device's copy: the icon atlas's silhouette alone held
+// 13.6 MB that nothing had drawn.
+TEST(FileTextures, VariantsAreColouredWhenDrawnAndDroppedAfterUpload) {
+  PastureTest::TempDir dir;
+  const uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  const std::string file = dir.File("four.png");
+  ASSERT_TRUE(SavePng(file, 4, 1, px));
+  TexturePtr t = Texture::FromFile(file);
+  ASSERT_TRUE(t);
+  const MemoryUse::Figures before = MemoryUse::Now(MemoryUse::Part::Variants);
+  TexturePtr grey = t->GreyVariant(), shape = t->SilhouetteVariant(), warm = t->TintedVariant(255, 128, 0);
+  for (const TexturePtr& v : {grey, shape, warm}) EXPECT_FALSE(v->holdsPixels()) << "nothing coloured before it is wanted";
+  EXPECT_FALSE(t->holdsPixels()) << "nor the source decoded";
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Variants).total(), before.total());
+
+  auto dev = RenderDevice::CreateHeadless(4, 3);
+  ASSERT_TRUE(dev);
+  dev->BeginFrame(kBlack);
+  dev->DrawQuad(*grey, {0, 0, 4, 1}, Quad::FromRect({0, 2, 4, 1}), Color::White());
+  dev->DrawQuad(*shape, {0, 0, 4, 1}, Quad::FromRect({0, 1, 4, 1}), Color::White());
+  dev->DrawQuad(*warm, {0, 0, 4, 1}, Quad::FromRect({0, 0, 4, 1}), Color::White());
+  dev->EndFrame();
+  for (const TexturePtr& v : {grey, shape, warm}) EXPECT_FALSE(v->holdsPixels()) << "the device keeps the only copy";
+  EXPECT_FALSE(t->holdsPixels()) << "the source decoded for a variant is not kept beside it";
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Variants).pixels, before.pixels);
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Variants).device - before.device, 3 * 16);
+  // Drawn (top row of the target is y = 2): grey luma of red, white of any shape, red tinted warm.
+  const float redLuma = std::round(0.299f * 255) / 255;
+  EXPECT_TRUE(Near(dev->ReadPixel(0, 2), {redLuma, redLuma, redLuma, 1}));
+  EXPECT_TRUE(Near(dev->ReadPixel(2, 1), Color::White()));
+  EXPECT_TRUE(Near(dev->ReadPixel(0, 0), kRed));
+  EXPECT_TRUE(Near(dev->ReadPixel(1, 0), {0, 128 / 255.0f, 0, 1}));
+
+  // Read back: coloured again from the file, the same pixels, alpha untouched.
+  EXPECT_TRUE(Near(grey->PixelAt(1, 0), {std::round(0.587f * 255) / 255, std::round(0.587f * 255) / 255, std::round(0.587f * 255) / 255, 1}));
+  EXPECT_NEAR(shape->PixelAt(3, 0).a, 128 / 255.0f, 0.01f);
+  EXPECT_TRUE(Near(warm->PixelAt(3, 0), {1, 128 / 255.0f, 0, 1}));
+  EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed)) << "the source still reads its own pixels";
+  // A variant of a variant (a greyed text drawn in a colour) colours from what its source would show.
+  EXPECT_TRUE(Near(grey->TintedVariant(255, 0, 0)->PixelAt(0, 0), {redLuma, 0, 0, 1}));
+}
+
+// A variant outliving its source has nothing to colour from: it draws nothing, it does not crash.
+TEST(FileTextures, AVariantWhoseSourceIsGoneDrawsNothing) {
   const uint8_t px[] = {255, 0, 0, 255};
   TexturePtr t = Texture::FromPixels(1, 1, px);
-  auto dev = RenderDevice::CreateHeadless(4, 4);
+  TexturePtr grey = t->GreyVariant();
+  t.reset();
+  EXPECT_EQ(grey->PixelAt(0, 0).a, 0.0f);
+  auto dev = RenderDevice::CreateHeadless(2, 2);
   dev->BeginFrame(kBlack);
-  dev->DrawQuad(*t, {0, 0, 1, 1}, Quad::FromRect({0, 0, 4, 4}), Color::White());
+  dev->DrawQuad(*grey, {0, 0, 1, 1}, Quad::FromRect({0, 0, 2, 2}), Color::White());
   dev->EndFrame();
-  EXPECT_TRUE(t->holdsPixels()) << "nothing to decode them from again";
-  EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed));
+  EXPECT_TRUE(Near(dev->ReadPixel(1, 1), kBlack));
+}
+
+// A text or a gift picture has no file to decode again: a software device, whose texture can be read
+// back, holds its only pixels, and hands them back before it goes (made again at a new size,
+// destroyed), so nothing is lost and nothing is held twice.
+TEST(FileTextures, MemoryTexturesLendTheirPixelsToASoftwareDevice) {
+  const uint8_t px[] = {255, 0, 0, 255, 0, 0, 255, 128};
+  TexturePtr t = Texture::FromPixels(2, 1, px);
+  auto draw = [&](RenderDevice& dev) {
+    dev.BeginFrame(kBlack);
+    dev.DrawQuad(*t, {0, 0, 2, 1}, Quad::FromRect({0, 0, 2, 1}), Color::White());
+    dev.EndFrame();
+    EXPECT_TRUE(Near(dev.ReadPixel(0, 0), kRed));
+  };
+  auto expectPixels = [&] {
+    EXPECT_TRUE(Near(t->PixelAt(0, 0), kRed));
+    EXPECT_TRUE(Near(t->PixelAt(1, 0), kBlue));
+    EXPECT_NEAR(t->PixelAt(1, 0).a, 128 / 255.0f, 0.01f);
+  };
+  auto dev = RenderDevice::CreateHeadless(4, 4);
+  ASSERT_TRUE(dev);
+  const int64_t before = MemoryUse::Now(MemoryUse::Part::Pictures).pixels;
+  draw(*dev);
+  EXPECT_FALSE(t->holdsPixels()) << "the device keeps the only copy";
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Pictures).pixels, before - 8);
+  expectPixels();  // read back from the device
+
+  draw(*dev);
+  ASSERT_TRUE(dev->Resize(3, 3));
+  EXPECT_TRUE(t->holdsPixels()) << "taken back from the target made again";
+  expectPixels();
+  draw(*dev);
+  dev.reset();
+  EXPECT_TRUE(t->holdsPixels()) << "taken back from the device destroyed";
+  expectPixels();
+
+  // Two devices in turn: each upload reads the pixels back from the one before.
+  auto a = RenderDevice::CreateHeadless(2, 2), b = RenderDevice::CreateHeadless(2, 2);
+  for (int round = 0; round < 2; ++round) {
+    draw(*a);
+    draw(*b);
+  }
+  a.reset();
+  b.reset();
+  expectPixels();
 }
 
 TEST(Signatures, FollowWhatIsDrawnAndDrawNothing) {
@@ -165,6 +257,40 @@ TEST_F(DummyWindow, RepaintsOnlyTheChangedRectanglesAndMatchesAWholePaint) {
   EXPECT_TRUE(Near(dev->ReadPixel(92, 2), kBlack)) << "a whole repaint covers everything";
   EXPECT_TRUE(Near(dev->ReadPixel(35, 15), kRed));
   EXPECT_TRUE(Near(dev->ReadPixel(70, 50), kGreen));
+}
+
+// A screen that closed left its atlas on the device for the rest of the session (the shop's animal
+// icons, 13 MB): a window lets go of a large picture no frame has drawn for a while, and decodes it
+// again when a frame wants it; small pictures and pictures still drawn stay.
+TEST_F(DummyWindow, LargePicturesNoFrameDrawsLeaveTheDevice) {
+  PastureTest::TempDir dir;
+  std::vector<uint8_t> px(1024 * 512 * 4, 0);
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 3] = 255;  // opaque red
+  ASSERT_TRUE(SavePng(dir.File("big.png"), 1024, 512, px.data()));
+  ASSERT_TRUE(SavePng(dir.File("small.png"), 16, 16, px.data()));
+  TexturePtr big = Texture::FromFile(dir.File("big.png")), small = Texture::FromFile(dir.File("small.png"));
+  ASSERT_TRUE(big && small);
+  bool showBig = true;
+  auto frame = [&] {
+    dev->BeginFrame(kBlack);
+    if (showBig) dev->DrawQuad(*big, {0, 0, 1024, 512}, Quad::FromRect({0, 0, 50, 40}), Color::White());
+    dev->DrawQuad(*small, {0, 0, 16, 16}, Quad::FromRect({60, 40, 16, 16}), Color::White());
+  };
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) Show(frame, false);
+  };
+  const int64_t before = MemoryUse::Now(MemoryUse::Part::Atlases).device;
+  frames(300);
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Atlases).device - before, static_cast<int64_t>(big->byteSize() + small->byteSize()))
+      << "both drawn all along: both stay";
+  showBig = false;
+  frames(300);
+  EXPECT_EQ(MemoryUse::Now(MemoryUse::Part::Atlases).device - before, static_cast<int64_t>(small->byteSize()))
+      << "the large picture no frame drew went";
+  showBig = true;
+  frames(1);
+  EXPECT_TRUE(Near(dev->ReadPixel(10, 10), kRed)) << "decoded again when drawn";
+  EXPECT_TRUE(Near(dev->ReadPixel(65, 45), kRed));
 }
 
 TEST_F(DummyWindow, StretchedSpritesKeepTheirBlendOnceDrawnFromTheirScaledCopies) {

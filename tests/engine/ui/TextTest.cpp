@@ -81,6 +81,39 @@ struct Texts : UiTest {
   }
 };
 
+// Text blocks no text shows any more are kept up to a number of bytes, the least recent going first;
+// one a text still shows is never let go over the bytes (the next text of the same key shares it).
+TEST(TextCacheBytes, LetsGoOfTheLeastRecentTextsNoneShows) {
+  TextCache::Clear();
+  const size_t block = 10 * 10 * 4;
+  TextCache::SetCapacity(2048, 3 * block);
+  const std::vector<uint8_t> px(block, 255);
+  auto entry = [&] {
+    TextCache::Entry e;
+    e.texture = Texture::FromPixels(10, 10, px.data());
+    return e;
+  };
+  TextCache::EntryPtr shown = TextCache::Insert("shown", entry());
+  TextCache::Insert("old", entry());
+  TextCache::Insert("recent", entry());
+  ASSERT_EQ(TextCache::size(), 3u);
+  TextCache::Insert("new", entry());
+  EXPECT_FALSE(TextCache::Find("old")) << "the least recent text none shows goes";
+  EXPECT_EQ(TextCache::Find("shown"), shown) << "older still, but shown";
+  EXPECT_TRUE(TextCache::Find("recent"));
+  TextCache::Insert("newer", entry());
+  EXPECT_FALSE(TextCache::Find("new")) << "less recent than recent, found just now";
+  EXPECT_EQ(TextCache::Find("shown"), shown);
+  TextCache::SetCapacity(2048, 0);
+  EXPECT_EQ(TextCache::size(), 1u) << "no bytes for texts none shows";
+  EXPECT_EQ(TextCache::Find("shown"), shown);
+  shown.reset();
+  TextCache::SetCapacity(2048, 0);
+  EXPECT_EQ(TextCache::size(), 0u) << "once nothing shows it, it goes like the rest";
+  TextCache::SetCapacity(2048, 4u << 20);
+  TextCache::Clear();
+}
+
 #define NEED_FONTS()                                                              \
   if (!canvas) GTEST_SKIP() << "no system font for Latin text (fonts-dejavu-core)"
 

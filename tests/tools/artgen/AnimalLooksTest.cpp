@@ -26,17 +26,23 @@ TEST(ArtgenAnimals, EveryPairDiffersInSilhouetteOrColour) {
   PastureTest::TempDir dir;
   ToolTest::Run run = ToolTest::Start("artgen", {"--out", dir.Path().string(), "--only", "AnimlIcon"});
   ASSERT_EQ(run.status, 0) << run.output;
-  std::unique_ptr<cairo_surface_t, SurfaceFree> atlas(
-      cairo_image_surface_create_from_png(dir.File("AnimlIcon.png").c_str()));
-  ASSERT_EQ(cairo_surface_status(atlas.get()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_flush(atlas.get());
-  nlohmann::json table = nlohmann::json::parse(ToolTest::Read(dir.Path() / "AnimlIcon.json"))["sprites"];
+  const nlohmann::json doc = nlohmann::json::parse(ToolTest::Read(dir.Path() / "AnimlIcon.json"));
+  const nlohmann::json& table = doc["sprites"];
+  // The icons come in pages of a few levels each.
+  std::vector<std::unique_ptr<cairo_surface_t, SurfaceFree>> pages;
+  for (const auto& file : doc.value("pages", std::vector<std::string>{"AnimlIcon.png"})) {
+    pages.emplace_back(cairo_image_surface_create_from_png(dir.File(file).c_str()));
+    ASSERT_EQ(cairo_surface_status(pages.back().get()), CAIRO_STATUS_SUCCESS) << file;
+    cairo_surface_flush(pages.back().get());
+  }
 
   std::vector<Looks> animals;
   for (int level = 1; level <= 50; ++level) {
     const auto& s = table["animal_" + std::to_string(level)];
     ASSERT_FALSE(s.is_null()) << level;
-    animals.push_back(Measure(atlas.get(), s["x"], s["y"], s["w"], s["h"]));
+    const size_t page = s.value("page", 0);
+    ASSERT_LT(page, pages.size()) << level;
+    animals.push_back(Measure(pages[page].get(), s["x"], s["y"], s["w"], s["h"]));
   }
 
   std::ostringstream alike;

@@ -49,13 +49,24 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
     SCOPED_TRACE(tag);
     nlohmann::json doc = nlohmann::json::parse(ToolTest::Read(entry.path()));
     ASSERT_EQ(doc["texture"], tag + ".png");
-    PngSize png = ReadPngSize(ToolTest::Read(dir_.Path() / (tag + ".png")));
-    ASSERT_GT(png.width, 0) << "texture is a PNG";
-    std::vector<std::array<int, 4>> rects;
+    // A paged atlas lists its pages, the texture first; each sprite names its page.
+    std::vector<std::string> pageFiles{tag + ".png"};
+    if (doc.contains("pages")) pageFiles = doc["pages"].get<std::vector<std::string>>();
+    ASSERT_EQ(pageFiles[0], tag + ".png");
+    std::vector<PngSize> pages;
+    double textureArea = 0;
+    for (const std::string& file : pageFiles) {
+      pages.push_back(ReadPngSize(ToolTest::Read(dir_.Path() / file)));
+      ASSERT_GT(pages.back().width, 0) << file << " is a PNG";
+      textureArea += static_cast<double>(pages.back().width) * pages.back().height;
+    }
+    std::vector<std::array<int, 5>> rects;
     double spriteArea = 0;  // with the 4-pixel gap the packer keeps around each sprite
     for (const auto& [name, s] : doc["sprites"].items()) {
       SCOPED_TRACE(name);
-      int x = s["x"], y = s["y"], w = s["w"], h = s["h"];
+      int x = s["x"], y = s["y"], w = s["w"], h = s["h"], page = s.value("page", 0);
+      ASSERT_TRUE(page >= 0 && page < static_cast<int>(pages.size()));
+      const PngSize& png = pages[static_cast<size_t>(page)];
       spriteArea += static_cast<double>(w + 4) * (h + 4);
       EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= png.width && y + h <= png.height);
       const auto& b = s["border"];
@@ -63,13 +74,13 @@ TEST_F(Artgen, EveryAtlasFitsItsTextureAndHoldsTheSpritesTheGameLoads) {
       EXPECT_LE(b[1].get<int>() + b[3].get<int>(), h) << "bottom + top border";
       for (double p : s["pivot"]) EXPECT_TRUE(p >= 0 && p <= 1);
       for (const auto& r : rects) {
-        bool apart = x + w <= r[0] || r[0] + r[2] <= x || y + h <= r[1] || r[1] + r[3] <= y;
+        bool apart = r[4] != page || x + w <= r[0] || r[0] + r[2] <= x || y + h <= r[1] || r[1] + r[3] <= y;
         EXPECT_TRUE(apart) << "overlaps another sprite";
       }
-      rects.push_back({x, y, w, h});
+      rects.push_back({x, y, w, h, page});
     }
     // A texture costs its whole area in memory: little of it may lie empty.
-    EXPECT_LE(static_cast<double>(png.width) * png.height, 1.2 * spriteArea) << png.width << " x " << png.height;
+    EXPECT_LE(textureArea, 1.2 * spriteArea) << pageFiles.size() << " pages";
     sprites[tag] = doc["sprites"];
   }
 
