@@ -16,9 +16,22 @@ std::string Statistics::FilePath() { return Engine::Device::DataPath() + "/stati
 
 void Statistics::Record(StatEvent event) {
   if (event.time == 0) event.time = Engine::Time::UtcNow().ToUnixMilliseconds();
-  std::ofstream out(FilePath(), std::ios::app);
-  out << event.ToJson().dump() << '\n';
-  if (!out) Engine::Log::Warn("statistics: cannot append to the statistics file");
+  // The file stays open for the run (the game reports thousands of events an hour, and an open and a
+  // close for each cost more than the line), and each line is flushed, so the file holds every event
+  // the moment it is recorded. Opened again when the data folder is another, or after a failure.
+  std::string path = FilePath();
+  if (!out_.is_open() || path != outPath_) {
+    out_.close();
+    out_.clear();
+    out_.open(path, std::ios::app);
+    outPath_ = std::move(path);
+  }
+  out_ << event.ToJson().dump() << '\n';
+  out_.flush();
+  if (!out_) {
+    Engine::Log::Warn("statistics: cannot append to the statistics file");
+    out_.close();
+  }
   events_.push_back(std::move(event));
 }
 

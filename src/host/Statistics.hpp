@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class Statistics : public Engine::Singleton<Statistics> {
 
  private:
   std::vector<StatEvent> events_;
+  std::ofstream out_;
+  std::string outPath_;
 };
 
 }  // namespace Pasture::Host

@@ -26,6 +26,13 @@ std::map<std::string, TemplatePtr>& Cache() {
 const char* const kNodeKeys[] = {"name", "active", "tag", "layer", "position", "rotation", "scale", "components",
                                  "children"};
 
+// The component entry whose factory is running, and the template it belongs to (PreparedFor).
+struct Preparing {
+  const Template* tmpl = nullptr;
+  const nlohmann::json* entry = nullptr;
+};
+thread_local Preparing preparing;
+
 bool IsNodeKey(const std::string& k) {
   return std::find(std::begin(kNodeKeys), std::end(kNodeKeys), k) != std::end(kNodeKeys);
 }
@@ -69,7 +76,8 @@ std::string CheckNode(const nlohmann::json& node, const std::string& where) {
 
 Vec3 ReadVec3(const nlohmann::json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
-GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& path, bool forceInactive) {
+GameObject* Build(const nlohmann::json& node, GameObject* parent, const Template& tmpl, bool forceInactive) {
+  const std::string& path = tmpl.path();
   GameObject* go = CreateGameObject(node.value("name", std::string("GameObject")), parent);
   bool active = node.value("active", true);
   if (forceInactive) go->SetActive(false);
@@ -98,6 +106,13 @@ GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::str
         Log::Error("template {}: unknown component \"{}\" on '{}'", path, type, go->Path());
         continue;
       }
+      // A factory may instantiate another template: the outer entry comes back after it, however
+      // the factory ends.
+      struct Scope {
+        Preparing outer = preparing;
+        ~Scope() { preparing = outer; }
+      } scope;
+      preparing = {&tmpl, &c};
       try {
         (*factory)(*go, c);
       } catch (const std::exception& e) {
@@ -106,12 +121,17 @@ GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::str
     }
   }
   if (auto it = node.find("children"); it != node.end()) {
-    for (const auto& ch : *it) Build(ch, go, path, false);
+    for (const auto& ch : *it) Build(ch, go, tmpl, false);
   }
   return go;
 }
 
 }  // namespace
+
+std::shared_ptr<const void>* Template::PreparedFor(const nlohmann::json& entry) {
+  if (!preparing.tmpl || preparing.entry != &entry) return nullptr;
+  return &preparing.tmpl->prepared_[&entry];
+}
 
 std::string Template::name() const { return root_.value("name", std::string("GameObject")); }
 
@@ -188,7 +208,7 @@ void ClearCache() { Cache().clear(); }
 
 GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
   // Build under an inactive root so no Awake runs before the whole tree exists.
-  GameObject* root = Build(tmpl.root(), parent, tmpl.path(), /*forceInactive=*/true);
+  GameObject* root = Build(tmpl.root(), parent, tmpl, /*forceInactive=*/true);
   root->SetActive(tmpl.root().value("active", true));
   return root;
 }

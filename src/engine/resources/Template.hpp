@@ -11,6 +11,7 @@
 // registered node extensions.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -31,9 +32,17 @@ class Template {
   // JSON or a node is malformed (not an object, children not an array, ...).
   static std::shared_ptr<const Template> Parse(const std::string& path, const std::string& text);
 
+  // What a component's factory made of its entry in the template being instantiated, kept with that
+  // template: every copy of it shares the result, and the result goes with the template (ClearCache,
+  // a relaunch that reads the files again). Only while the factory runs for that very entry, since a
+  // node address from anywhere else could be reused by other JSON later; null otherwise. The slot is
+  // empty the first time: the factory fills it.
+  static std::shared_ptr<const void>* PreparedFor(const nlohmann::json& entry);
+
  private:
   std::string path_;
   nlohmann::json root_;
+  mutable std::map<const nlohmann::json*, std::shared_ptr<const void>> prepared_;
 };
 
 using TemplatePtr = std::shared_ptr<const Template>;

@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
+#include "engine/resources/Template.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Image.hpp"
@@ -109,10 +110,69 @@ void Animator::AddTransition(Transition t) {
   resolved_ = false;
 }
 
+struct Animator::Definition {
+  std::string defaultState;
+  float speed = 1;
+  bool unscaledTime = false;
+  std::vector<Param> params;
+  std::map<std::string, int, std::less<>> paramIndex;
+  std::map<std::string, Clip> clips;
+  std::vector<State> states;
+  std::vector<Transition> transitions;
+};
+
+bool Animator::Blank() const {
+  return !shared_ && params_.empty() && clips_.empty() && states_.empty() && transitions_.empty() &&
+         defaultState_.empty() && current_ < 0;
+}
+
 Status Animator::Load(const nlohmann::json& j) {
+  // Each animal's model reads the same animator: parsed once per template, it costs one copy of the
+  // names after that. Only a blank animator takes a shared definition, as loading onto one that has
+  // parts of its own merges the two.
+  std::shared_ptr<const void>* slot = Blank() ? Template::PreparedFor(j) : nullptr;
+  if (slot && *slot) {
+    Adopt(std::static_pointer_cast<const Definition>(*slot));
+    return {};
+  }
   std::string error;
+  // A failure is not kept: the damaged entry is read again, and refused again, by the next copy.
   if (!LoadInto(j, error)) return Fail(error);
+  if (slot) {
+    *slot = Share();
+    // The clips moved into the shared definition: bound again to where they are now.
+    Resolve();
+  }
   return {};
+}
+
+std::shared_ptr<const Animator::Definition> Animator::Share() {
+  auto d = std::make_shared<Definition>();
+  d->defaultState = defaultState_;
+  d->speed = speed;
+  d->unscaledTime = unscaledTime;
+  d->params = params_;
+  d->paramIndex = paramIndex_;
+  d->clips = std::move(clips_);
+  clips_.clear();
+  d->states = states_;
+  d->transitions = transitions_;
+  shared_ = d;
+  return d;
+}
+
+void Animator::Adopt(std::shared_ptr<const Definition> definition) {
+  Rouse();
+  shared_ = std::move(definition);
+  defaultState_ = shared_->defaultState;
+  speed = shared_->speed;
+  unscaledTime = shared_->unscaledTime;
+  params_ = shared_->params;
+  paramIndex_ = shared_->paramIndex;
+  states_ = shared_->states;
+  transitions_ = shared_->transitions;
+  paramsChanged_ = true;
+  Resolve();
 }
 
 bool Animator::LoadInto(const nlohmann::json& j, std::string& error) {
@@ -250,6 +310,9 @@ const std::string& Animator::currentStateName() const {
 const Animator::Clip* Animator::LoadClip(const std::string& name) {
   if (name.empty()) return nullptr;
   if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
+  if (shared_) {
+    if (auto it = shared_->clips.find(name); it != shared_->clips.end()) return &it->second;
+  }
   auto& assets = ClipAssets();
   auto it = assets.find(name);
   if (it == assets.end()) {

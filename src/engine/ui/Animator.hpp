@@ -30,6 +30,7 @@
 // that ends a clip, a transition and Play still write at once.
 
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -98,6 +99,9 @@ class Animator : public Behaviour, public IShownValues {
   void AddTransition(Transition t);
   void SetDefaultState(const std::string& name) { defaultState_ = name; }
   // Reads the template form above; a failure names the part at fault (the parts read so far stay).
+  // An animator loaded from a template's entry while that template is instantiated shares what
+  // the first copy read with every later one (each keeps its own parameters, state and targets);
+  // a damaged entry is read, and refused, every time.
   Status Load(const nlohmann::json& j);
 
   // ---- control
@@ -133,6 +137,12 @@ class Animator : public Behaviour, public IShownValues {
 
  private:
   bool LoadInto(const nlohmann::json& j, std::string& error);
+  // A definition read whole from one template entry, shared by the animators built from it.
+  struct Definition;
+  // Nothing defined yet: a shared definition can be taken as it stands.
+  bool Blank() const;
+  std::shared_ptr<const Definition> Share();
+  void Adopt(std::shared_ptr<const Definition> definition);
   struct Param {
     std::string name;
     ParamType type;
@@ -215,6 +225,9 @@ class Animator : public Behaviour, public IShownValues {
   std::vector<Param> params_;
   std::map<std::string, int, std::less<>> paramIndex_;
   std::map<std::string, Clip> clips_;
+  // The clips of the definition this animator was loaded from, shared with its other copies and
+  // looked up after clips_ (which holds those added to this animator alone).
+  std::shared_ptr<const Definition> shared_;
   std::vector<State> states_;
   std::vector<Transition> transitions_;
   std::string defaultState_;

@@ -318,4 +318,90 @@ TEST_F(AnimatorClock, AWeekOldStateStillMovesEveryFrame) {
   EXPECT_NEAR(Phase(), std::fmod(start + 1.5, 1.5), 1e-4) << "over the end of a pass it starts the next";
 }
 
+// Animators built from template entries: every copy of a template shares the definition read from
+// its entry, and keeps its own parameters, state and targets.
+struct TemplateAnimators : UiTest {
+  GameObject* canvas = MakeCanvas("C");
+  static std::string DialogTemplate(const std::string& animator) {
+    return R"({"name": "Dialog", "rect": {"size": [100, 100]}, "components": [{"type": "GroupFader"}, )" + animator +
+           R"(], "children": [{"name": "Frame", "rect": {"size": [50, 50]}}]})";
+  }
+  GameObject* Copy(const Template& tmpl) {
+    GameObject* dialog = Instantiate(tmpl, canvas);
+    Frames();
+    return dialog;
+  }
+  static float Scale(GameObject* dialog) { return dialog->Find("Frame")->transform().localScale().x; }
+};
+
+TEST_F(TemplateAnimators, CopiesShareTheDefinitionButNotTheirStateOrWhatIsAddedToOne) {
+  auto tmpl = Template::Parse("UI/TestDialog", DialogTemplate(kDialogAnimator));
+  ASSERT_TRUE(tmpl);
+  GameObject* first = Copy(*tmpl);
+  GameObject* second = Copy(*tmpl);
+  Animator* a = first->GetComponent<Animator>();
+  Animator* b = second->GetComponent<Animator>();
+  ASSERT_TRUE(a && b);
+
+  a->SetTrigger("Open");
+  b->SetBool("Glow", true);
+  Frames();
+  runtime.RunFor(0.25);
+  EXPECT_EQ(a->currentStateName(), "Pop");
+  EXPECT_EQ(b->currentStateName(), "Pulse");
+  EXPECT_FALSE(a->GetBool("Glow"));
+  EXPECT_NEAR(Scale(first), 1.2f, 0.05f) << "each copy animates its own child";
+  EXPECT_NEAR(Scale(second), 1, 1e-4f);
+
+  // What is added to one copy after loading stays with it.
+  a->AddClip({"grow", 1, false, {{"Frame", "scale", {{0, 2}, {1, 2}}}}, {}});
+  a->AddState({"Grow", "grow", 1});
+  {
+    LogCapture log;
+    EXPECT_FALSE(b->Play("Grow"));
+  }
+  EXPECT_TRUE(a->Play("Grow"));
+  EXPECT_NEAR(Scale(first), 2, 1e-4f);
+
+  // The first copy read the entry; the definition outlives it, for the copies made later.
+  Destroy(*first);
+  Frames();
+  GameObject* third = Copy(*tmpl);
+  Animator* c = third->GetComponent<Animator>();
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->HasParameter("Big"));
+  EXPECT_TRUE(c->Play("Pop", 0.5f));
+  EXPECT_NEAR(Scale(third), 1.2f, 1e-4f);
+  EXPECT_TRUE(b->Play("Pop", 1));
+  EXPECT_NEAR(Scale(second), 1, 1e-4f);
+  runtime.RunFor(0.1);
+  EXPECT_EQ(b->currentStateName(), "Pulse") << "its own Glow, still on, takes it back there";
+  EXPECT_EQ(c->currentStateName(), "Pop");
+}
+
+TEST_F(TemplateAnimators, ADamagedEntryIsRefusedEveryTimeAndAMendedFileIsReadAnew) {
+  const std::string damaged =
+      R"({"type": "Animator", "defaultState": "A", "states": [{"name": "A"}],
+          "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})";
+  auto tmpl = Template::Parse("UI/TestDialog", DialogTemplate(damaged));
+  ASSERT_TRUE(tmpl);
+  for (int copy = 0; copy < 2; ++copy) {
+    SCOPED_TRACE(copy);
+    LogCapture log;
+    Copy(*tmpl);
+    EXPECT_TRUE(log.Contains("unknown state 'B'", LogLevel::Error)) << log.Joined();
+  }
+  // The file mended and read again (a relaunch): its copies take the new definition.
+  auto mended = Template::Parse("UI/TestDialog", DialogTemplate(R"({"type": "Animator", "defaultState": "A",
+      "states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})"));
+  ASSERT_TRUE(mended);
+  LogCapture log;
+  Animator* anim = Copy(*mended)->GetComponent<Animator>();
+  Animator* again = Copy(*mended)->GetComponent<Animator>();
+  EXPECT_FALSE(log.Contains("Animator", LogLevel::Error)) << log.Joined();
+  ASSERT_TRUE(anim && again);
+  EXPECT_EQ(anim->currentStateName(), "A");
+  EXPECT_TRUE(again->Play("B"));
+}
+
 }  // namespace

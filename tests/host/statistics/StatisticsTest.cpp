@@ -1,0 +1,60 @@
+// The statistics file: every recorded event is a line in "<data>/statistics.jsonl" as soon as it is
+// recorded, appended to what earlier runs left, and in the data folder in use at the time.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Singleton.hpp"
+#include "engine/device/Device.hpp"
+#include "host/Statistics.hpp"
+#include "support/TempDir.hpp"
+
+namespace {
+
+using Pasture::Host::StatEvent;
+using Pasture::Host::Statistics;
+
+std::vector<std::string> Codes(const std::string& file) {
+  std::vector<std::string> codes;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) codes.push_back(nlohmann::json::parse(line).at("code").get<std::string>());
+  return codes;
+}
+
+struct StatisticsFile : ::testing::Test {
+  PastureTest::TempDir first, second;
+  std::string before = Engine::Device::DataPath();
+  StatisticsFile() { Engine::SingletonRegistry::ResetAll(); }
+  ~StatisticsFile() override {
+    Engine::SingletonRegistry::ResetAll();
+    Engine::Device::SetDataPath(before);
+  }
+  static void Record(const char* code) { Statistics::Instance().Record(StatEvent{code, "obj", "", "", "", 1}); }
+};
+
+TEST_F(StatisticsFile, EachEventIsInTheFileAtOnceAndInTheDataFolderOfItsTime) {
+  PastureTest::WriteFile(first.Path() / "statistics.jsonl", R"({"code": "earlier"})" "\n");
+  Engine::Device::SetDataPath(first.Path().string());
+  Record("a");
+  EXPECT_EQ(Codes(first.File("statistics.jsonl")), (std::vector<std::string>{"earlier", "a"}));
+  Record("b");
+  EXPECT_EQ(Codes(first.File("statistics.jsonl")), (std::vector<std::string>{"earlier", "a", "b"}));
+
+  Engine::Device::SetDataPath(second.Path().string());
+  Record("c");
+  EXPECT_EQ(Codes(second.File("statistics.jsonl")), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(Codes(first.File("statistics.jsonl")).size(), 3u);
+
+  // A relaunch (the singletons go) appends to the same file.
+  Engine::SingletonRegistry::ResetAll();
+  Record("d");
+  EXPECT_EQ(Codes(second.File("statistics.jsonl")), (std::vector<std::string>{"c", "d"}));
+  EXPECT_EQ(Statistics::Instance().Events().size(), 1u);
+}
+
+}  // namespace
