@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ const std::string& Plain() {
 const std::string& Scrambled() {
   static const std::string text = [] {
     std::string s = Plain();
-    Common::GameCore::TableCodec::ScrambleInPlace(s, kKey);
+    if (!Common::GameCore::TableCodec::ScrambleInPlace(s, kKey)) std::abort();  // the bench's own table is UTF-8
     return s;
   }();
   return text;
@@ -107,7 +108,7 @@ void BM_DomBaseline(benchmark::State& state) {
   const std::string& text = Scrambled();
   for (auto _ : state) {
     std::string plain = text;
-    Common::GameCore::TableCodec::ScrambleInPlace(plain, kKey);
+    if (!Common::GameCore::TableCodec::ScrambleInPlace(plain, kKey)) state.SkipWithError("the table is not UTF-8");
     nlohmann::json doc = nlohmann::json::parse(plain);
     std::vector<GoodsCfg> rows;
     rows.reserve(doc.size());
@@ -134,7 +135,7 @@ BENCHMARK(BM_DomBaseline)->Unit(benchmark::kMillisecond);
 void BM_Descramble(benchmark::State& state) {
   std::string text = Scrambled();
   for (auto _ : state) {
-    Common::GameCore::TableCodec::ScrambleInPlace(text, kKey);
+    if (!Common::GameCore::TableCodec::ScrambleInPlace(text, kKey)) state.SkipWithError("the table is not UTF-8");
     benchmark::DoNotOptimize(text.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

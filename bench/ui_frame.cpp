@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/RenderDevice.hpp"

@@ -30,6 +30,11 @@ endfunction()
 # pasture_test(NAME DIR LIBS...): one GoogleTest program per test folder, registered with CTest.
 function(pasture_test name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  pasture_test_program(${name} "${srcs}" ${ARGN})
+endfunction()
+
+# pasture_test_program(NAME "SOURCES" LIBS...): the program of pasture_test from a list of sources.
+function(pasture_test_program name srcs)
   if(NOT srcs)
     return()
   endif()

@@ -20,10 +20,9 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string why;
-  auto picture = Engine::Picture::DecodePicture(bytes, &why);
+  auto picture = Engine::Picture::DecodePicture(bytes);
   if (!picture) {
-    Check(!why.empty());
+    Check(!picture.error().empty());
     return 0;
   }
   auto announced = Engine::Picture::ReadSize(bytes);

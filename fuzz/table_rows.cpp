@@ -42,10 +42,8 @@ void CrossCheck(const std::string& json, Same same) {
   if (json.find('\0') != std::string::npos) return;
   std::vector<Row> fast;
   std::vector<Row> reference;
-  std::string e1;
-  std::string e2;
-  const bool ok = Common::GameCore::MapJsonRows(json, fast, e1);
-  Check(ok == Common::GameCore::MapJsonRowsReference(json, reference, e2));
+  const bool ok = Common::GameCore::MapJsonRows(json, fast).ok();
+  Check(ok == Common::GameCore::MapJsonRowsReference(json, reference).ok());
   if (!ok) return;
   Check(fast.size() == reference.size());
   for (std::size_t i = 0; i < fast.size(); ++i) Check(same(fast[i], reference[i]));
@@ -77,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The codec.
   std::string plain = text;
-  const bool valid = codec::ScrambleInPlace(plain, kFuzzKey);
+  const bool valid = codec::ScrambleInPlace(plain, kFuzzKey).ok();
   Check(valid == codec::Utf16Length(text).has_value());
   if (valid) {
     Check(codec::Utf16Length(plain) == codec::Utf16Length(text));
     Check(ConfigMgr::TextDecrypt(text, kFuzzKey) == codec::ToUtf16(plain));
     std::string again = plain;
-    Check(codec::ScrambleInPlace(again, kFuzzKey) && again == text);
+    Check(codec::ScrambleInPlace(again, kFuzzKey).ok() && again == text);
     CrossCheck<AudioCfg>(plain, SameAudio);
     CrossCheck<LevelTypeCfg>(plain, SameLevel);
     CrossCheck<MessageCfg>(plain, SameMessage);

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string pack(reinterpret_cast<const char*>(data), size);
   PlantGameFiles();
-  const auto table = ReadUpkTable(pack, nullptr, kPackName);
+  const auto table = ReadUpkTable(pack, kPackName);
   int64_t last = 0;
   bool completed = false;
   const bool ok = UPKFolder::UnPackFolder(
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(table && total == table->totalSize && written > last && written <= total);
         last = written;
       },
-      [&] { completed = true; }, nullptr, kPackName);
+      [&] { completed = true; }, kPackName).ok();
   Check(completed == ok);
   if (!table) Check(!ok);
   for (const char* name : kGameFiles) Check(Read(g_dest / name) == std::string("game:") + name);

@@ -6,6 +6,7 @@
 
 #include "app/UiDriver.hpp"
 
+#include "engine/EngineComponents.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/device/Device.hpp"

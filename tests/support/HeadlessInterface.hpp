@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/device/Device.hpp"

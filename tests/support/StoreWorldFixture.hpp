@@ -71,8 +71,8 @@ class StoreWorldFixture : public ::testing::Test {
 
   // Writes Data/<name>.json the way the build ships it (scrambled).
   void WriteTable(const std::string& name, std::string plainJson) {
-    std::string error;
-    ASSERT_TRUE(Common::GameCore::TableCodec::ScrambleInPlace(plainJson, keys_.tableKey, &error)) << error;
+    Engine::Status scrambled = Common::GameCore::TableCodec::ScrambleInPlace(plainJson, keys_.tableKey);
+    ASSERT_TRUE(scrambled) << scrambled.error();
     WriteFile(assets_.Path() / "Data" / (name + ".json"), plainJson);
   }
 

@@ -82,13 +82,13 @@ std::string KeyText(const nlohmann::json& key) { return key.is_string() ? key.ge
 
 // The framework's tables are also mapped onto their row types, so a member of the wrong type is
 // caught at build time rather than when the game first reads the table.
-using Mapper = std::function<bool(std::string_view, std::string&)>;
+using Mapper = std::function<Engine::Status(std::string_view)>;
 
 template <class Row>
 Mapper MapperOf() {
-  return [](std::string_view json, std::string& error) {
+  return [](std::string_view json) {
     std::vector<Row> rows;
-    return Common::GameCore::MapJsonRows(json, rows, error);
+    return Common::GameCore::MapJsonRows(json, rows);
   };
 }
 
@@ -182,7 +182,10 @@ std::optional<std::string> ReadKey(const fs::path& settingsFile, std::string& er
 
 std::optional<std::string> Transform(std::string_view text, std::string_view key, std::string& error) {
   std::string out(WithoutBom(text));
-  if (!codec::ScrambleInPlace(out, key, &error)) return std::nullopt;
+  if (Engine::Status scrambled = codec::ScrambleInPlace(out, key); !scrambled) {
+    error = scrambled.error();
+    return std::nullopt;
+  }
   return out;
 }
 
@@ -191,10 +194,8 @@ CheckResult CheckTable(std::string_view tableName, std::string_view bytes, std::
   std::string error;
   const std::string_view text = WithoutBom(bytes);
   if (!codec::Utf16Length(text)) {
-    std::string reason;
     std::string copy(text);
-    codec::ScrambleInPlace(copy, key, &reason);
-    result.problems.push_back("not UTF-8 text: " + reason);
+    result.problems.push_back("not UTF-8 text: " + codec::ScrambleInPlace(copy, key).error());
     return result;
   }
   // A scrambled table could in theory start like JSON, so decide by what parses.
@@ -219,9 +220,8 @@ CheckResult CheckTable(std::string_view tableName, std::string_view bytes, std::
   if (result.problems.empty()) {
     const auto& known = KnownRowTypes();
     if (auto mapper = known.find(tableName); mapper != known.end()) {
-      std::string mapError;
-      if (!mapper->second(result.plain, mapError)) {
-        result.problems.push_back(fmt::format("does not fit the {} rows: {}", tableName, mapError));
+      if (Engine::Status mapped = mapper->second(result.plain); !mapped) {
+        result.problems.push_back(fmt::format("does not fit the {} rows: {}", tableName, mapped.error()));
       }
     }
   }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DemoArt.hpp"
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/log/Log.hpp"

@@ -102,19 +102,18 @@ int main(int argc, char** argv) {
     std::cerr << "upkpack: cannot read " << pack << "\n";
     return 1;
   }
-  std::string why;
   if (*list) {
-    auto table = GameGift::RemoteData::ReadUpkTable(bytes, &why);
+    auto table = GameGift::RemoteData::ReadUpkTable(bytes);
     if (!table) {
-      std::cerr << "upkpack: " << pack << " refused: " << why << "\n";
+      std::cerr << "upkpack: " << pack << " refused: " << table.error() << "\n";
       return 1;
     }
     for (const auto& f : table->files) std::cout << f.id << "\t" << f.startPos << "\t" << f.size << "\t" << f.path << "\n";
     std::cout << table->files.size() << " files, " << table->totalSize << " bytes\n";
     return 0;
   }
-  if (!UPKFolder::UnPackFolder(bytes, out, {}, {}, &why)) {
-    std::cerr << "upkpack: " << pack << " refused: " << why << "\n";
+  if (Engine::Status unpacked = UPKFolder::UnPackFolder(bytes, out, {}, {}); !unpacked) {
+    std::cerr << "upkpack: " << pack << " refused: " << unpacked.error() << "\n";
     return 1;
   }
   return 0;

@@ -28,11 +28,15 @@ AudioClipPtr AudioClip::FromFile(const std::string& path, const std::string& fil
   }
   std::string error;
   if (bytes->size() >= 4 && bytes->compare(0, 4, "OggS") == 0) {
-    if (auto ogg = ParseOggVorbis(*bytes, &error)) {
+    Result<OggInfo> ogg = ParseOggVorbis(*bytes);
+    if (ogg) {
       return std::make_shared<AudioClip>(path, file, Format::OggVorbis, ogg->channels, ogg->sampleRate, ogg->frames);
     }
-  } else if (auto wav = ParseWav(*bytes, &error)) {
-    return std::make_shared<AudioClip>(path, file, Format::Wav, wav->channels, wav->sampleRate, wav->frames());
+    error = ogg.error();
+  } else {
+    Result<WavInfo> wav = ParseWav(*bytes);
+    if (wav) return std::make_shared<AudioClip>(path, file, Format::Wav, wav->channels, wav->sampleRate, wav->frames());
+    error = wav.error();
   }
   Log::Error("audio clip {} ({}) is not playable: {}", path, file, error);
   return nullptr;

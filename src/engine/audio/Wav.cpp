@@ -27,21 +27,15 @@ void Put32(std::string& out, uint32_t v) {
   Put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-template <typename T>
-std::optional<T> Fail(std::string* error, const char* why) {
-  if (error) *error = why;
-  return std::nullopt;
-}
-
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 }  // namespace
 
-std::optional<WavInfo> ParseWav(std::string_view b, std::string* error) {
+Result<WavInfo> ParseWav(std::string_view b) {
   if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
-    return Fail<WavInfo>(error, "not a RIFF/WAVE file");
+    return Fail("not a RIFF/WAVE file");
   }
   WavInfo info;
   bool haveFormat = false;
@@ -51,15 +45,15 @@ std::optional<WavInfo> ParseWav(std::string_view b, std::string* error) {
     size_t size = U32(b, at + 4);
     size_t body = at + 8;
     if (size > b.size() - body) {
-      return Fail<WavInfo>(error, id == "data" ? "truncated: the data chunk runs past the end of the file"
+      return Fail(id == "data" ? "truncated: the data chunk runs past the end of the file"
                                                : "truncated: a chunk runs past the end of the file");
     }
     if (id == "fmt ") {
-      if (size < 16) return Fail<WavInfo>(error, "the fmt chunk is too short");
+      if (size < 16) return Fail("the fmt chunk is too short");
       uint16_t format = U16(b, body);
       if (format == kFormatExtensible) {
         // The sub-format GUID starts with the plain format code.
-        if (size < 40) return Fail<WavInfo>(error, "the extensible fmt chunk is too short");
+        if (size < 40) return Fail("the extensible fmt chunk is too short");
         format = U16(b, body + 24);
       }
       info.format = format;
@@ -68,20 +62,20 @@ std::optional<WavInfo> ParseWav(std::string_view b, std::string* error) {
       info.bitsPerSample = U16(b, body + 14);
       haveFormat = true;
     } else if (id == "data") {
-      if (!haveFormat) return Fail<WavInfo>(error, "the data chunk comes before the fmt chunk");
+      if (!haveFormat) return Fail("the data chunk comes before the fmt chunk");
       info.dataOffset = body;
       info.dataBytes = size;
       bool pcm = info.format == kFormatPcm && (info.bitsPerSample == 8 || info.bitsPerSample == 16 ||
                                                info.bitsPerSample == 24 || info.bitsPerSample == 32);
       bool flt = info.format == kFormatFloat && (info.bitsPerSample == 32 || info.bitsPerSample == 64);
-      if (!pcm && !flt) return Fail<WavInfo>(error, "unsupported sample format");
-      if (info.channels < 1 || info.channels > 8) return Fail<WavInfo>(error, "unsupported channel count");
-      if (info.sampleRate < 1000 || info.sampleRate > 384000) return Fail<WavInfo>(error, "implausible sample rate");
+      if (!pcm && !flt) return Fail("unsupported sample format");
+      if (info.channels < 1 || info.channels > 8) return Fail("unsupported channel count");
+      if (info.sampleRate < 1000 || info.sampleRate > 384000) return Fail("implausible sample rate");
       return info;
     }
     at = body + size + (size & 1);  // chunks are padded to an even length
   }
-  return Fail<WavInfo>(error, haveFormat ? "no data chunk" : "no fmt chunk");
+  return Fail(haveFormat ? "no data chunk" : "no fmt chunk");
 }
 
 std::vector<int16_t> ReadPcm16(std::string_view bytes, const WavInfo& info) {
@@ -113,21 +107,21 @@ std::string EncodeWav16(std::span<const int16_t> samples, int sampleRate, int ch
   return out;
 }
 
-std::optional<OggInfo> ParseOggVorbis(std::string_view b, std::string* error) {
+Result<OggInfo> ParseOggVorbis(std::string_view b) {
   // Page header: "OggS", version, flags, granule (8), serial, sequence, CRC, segment count, lacing.
   constexpr size_t kHeader = 27;
-  if (b.size() < kHeader || b.substr(0, 4) != "OggS") return Fail<OggInfo>(error, "not an Ogg stream");
+  if (b.size() < kHeader || b.substr(0, 4) != "OggS") return Fail("not an Ogg stream");
   size_t segments = static_cast<uint8_t>(b[26]);
   size_t packet = kHeader + segments;
-  if (packet + 16 > b.size()) return Fail<OggInfo>(error, "truncated: the first page is incomplete");
+  if (packet + 16 > b.size()) return Fail("truncated: the first page is incomplete");
   if (b[packet] != 1 || b.substr(packet + 1, 6) != "vorbis") {
-    return Fail<OggInfo>(error, "the Ogg stream does not start with a Vorbis identification header");
+    return Fail("the Ogg stream does not start with a Vorbis identification header");
   }
   OggInfo info;
   info.channels = static_cast<uint8_t>(b[packet + 11]);
   info.sampleRate = static_cast<int>(U32(b, packet + 12));
   if (info.channels < 1 || info.sampleRate < 1000 || info.sampleRate > 384000) {
-    return Fail<OggInfo>(error, "implausible Vorbis channel count or sample rate");
+    return Fail("implausible Vorbis channel count or sample rate");
   }
   // The last page that carries a granule position gives the total number of frames.
   for (size_t at = b.size() >= kHeader ? b.size() - kHeader : 0;; --at) {
@@ -140,7 +134,7 @@ std::optional<OggInfo> ParseOggVorbis(std::string_view b, std::string* error) {
     }
     if (at == 0) break;
   }
-  return Fail<OggInfo>(error, "no Ogg page with a granule position");
+  return Fail("no Ogg page with a granule position");
 }
 
 }  // namespace Engine

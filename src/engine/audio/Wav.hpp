@@ -4,11 +4,12 @@
 // for checks, and a 16-bit PCM writer for the clip generator.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Result.hpp"
 
 namespace Engine {
 
@@ -27,9 +28,9 @@ struct WavInfo {
   double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
 };
 
-// Parses a RIFF/WAVE file. nullopt with `error` set (when given) for anything that is not a complete,
-// playable PCM or float WAV: wrong magic, no "fmt " or "data" chunk, a chunk running past the end.
-std::optional<WavInfo> ParseWav(std::string_view bytes, std::string* error = nullptr);
+// Parses a RIFF/WAVE file. Fails with the reason for anything that is not a complete, playable PCM or
+// float WAV: wrong magic, no "fmt " or "data" chunk, a chunk running past the end.
+Result<WavInfo> ParseWav(std::string_view bytes);
 
 // The interleaved samples of a 16-bit PCM file parsed by ParseWav (empty for other sample formats).
 std::vector<int16_t> ReadPcm16(std::string_view bytes, const WavInfo& info);
@@ -45,7 +46,7 @@ struct OggInfo {
 };
 
 // Channel count, rate and length of an Ogg Vorbis file, from its identification header and the
-// granule position of its last page. nullopt with `error` set when the stream is not Ogg Vorbis.
-std::optional<OggInfo> ParseOggVorbis(std::string_view bytes, std::string* error = nullptr);
+// granule position of its last page. Fails with the reason when the stream is not Ogg Vorbis.
+Result<OggInfo> ParseOggVorbis(std::string_view bytes);
 
 }  // namespace Engine

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
 
@@ -37,9 +38,9 @@ struct PictureSize {
 };
 std::optional<PictureSize> ReadSize(std::string_view bytes);
 
-// The decoded picture; nullopt when the bytes are no PNG or JPEG, are damaged or truncated, or
-// announce a picture larger than the limits. `error` (when given) receives the reason.
-std::optional<RgbaPicture> DecodePicture(std::string_view bytes, std::string* error = nullptr);
+// The decoded picture, or the reason when the bytes are no PNG or JPEG, are damaged or truncated, or
+// announce a picture larger than the limits.
+Result<RgbaPicture> DecodePicture(std::string_view bytes);
 
 // A texture of the decoded picture (no mipmaps); nullptr with a logged warning naming `name`.
 std::shared_ptr<Texture> DecodeTexture(std::string_view bytes, const std::string& name);

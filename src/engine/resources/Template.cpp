@@ -4,11 +4,8 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/audio/AudioSystem.hpp"
-#include "engine/core/GroupFader.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/resources/Assets.hpp"
-#include "engine/world/WorldComponents.hpp"
 
 namespace Engine {
 namespace {
@@ -173,17 +170,6 @@ std::vector<std::string> ComponentRegistry::Types() {
   std::vector<std::string> out;
   for (auto& [k, v] : Factories()) out.push_back(k);
   return out;
-}
-
-void RegisterEngineComponents() {
-  ComponentRegistry::Register<GroupFader>("GroupFader", [](GroupFader& f, const nlohmann::json& j) {
-    f.SetAlpha(j.value("alpha", 1.0f));
-    f.SetInteractable(j.value("interactable", true));
-    f.SetBlocksRaycasts(j.value("blocksRaycasts", true));
-    f.SetIgnoreParentGroups(j.value("ignoreParentGroups", false));
-  });
-  RegisterWorldComponents();
-  RegisterAudioComponents();
 }
 
 namespace Resources {

@@ -70,9 +70,6 @@ class ComponentRegistry {
   static std::vector<std::string> Types();
 };
 
-// The engine's own components (GroupFader, ...). Called once at start-up, idempotent.
-void RegisterEngineComponents();
-
 namespace Resources {
 
 // The template at `path` (below the assets root, without extension). Parsed once and cached; nullptr

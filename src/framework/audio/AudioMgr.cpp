@@ -150,10 +150,9 @@ Engine::AudioSource* AudioMgr::PlayClipByIdAndIndex(int id, int index) {
   if (id < 0 || !SoundOn()) return nullptr;
   const AudioCfg* row = FindRow(id, "play");
   if (!row) return nullptr;
-  std::string error;
-  std::optional<std::string> path = FormatComposite(row->Path(), {std::to_string(index)}, &error);
+  Engine::Result<std::string> path = FormatComposite(row->Path(), {std::to_string(index)});
   if (!path) {
-    Engine::Log::Warn("clip name of id={} is not a format: {}", id, error);
+    Engine::Log::Warn("clip name of id={} is not a format: {}", id, path.error());
     return nullptr;
   }
   Engine::AudioClipPtr clip = LoadClip(*path);

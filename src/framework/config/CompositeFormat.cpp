@@ -16,12 +16,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::optional<std::string> FormatComposite(std::string_view format, const std::vector<std::string>& args,
-                                           std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<std::string> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
+Engine::Result<std::string> FormatComposite(std::string_view format, const std::vector<std::string>& args) {
+  auto fail = [](std::string why) -> Engine::Result<std::string> { return Engine::Fail(std::move(why)); };
   std::string out;
   out.reserve(format.size());
   const std::size_t n = format.size();

@@ -4,15 +4,15 @@
 // (a format part is accepted and ignored, as .NET ignores it for string arguments), "{{" and "}}"
 // for literal braces. Callers format numbers before passing them.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.hpp"
+
 namespace Common::GameCore {
 
-// nullopt (with the reason in `error`) for a malformed format or an index without argument.
-std::optional<std::string> FormatComposite(std::string_view format, const std::vector<std::string>& args,
-                                           std::string* error = nullptr);
+// The formatted text, or the reason for a malformed format or an index without argument.
+Engine::Result<std::string> FormatComposite(std::string_view format, const std::vector<std::string>& args);
 
 }  // namespace Common::GameCore

@@ -90,9 +90,8 @@ void ConfigMgr::InitMessageConfig(std::string_view json) {
     json = plain;
   }
   std::vector<MessageCfg> rows;
-  std::string error;
-  if (!MapJsonRows(json, rows, error)) {
-    LogReadError(MessageCfg::TableName, error);
+  if (Engine::Status mapped = MapJsonRows(json, rows); !mapped) {
+    LogReadError(MessageCfg::TableName, mapped.error());
     return;
   }
   for (MessageCfg& row : rows) {
@@ -124,10 +123,9 @@ std::string ConfigMgr::GetMessage(std::string_view key) {
 
 std::string ConfigMgr::GetMessageFormat(std::string_view key, const std::vector<std::string>& args) {
   std::string text = GetMessage(key);
-  std::string error;
-  std::optional<std::string> formatted = FormatComposite(text, args, &error);
+  Engine::Result<std::string> formatted = FormatComposite(text, args);
   if (!formatted) {
-    Engine::Log::Error("message {}: {}", key, error);
+    Engine::Log::Error("message {}: {}", key, formatted.error());
     return text;
   }
   return std::move(*formatted);
@@ -142,9 +140,8 @@ std::optional<std::string> ConfigMgr::Descramble(std::string_view text, std::str
   std::optional<std::string> key = TableCodec::SettingsKey();
   if (!key) return std::nullopt;
   std::string plain(text);
-  std::string error;
-  if (!TableCodec::ScrambleInPlace(plain, *key, &error)) {
-    LogReadError(tableName, error);
+  if (Engine::Status descrambled = TableCodec::ScrambleInPlace(plain, *key); !descrambled) {
+    LogReadError(tableName, descrambled.error());
     return std::nullopt;
   }
   return plain;

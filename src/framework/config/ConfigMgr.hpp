@@ -199,9 +199,8 @@ const ConfigTable* ConfigMgr::BuildFromText(const std::string& name, std::string
   std::optional<std::string> plain = Descramble(scrambledText, name);
   if (!plain) return nullptr;
   std::vector<T> rows;
-  std::string error;
-  if (!MapJsonRows(*plain, rows, error)) {
-    LogReadError(name, error);
+  if (Engine::Status mapped = MapJsonRows(*plain, rows); !mapped) {
+    LogReadError(name, mapped.error());
     return nullptr;
   }
   std::optional<ConfigTable> table = BuildTable(std::move(rows), ConfigTable::Duplicates::KeepFirst, name);
@@ -213,9 +212,8 @@ template <class T>
 bool ConfigMgr::InitCoinfig(std::string_view json, std::string_view tableName) {
   const std::string name(NameOf<T>(tableName));
   std::vector<T> rows;
-  std::string error;
-  if (!MapJsonRows(json, rows, error)) {
-    LogInjectError(name, json, error);
+  if (Engine::Status mapped = MapJsonRows(json, rows); !mapped) {
+    LogInjectError(name, json, mapped.error());
     return false;
   }
   std::optional<ConfigTable> table = BuildTable(std::move(rows), ConfigTable::Duplicates::ReplaceInPlace, name);
@@ -258,9 +256,8 @@ std::vector<T> ConfigMgr::DecryptJsonToObject(std::string_view scrambledText) {
   std::vector<T> rows;
   std::optional<std::string> plain = Descramble(scrambledText, T::TableName);
   if (!plain) return rows;
-  std::string error;
-  if (!MapJsonRows(*plain, rows, error)) {
-    LogReadError(T::TableName, error);
+  if (Engine::Status mapped = MapJsonRows(*plain, rows); !mapped) {
+    LogReadError(T::TableName, mapped.error());
     rows.clear();
   }
   return rows;

@@ -625,34 +625,22 @@ class JsonReader {
 
 }  // namespace
 
-bool MapJsonRows(std::string_view json, const RowSink& sink, std::string& error) {
-  error.clear();
+Engine::Status MapJsonRows(std::string_view json, const RowSink& sink) {
+  std::string error;
   RowSax sax(sink, error);
   JsonReader<RowSax> reader(json, sax, error);
-  if (!reader.Parse()) {
-    if (error.empty()) error = "not valid JSON";
-    return false;
-  }
-  if (!sax.Finished()) {
-    error = "the table is not a JSON array";
-    return false;
-  }
-  return true;
+  if (!reader.Parse()) return Engine::Fail(error.empty() ? "not valid JSON" : std::move(error));
+  if (!sax.Finished()) return Engine::Fail("the table is not a JSON array");
+  return {};
 }
 
-bool MapJsonRowsReference(std::string_view json, const RowSink& sink, std::string& error) {
-  error.clear();
+Engine::Status MapJsonRowsReference(std::string_view json, const RowSink& sink) {
+  std::string error;
   RowSax sax(sink, error);
   const bool ok = Json::sax_parse(json.begin(), json.end(), &sax, nlohmann::json::input_format_t::json, true, false);
-  if (!ok) {
-    if (error.empty()) error = "not valid JSON";
-    return false;
-  }
-  if (!sax.Finished()) {
-    error = "the table is not a JSON array";
-    return false;
-  }
-  return true;
+  if (!ok) return Engine::Fail(error.empty() ? "not valid JSON" : std::move(error));
+  if (!sax.Finished()) return Engine::Fail("the table is not a JSON array");
+  return {};
 }
 
 }  // namespace Common::GameCore

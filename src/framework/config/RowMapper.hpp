@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.hpp"
 #include "framework/config/ConfigRow.hpp"
 
 namespace Common::GameCore {
@@ -26,12 +27,12 @@ struct RowSink {
   std::size_t fieldCount;
 };
 
-// false with a readable reason in `error` on the first problem. Rows appended before the failure are
-// left in the sink.
-bool MapJsonRows(std::string_view json, const RowSink& sink, std::string& error);
+// Fails with a readable reason on the first problem. Rows appended before the failure are left in the
+// sink.
+Engine::Status MapJsonRows(std::string_view json, const RowSink& sink);
 
 // The same mapping driven by nlohmann's parser: slower, kept to cross-check the fast reader.
-bool MapJsonRowsReference(std::string_view json, const RowSink& sink, std::string& error);
+Engine::Status MapJsonRowsReference(std::string_view json, const RowSink& sink);
 
 template <class Row>
 RowSink SinkFor(std::vector<Row>& rows) {
@@ -41,13 +42,13 @@ RowSink SinkFor(std::vector<Row>& rows) {
 }
 
 template <class Row>
-bool MapJsonRows(std::string_view json, std::vector<Row>& rows, std::string& error) {
-  return MapJsonRows(json, SinkFor(rows), error);
+Engine::Status MapJsonRows(std::string_view json, std::vector<Row>& rows) {
+  return MapJsonRows(json, SinkFor(rows));
 }
 
 template <class Row>
-bool MapJsonRowsReference(std::string_view json, std::vector<Row>& rows, std::string& error) {
-  return MapJsonRowsReference(json, SinkFor(rows), error);
+Engine::Status MapJsonRowsReference(std::string_view json, std::vector<Row>& rows) {
+  return MapJsonRowsReference(json, SinkFor(rows));
 }
 
 }  // namespace Common::GameCore

@@ -129,16 +129,10 @@ std::optional<std::size_t> Utf16Length(std::string_view utf8) {
   return units;
 }
 
-bool ScrambleInPlace(std::string& text, std::string_view asciiKey, std::string* error) {
-  if (asciiKey.empty()) {
-    if (error) *error = "empty key";
-    return false;
-  }
+Engine::Status ScrambleInPlace(std::string& text, std::string_view asciiKey) {
+  if (asciiKey.empty()) return Engine::Fail("empty key");
   for (char c : asciiKey) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      if (error) *error = "the key is not ASCII";
-      return false;
-    }
+    if (static_cast<unsigned char>(c) >= 0x80) return Engine::Fail("the key is not ASCII");
   }
   const std::size_t n = asciiKey.size();
   std::size_t k = 0;  // index of the key unit for the next code unit
@@ -178,10 +172,7 @@ bool ScrambleInPlace(std::string& text, std::string_view asciiKey, std::string* 
       continue;
     }
     const Decoded d = DecodeMultibyte(text, i);
-    if (d.length == 0) {
-      if (error) *error = fmt::format("invalid UTF-8 at byte {}", i);
-      return false;
-    }
+    if (d.length == 0) return Engine::Fail(fmt::format("invalid UTF-8 at byte {}", i));
     char32_t cp = d.cp;
     if (d.length < 4) {
       cp ^= next();
@@ -195,7 +186,7 @@ bool ScrambleInPlace(std::string& text, std::string_view asciiKey, std::string* 
     EncodeOver(data + i, cp, d.length);
     i += d.length;
   }
-  return true;
+  return {};
 }
 
 std::optional<std::u16string> ToUtf16(std::string_view utf8) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.hpp"
+
 namespace Common::GameCore::TableCodec {
 
 // The length of a shipped table key.
@@ -33,9 +35,9 @@ std::optional<std::size_t> Utf16Length(std::string_view utf8);
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
 // Applies the XOR to UTF-8 text in place. `asciiKey` must be non-empty ASCII (any length). On invalid
-// UTF-8 returns false, sets `error` (with the byte offset) and leaves the text partly transformed:
-// callers discard it.
-bool ScrambleInPlace(std::string& text, std::string_view asciiKey, std::string* error = nullptr);
+// UTF-8 fails with the byte offset in the reason and leaves the text partly transformed: callers
+// discard it.
+Engine::Status ScrambleInPlace(std::string& text, std::string_view asciiKey);
 
 // UTF-8 to UTF-16 and back; nullopt on invalid input (an unpaired surrogate cannot become UTF-8).
 std::optional<std::u16string> ToUtf16(std::string_view utf8);

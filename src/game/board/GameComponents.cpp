@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/render/Atlas.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/UI.hpp"

@@ -30,10 +30,7 @@ void AppendInt(std::string& out, int32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-bool Fail(std::string* error, std::string why) {
-  if (error) *error = std::move(why);
-  return false;
-}
+using Engine::Fail;
 
 // Folders made here are never links: mkdir does not follow a final link, and an existing entry is
 // accepted only when lstat shows a real folder.
@@ -44,12 +41,12 @@ bool MakeFolder(const fs::path& folder) {
   return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteFile(const fs::path& file, std::string_view pack, const OneFileInfor& entry, int64_t total,
-               int64_t& written, const UPKFolder::ProgressDelegate& progress, std::string* error) {
+Engine::Status WriteFile(const fs::path& file, std::string_view pack, const OneFileInfor& entry, int64_t total,
+                         int64_t& written, const UPKFolder::ProgressDelegate& progress) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(error, "cannot create " + entry.path + ": " + std::strerror(errno));
+  if (fd < 0) return Fail("cannot create " + entry.path + ": " + std::strerror(errno));
   int64_t copied = 0;
-  bool ok = true;
+  Engine::Status ok;
   while (ok && copied < entry.size) {
     const int64_t chunk = std::min<int64_t>(UPKFolder::kChunkBytes, entry.size - copied);
     const char* from = pack.data() + entry.startPos + copied;
@@ -58,7 +55,7 @@ bool WriteFile(const fs::path& file, std::string_view pack, const OneFileInfor& 
       const ssize_t n = ::write(fd, from + done, static_cast<size_t>(chunk - done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        ok = Fail(error, "cannot write " + entry.path + ": " + std::strerror(errno));
+        ok = Fail("cannot write " + entry.path + ": " + std::strerror(errno));
         break;
       }
       done += n;
@@ -68,7 +65,7 @@ bool WriteFile(const fs::path& file, std::string_view pack, const OneFileInfor& 
     written += chunk;
     if (progress) progress(total, written);
   }
-  if (::close(fd) != 0 && ok) ok = Fail(error, "cannot close " + entry.path + ": " + std::strerror(errno));
+  if (::close(fd) != 0 && ok) ok = Fail("cannot close " + entry.path + ": " + std::strerror(errno));
   return ok;
 }
 
@@ -139,11 +136,8 @@ std::string UnsafeUpkPath(std::string_view path, std::string_view packName) {
   return {};
 }
 
-std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error, std::string_view packName) {
-  auto refuse = [&](std::string why) -> std::optional<UpkTable> {
-    Fail(error, std::move(why));
-    return std::nullopt;
-  };
+Engine::Result<UpkTable> ReadUpkTable(std::string_view pack, std::string_view packName) {
+  auto refuse = [](std::string why) -> Engine::Result<UpkTable> { return Fail(std::move(why)); };
   const auto packSize = static_cast<int64_t>(pack.size());
   if (packSize < 4) return refuse("shorter than its file count");
   const int32_t count = ReadInt(pack, 0);
@@ -218,15 +212,14 @@ std::string BuildUpk(const std::vector<std::pair<std::string, std::string>>& fil
   return out;
 }
 
-bool UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
-                             const CompleteDelegate& onComplete, std::string* error, std::string_view packName) {
-  std::string why;
-  auto refuse = [&](const std::string& reason) {
+Engine::Status UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
+                                       const CompleteDelegate& onComplete, std::string_view packName) {
+  auto refuse = [&](const std::string& reason) -> Engine::Status {
     Engine::Log::Error("UPK unpack into {} refused: {}", outpath, reason);
-    return Fail(error, reason);
+    return Fail(reason);
   };
-  std::optional<UpkTable> table = ReadUpkTable(pack, &why, packName);
-  if (!table) return refuse(why);
+  Engine::Result<UpkTable> table = ReadUpkTable(pack, packName);
+  if (!table) return refuse(table.error());
 
   std::error_code absError;
   const fs::path dest = fs::absolute(fs::path(outpath), absError).lexically_normal();
@@ -252,7 +245,8 @@ bool UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, 
         folder /= segment;
         if (!MakeFolder(folder)) return refuse("cannot make the folder of " + entry.path + ": " + std::strerror(errno));
       }
-      if (!WriteFile(target, pack, entry, table->totalSize, written, progress, &why)) return refuse(why);
+      if (Engine::Status wrote = WriteFile(target, pack, entry, table->totalSize, written, progress); !wrote)
+        return refuse(wrote.error());
       const std::string top = TopFolder(entry.path);
       if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
     }
@@ -291,7 +285,7 @@ bool UPKFolder::UnPackFolder(std::string_view pack, const std::string& outpath, 
     moved.push_back({top, hadOld});
   }
   if (onComplete) onComplete();
-  return true;
+  return {};
 }
 
 }  // namespace GameGift::RemoteData

@@ -13,13 +13,15 @@
 // followed nor created. A refused pack, or one whose writing fails part-way, leaves the destination
 // as it was.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Result.hpp"
 
 namespace GameGift::RemoteData {
 
@@ -51,13 +53,16 @@ inline constexpr size_t kMaxUpkSegmentBytes = 255;
 // `packName`, the first segment must be exactly that name.
 std::string UnsafeUpkPath(std::string_view path, std::string_view packName = {});
 
-// The checked table of `pack`, or nullopt with the reason in `error`. Refused: a pack shorter than its
+// The checked table of `pack`, or the reason it is refused. Refused: a pack shorter than its
 // count, a negative count, one over kMaxUpkFiles or one the bytes cannot hold, an entry or path
 // running past the end, a path length over kMaxUpkPathBytes (before its bytes are read), a negative
 // startPos or size, file bytes outside the pack or inside the table, two files whose bytes overlap, a
 // repeated id, an unsafe path (with `packName`: one outside the folder of that name), a repeated
 // path, and a path that is also another file's folder.
-std::optional<UpkTable> ReadUpkTable(std::string_view pack, std::string* error = nullptr, std::string_view packName = {});
+Engine::Result<UpkTable> ReadUpkTable(std::string_view pack, std::string_view packName = {});
+// The reason used to go to a string pointer in this place: a call still passing nullptr there must not
+// compile into a pack name made from a null pointer.
+Engine::Result<UpkTable> ReadUpkTable(std::string_view pack, std::nullptr_t) = delete;
 
 // A pack of `files` (path, bytes) in that order: ids 1, 2, ..., the bytes after the table. Paths are
 // taken as given (the tools check them before).
@@ -74,12 +79,14 @@ class UPKFolder {
   // Unpacks `pack` below the folder `outpath` (which must exist); a file already there under a packed
   // top-level folder is replaced together with that folder. With `packName` (what the game always
   // passes for a downloaded pack) every path must lie in the folder of that name, so a pack can only
-  // ever replace its own folder. Runs to the end inside the call. true: done and `onComplete` (when
-  // given) was called. false (logged, reason in `error`): the pack was refused or could not be
+  // ever replace its own folder. Runs to the end inside the call. Ok: done and `onComplete` (when
+  // given) was called. Failed (logged, with the reason): the pack was refused or could not be
   // written, nothing under `outpath` changed and `onComplete` is not called.
-  static bool UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
-                           const CompleteDelegate& onComplete, std::string* error = nullptr,
-                           std::string_view packName = {});
+  static Engine::Status UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
+                                     const CompleteDelegate& onComplete, std::string_view packName = {});
+  // As for ReadUpkTable: nullptr where the reason's pointer used to go does not compile.
+  static Engine::Status UnPackFolder(std::string_view pack, const std::string& outpath, const ProgressDelegate& progress,
+                                     const CompleteDelegate& onComplete, std::nullptr_t) = delete;
 };
 
 }  // namespace GameGift::RemoteData

@@ -451,7 +451,7 @@ Engine::Promise<bool> RemoteDataControl::UnpackFresh(const std::string& packgeNa
     if (progressHandle && total > 0) progressHandle(static_cast<float>(written) / static_cast<float>(total));
   };
   const std::string folder = *PackFolder(packgeName);
-  if (!EnsureGiftFolders() || !UPKFolder::UnPackFolder(answer.kept, PacksFolder() + "/", progress, {}, nullptr, packgeName)) {
+  if (!EnsureGiftFolders() || !UPKFolder::UnPackFolder(answer.kept, PacksFolder() + "/", progress, {}, packgeName)) {
     // Refused: whatever was stored stays as it was (with what is known of it), and is used.
     if (IsRealFolder(folder)) return LoadFolder(packgeName);
     result.Resolve(false);  // the game goes on without these pictures

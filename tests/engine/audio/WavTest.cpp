@@ -45,9 +45,8 @@ TEST(Wav, EncodedFilesParseBackToTheirFormatLengthAndSamples) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz x" << c.channels);
     std::string file = EncodeWav16(c.samples, c.rate, c.channels);
-    std::string error;
-    auto info = ParseWav(file, &error);
-    ASSERT_TRUE(info) << error;
+    auto info = ParseWav(file);
+    ASSERT_TRUE(info) << info.error();
     EXPECT_EQ(info->format, 1);
     EXPECT_EQ(info->channels, c.channels);
     EXPECT_EQ(info->sampleRate, c.rate);
@@ -97,9 +96,9 @@ TEST(Wav, RejectsWhatIsNotACompletePlayableWav) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    EXPECT_FALSE(ParseWav(c.bytes, &error));
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    auto info = ParseWav(c.bytes);
+    EXPECT_FALSE(info);
+    EXPECT_NE(info.error().find(c.reason), std::string::npos) << info.error();
   }
 }
 
@@ -128,9 +127,8 @@ std::string VorbisId(uint8_t channels, uint32_t rate) {
 TEST(Ogg, LengthComesFromTheLastPageGranule) {
   std::string file = OggPage(0, VorbisId(2, 44100), 2) + OggPage(~uint64_t{0}, "comment") + OggPage(22050, "audio") +
                      OggPage(66150, "audio", 4);
-  std::string error;
-  auto info = ParseOggVorbis(file, &error);
-  ASSERT_TRUE(info) << error;
+  auto info = ParseOggVorbis(file);
+  ASSERT_TRUE(info) << info.error();
   EXPECT_EQ(info->channels, 2);
   EXPECT_EQ(info->sampleRate, 44100);
   EXPECT_DOUBLE_EQ(info->seconds(), 1.5);
@@ -150,8 +148,8 @@ TEST(Ogg, RejectsOtherStreams) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    EXPECT_FALSE(ParseOggVorbis(c.bytes, &error));
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    auto info = ParseOggVorbis(c.bytes);
+    EXPECT_FALSE(info);
+    EXPECT_NE(info.error().find(c.reason), std::string::npos) << info.error();
   }
 }

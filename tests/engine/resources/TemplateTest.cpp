@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/core/GroupFader.hpp"
 #include "engine/log/Log.hpp"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/resources/Template.hpp"

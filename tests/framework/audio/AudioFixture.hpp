@@ -89,8 +89,8 @@ class AudioWorld : public ::testing::Test {
     PastureTest::WriteFile(assets_.Path() / "Audio" / (name + ".wav"), SilentWav(seconds));
   }
   void WriteTable(const std::string& name, std::string plain) {
-    std::string error;
-    ASSERT_TRUE(Common::GameCore::TableCodec::ScrambleInPlace(plain, kTableKey, &error)) << error;
+    Engine::Status scrambled = Common::GameCore::TableCodec::ScrambleInPlace(plain, kTableKey);
+    ASSERT_TRUE(scrambled) << scrambled.error();
     PastureTest::WriteFile(assets_.Path() / "Data" / (name + ".json"), plain);
   }
 

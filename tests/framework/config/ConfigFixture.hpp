@@ -18,8 +18,8 @@ namespace ConfigTest {
 inline constexpr const char* kKey = "testkeyz";
 
 inline std::string Scrambled(std::string plain, const std::string& key = kKey) {
-  std::string error;
-  EXPECT_TRUE(Common::GameCore::TableCodec::ScrambleInPlace(plain, key, &error)) << error;
+  Engine::Status scrambled = Common::GameCore::TableCodec::ScrambleInPlace(plain, key);
+  EXPECT_TRUE(scrambled) << scrambled.error();
   return plain;
 }
 

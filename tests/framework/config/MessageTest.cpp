@@ -130,17 +130,34 @@ TEST(CompositeFormat, FillsPlaceholdersTheDotNetWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
-    std::string error;
-    EXPECT_EQ(FormatComposite(c.format, c.args, &error), std::optional<std::string>(c.want)) << error;
+    Engine::Result<std::string> formatted = FormatComposite(c.format, c.args);
+    EXPECT_EQ(formatted.value_or("(failed)"), c.want) << formatted.error();
   }
 }
 
 TEST(CompositeFormat, RejectsMalformedTexts) {
-  const char* bad[] = {"{", "}", "a } b", "{x}", "{0", "{0,}", "{0,x}", "{0:{}", "{-1}", "{ 0}", "{1}",
-                       "{99999999999999999999}", "{0,99999999}"};
-  for (const char* format : bad) {
-    std::string error;
-    EXPECT_FALSE(FormatComposite(format, {"only"}, &error)) << format;
-    EXPECT_FALSE(error.empty()) << format;
+  struct Bad {
+    const char* format;
+    const char* reason;
+  };
+  const Bad cases[] = {
+      {"{", "item at 0 has no index"},
+      {"}", "unmatched '}' at 0"},
+      {"a } b", "unmatched '}' at 2"},
+      {"{x}", "has no index"},
+      {"{0", "item at 0 is not closed"},
+      {"{0,}", "bad alignment"},
+      {"{0,x}", "bad alignment"},
+      {"{0:{}", "has '{' in its format"},
+      {"{-1}", "has no index"},
+      {"{ 0}", "has no index"},
+      {"{1}", "item at 0 wants argument 1 of 1"},
+      {"{99999999999999999999}", "index out of range"},
+      {"{0,99999999}", "too wide"},
+  };
+  for (const Bad& c : cases) {
+    Engine::Result<std::string> formatted = FormatComposite(c.format, {"only"});
+    EXPECT_FALSE(formatted) << c.format;
+    EXPECT_NE(formatted.error().find(c.reason), std::string::npos) << c.format << ": " << formatted.error();
   }
 }

@@ -51,8 +51,8 @@ struct RenamedCfg : Common::GameCore::AbstractConfig {
 template <class Row>
 std::vector<Row> MapOrFail(std::string_view json) {
   std::vector<Row> rows;
-  std::string error;
-  EXPECT_TRUE(MapJsonRows(json, rows, error)) << error;
+  Engine::Status mapped = MapJsonRows(json, rows);
+  EXPECT_TRUE(mapped) << mapped.error();
   return rows;
 }
 
@@ -162,9 +162,9 @@ TEST(RowMapper, RejectsTablesThatDoNotFit) {
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.json);
     std::vector<KindsCfg> rows;
-    std::string error;
-    EXPECT_FALSE(MapJsonRows(c.json, rows, error));
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    Engine::Status mapped = MapJsonRows(c.json, rows);
+    EXPECT_FALSE(mapped);
+    EXPECT_NE(mapped.error().find(c.reason), std::string::npos) << mapped.error();
   }
 }
 
@@ -231,11 +231,9 @@ TEST(RowMapper, AgreesWithTheReferenceParser) {
     SCOPED_TRACE(doc);
     std::vector<KindsCfg> fast;
     std::vector<KindsCfg> reference;
-    std::string fastError;
-    std::string referenceError;
-    const bool fastOk = MapJsonRows(doc, fast, fastError);
-    const bool referenceOk = Common::GameCore::MapJsonRowsReference(doc, reference, referenceError);
-    ASSERT_EQ(fastOk, referenceOk) << "fast: " << fastError << " / reference: " << referenceError;
+    const Engine::Status fastOk = MapJsonRows(doc, fast);
+    const Engine::Status referenceOk = Common::GameCore::MapJsonRowsReference(doc, reference);
+    ASSERT_EQ(fastOk.ok(), referenceOk.ok()) << "fast: " << fastOk.error() << " / reference: " << referenceOk.error();
     if (fastOk) EXPECT_EQ(Dump(fast), Dump(reference));
   }
 }

@@ -98,9 +98,9 @@ TEST(TableCodec, InvalidUtf8IsRefusedWithItsOffset) {
     EXPECT_FALSE(codec::Utf16Length(c.bytes));
     EXPECT_FALSE(codec::ToUtf16(c.bytes));
     std::string text = c.bytes;
-    std::string error;
-    EXPECT_FALSE(codec::ScrambleInPlace(text, kKey, &error));
-    EXPECT_EQ(error, "invalid UTF-8 at byte " + std::to_string(c.offset));
+    Engine::Status scrambled = codec::ScrambleInPlace(text, kKey);
+    EXPECT_FALSE(scrambled);
+    EXPECT_EQ(scrambled.error(), "invalid UTF-8 at byte " + std::to_string(c.offset));
     Engine::LogCapture log;
     EXPECT_TRUE(ConfigMgr::TextDecrypt(c.bytes, kKey).empty());
     EXPECT_TRUE(log.Contains("not valid UTF-8", Engine::LogLevel::Error));
@@ -124,10 +124,16 @@ TEST(TableCodec, KeysMustBeEightAsciiCharacters) {
   };
   for (const KeyCase& c : cases) EXPECT_EQ(codec::IsTableKey(c.key), c.ok) << c.key;
 
-  std::string text = "abc";
-  std::string error;
-  EXPECT_FALSE(codec::ScrambleInPlace(text, "", &error));
-  EXPECT_FALSE(codec::ScrambleInPlace(text, "k\xC3\xA9y", &error));
+  struct Refused {
+    std::string key;
+    const char* reason;
+  };
+  for (const Refused& c : {Refused{"", "empty key"}, Refused{"k\xC3\xA9y", "the key is not ASCII"}}) {
+    std::string text = "abc";
+    Engine::Status scrambled = codec::ScrambleInPlace(text, c.key);
+    EXPECT_EQ(scrambled.error(), c.reason) << c.key;
+    EXPECT_EQ(text, "abc") << "a refused key leaves the text alone";
+  }
 }
 
 TEST(TableCodec, SettingsKeyIsValidatedAndNeverLogged) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/resources/Template.hpp"

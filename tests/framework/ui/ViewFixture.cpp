@@ -1,5 +1,6 @@
 #include "ViewFixture.hpp"
 
+#include "engine/EngineComponents.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/resources/Assets.hpp"
 

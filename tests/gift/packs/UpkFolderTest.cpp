@@ -30,14 +30,14 @@ std::string Int(int32_t v) {
 struct Entry {
   int32_t id, startPos, size;
   std::string path;
-  int32_t pathLength = -1;  // -1: the path's own length
+  std::optional<int32_t> pathLength = {};  // none: the path's own length
 };
 
 std::string Pack(const std::vector<Entry>& entries, const std::string& data, std::optional<int32_t> count = {}) {
   std::string out = Int(count.value_or(static_cast<int32_t>(entries.size())));
   for (const Entry& e : entries)
     out += Int(e.id) + Int(e.startPos) + Int(e.size) +
-           Int(e.pathLength < 0 ? static_cast<int32_t>(e.path.size()) : e.pathLength) + e.path;
+           Int(e.pathLength.value_or(static_cast<int32_t>(e.path.size()))) + e.path;
   return out + data;
 }
 
@@ -89,47 +89,50 @@ TEST_F(UpkFolder, RefusesHostileTablesAndLeavesNothingBehind) {
   struct Case {
     const char* name;
     std::string pack;
+    const char* reason;
   } cases[] = {
-      {"shorter than its count", std::string("\x01\x00", 2)},
-      {"negative count", Pack({}, "", -1)},
-      {"count the file cannot hold", Pack({{1, 20, 0, "a/b"}}, "", 1000)},
-      {"entry past the end", Pack({{1, 27, 3, "a/b.png"}}, "xyz").substr(0, 12)},
-      {"negative path length", Pack({{1, 20, 0, "", -5}}, "")},
-      {"path past the end", Pack({{1, 20, 0, "a/b", 400}}, "")},
-      {"absolute", Pack({{1, 26, 1, "/tmp/x"}}, "x")},
-      {"parent segment", Pack({{1, 25, 1, "../x/y"}}, "x")},
-      {"inner parent segment", Pack({{1, 26, 1, "a/../b"}}, "x")},
-      {"dot segment", Pack({{1, 25, 1, "a/./b"}}, "x")},
-      {"leading dot", Pack({{1, 23, 1, "./a"}}, "x")},
-      {"empty segment", Pack({{1, 24, 1, "a//b"}}, "x")},
-      {"trailing slash", Pack({{1, 23, 1, "a/b/"}}, "x")},
-      {"backslash", Pack({{1, 23, 1, "a\\b"}}, "x")},
-      {"backslash climb", Pack({{1, 27, 1, "a/..\\..\\b"}}, "x")},
-      {"NUL", Pack({{1, 25, 1, std::string("a/b\0c", 5)}}, "x")},
-      {"no folder", Pack({{1, 21, 1, "b"}}, "x")},
-      {"empty path", Pack({{1, 20, 1, ""}}, "x")},
-      {"not UTF-8", Pack({{1, 24, 1, "a/\xC0\xAF"}}, "x")},
-      {"negative start", Pack({{1, -1, 1, "a/b"}}, "x")},
-      {"negative size", Pack({{1, 23, -1, "a/b"}}, "x")},
-      {"bytes past the end", Pack({{1, 23, 5, "a/b"}}, "xy")},
-      {"offset and size overflow", Pack({{1, kMax, kMax, "a/b"}}, "x")},
-      {"bytes inside the table", Pack({{1, 2, 3, "a/b"}}, "xyz")},
-      {"overlapping files", Pack({{1, 42, 3, "a/b"}, {2, 44, 2, "a/c"}}, "xyzw")},
-      {"repeated id", Pack({{7, 42, 1, "a/b"}, {7, 43, 1, "a/c"}}, "xy")},
-      {"repeated path", Pack({{1, 42, 1, "a/b"}, {2, 43, 1, "a/b"}}, "xy")},
-      {"file is another file's folder", Pack({{1, 44, 1, "a/b"}, {2, 45, 1, "a/b/c"}}, "xy")},
+      {"shorter than its count", std::string("\x01\x00", 2), "shorter than its file count"},
+      {"negative count", Pack({}, "", -1), "negative file count"},
+      {"count the file cannot hold", Pack({{1, 20, 0, "a/b"}}, "", 1000), "larger than the pack can hold"},
+      {"entry past the end", Pack({{1, 0, 0, "a/bcdefghij"}, {2, 0, 0, "c/d"}}, "").substr(0, 36), "file table runs past the end"},
+      {"negative path length", Pack({{1, 20, 0, "", -5}}, ""), "path runs past the end"},
+      {"path past the end", Pack({{1, 20, 0, "a/b", 400}}, ""), "path runs past the end"},
+      {"absolute", Pack({{1, 26, 1, "/tmp/x"}}, "x"), "absolute path"},
+      {"parent segment", Pack({{1, 25, 1, "../x/y"}}, "x"), "dot segment"},
+      {"inner parent segment", Pack({{1, 26, 1, "a/../b"}}, "x"), "dot segment"},
+      {"dot segment", Pack({{1, 25, 1, "a/./b"}}, "x"), "dot segment"},
+      {"leading dot", Pack({{1, 23, 1, "./a"}}, "x"), "dot segment"},
+      {"empty segment", Pack({{1, 24, 1, "a//b"}}, "x"), "empty path segment"},
+      {"trailing slash", Pack({{1, 23, 1, "a/b/"}}, "x"), "empty path segment"},
+      {"backslash", Pack({{1, 23, 1, "a\\b"}}, "x"), "backslash"},
+      {"backslash climb", Pack({{1, 27, 1, "a/..\\..\\b"}}, "x"), "backslash"},
+      {"NUL", Pack({{1, 25, 1, std::string("a/b\0c", 5)}}, "x"), "NUL in path"},
+      {"no folder", Pack({{1, 21, 1, "b"}}, "x"), "without a folder"},
+      {"empty path", Pack({{1, 20, 1, ""}}, "x"), "empty path"},
+      {"not UTF-8", Pack({{1, 24, 1, "a/\xC0\xAF"}}, "x"), "not UTF-8"},
+      {"negative start", Pack({{1, -1, 1, "a/b"}}, "x"), "negative offset or size"},
+      {"negative size", Pack({{1, 23, -1, "a/b"}}, "x"), "negative offset or size"},
+      {"bytes past the end", Pack({{1, 23, 5, "a/b"}}, "xy"), "bytes outside the pack"},
+      {"offset and size overflow", Pack({{1, kMax, kMax, "a/b"}}, "x"), "bytes outside the pack"},
+      {"bytes inside the table", Pack({{1, 2, 3, "a/b"}}, "xyz"), "bytes inside the file table"},
+      {"overlapping files", Pack({{1, 42, 3, "a/b"}, {2, 44, 2, "a/c"}}, "xyzw"), "two files share bytes"},
+      {"repeated id", Pack({{7, 42, 1, "a/b"}, {7, 43, 1, "a/c"}}, "xy"), "repeated id 7"},
+      {"repeated path", Pack({{1, 42, 1, "a/b"}, {2, 43, 1, "a/b"}}, "xy"), "repeated path a/b"},
+      {"file is another file's folder", Pack({{1, 44, 1, "a/b"}, {2, 45, 1, "a/b/c"}}, "xy"), "path a/b is also a folder"},
   };
   PastureTest::WriteFile(Dest() / "keep/old.png", "old");
   const std::set<std::string> before = Listing(Dest());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string why;
-    EXPECT_FALSE(ReadUpkTable(c.pack, &why).has_value());
-    EXPECT_FALSE(why.empty());
+    auto table = ReadUpkTable(c.pack);
+    EXPECT_FALSE(table);
+    EXPECT_NE(table.error().find(c.reason), std::string::npos) << table.error();
     bool completed = false, progressed = false;
     Engine::LogCapture log;
-    EXPECT_FALSE(UPKFolder::UnPackFolder(c.pack, Out(), [&](int64_t, int64_t) { progressed = true; },
-                                         [&] { completed = true; }));
+    Engine::Status unpacked = UPKFolder::UnPackFolder(c.pack, Out(), [&](int64_t, int64_t) { progressed = true; },
+                                                      [&] { completed = true; });
+    EXPECT_FALSE(unpacked);
+    EXPECT_EQ(unpacked.error(), table.error()) << "the unpack reports the table's own reason";
     EXPECT_FALSE(completed);
     EXPECT_FALSE(progressed) << "refused before anything is written";
     EXPECT_EQ(Listing(Dest()), before);
@@ -140,9 +143,9 @@ TEST_F(UpkFolder, RefusesHostileTablesAndLeavesNothingBehind) {
 TEST_F(UpkFolder, AcceptsAdjacentFilesAndEmptyFilesAnywhereInRange) {
   const std::string pack = Pack({{1, 42, 2, "a/b"}, {2, 44, 2, "a/c"}}, "xyzw");
   auto table = ReadUpkTable(pack);
-  ASSERT_TRUE(table.has_value());
+  ASSERT_TRUE(table);
   EXPECT_EQ(table->totalSize, 4);
-  EXPECT_TRUE(ReadUpkTable(Pack({{1, 0, 0, "a/b"}}, "")).has_value()) << "an empty file has no bytes to misplace";
+  EXPECT_TRUE(ReadUpkTable(Pack({{1, 0, 0, "a/b"}}, "")).ok()) << "an empty file has no bytes to misplace";
 }
 
 TEST_F(UpkFolder, ReplacesAnUnpackedFolderWhole) {
@@ -168,15 +171,15 @@ TEST_F(UpkFolder, AFailureWhileWritingRestoresTheOldFolder) {
   const std::set<std::string> before = Listing(Dest());
   // The first file is written, then writing stops part-way through the second.
   const std::string pack = BuildUpk({{"img_zip_2/banner_2.png", "new"}, {"img_zip_2/tab_2.png", "xx"}});
-  ASSERT_TRUE(ReadUpkTable(pack).has_value());
+  ASSERT_TRUE(ReadUpkTable(pack).ok());
   bool completed = false;
-  std::string why;
   auto failOnSecond = [](int64_t, int64_t written) {
     if (written > 3) throw std::runtime_error("disk full");
   };
-  EXPECT_FALSE(UPKFolder::UnPackFolder(pack, Out(), failOnSecond, [&] { completed = true; }, &why));
+  Engine::Status unpacked = UPKFolder::UnPackFolder(pack, Out(), failOnSecond, [&] { completed = true; });
+  EXPECT_FALSE(unpacked);
   EXPECT_FALSE(completed);
-  EXPECT_NE(why.find("disk full"), std::string::npos) << why;
+  EXPECT_NE(unpacked.error().find("disk full"), std::string::npos) << unpacked.error();
   EXPECT_EQ(Listing(Dest()), before);
   EXPECT_EQ(Read(Dest() / "img_zip_2/banner_2.png"), "old");
 }
@@ -215,14 +218,16 @@ TEST_F(UpkFolder, APackNamedOnlyFillsItsOwnFolder) {
     SCOPED_TRACE(c.files.back().first);
     const std::set<std::string> before = Listing(Dest());
     const std::string pack = BuildUpk(c.files);
-    ASSERT_TRUE(ReadUpkTable(pack).has_value()) << "a well-formed pack without a name";
-    std::string why;
-    EXPECT_EQ(ReadUpkTable(pack, &why, "img_zip_3").has_value(), c.accepted) << why;
-    EXPECT_EQ(UPKFolder::UnPackFolder(pack, Out(), {}, {}, &why, "img_zip_3"), c.accepted) << why;
+    ASSERT_TRUE(ReadUpkTable(pack).ok()) << "a well-formed pack without a name";
+    auto table = ReadUpkTable(pack, "img_zip_3");
+    EXPECT_EQ(table.ok(), c.accepted) << table.error();
+    Engine::Status unpacked = UPKFolder::UnPackFolder(pack, Out(), {}, {}, "img_zip_3");
+    EXPECT_EQ(unpacked.ok(), c.accepted) << unpacked.error();
     if (c.accepted) {
       EXPECT_EQ(Read(Dest() / "img_zip_3/sub/tab_3.png"), "t");
     } else {
-      EXPECT_NE(why.find("outside the pack's folder img_zip_3"), std::string::npos) << why;
+      EXPECT_NE(table.error().find("outside the pack's folder img_zip_3"), std::string::npos) << table.error();
+      EXPECT_NE(unpacked.error().find("outside the pack's folder img_zip_3"), std::string::npos) << unpacked.error();
       EXPECT_EQ(Listing(Dest()), before);
     }
   }
@@ -261,10 +266,10 @@ TEST_F(UpkFolder, BoundsThePathsAndTheFileCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string why;
-    EXPECT_EQ(ReadUpkTable(c.pack, &why).has_value(), c.refusal == nullptr) << why;
+    auto table = ReadUpkTable(c.pack);
+    EXPECT_EQ(table.ok(), c.refusal == nullptr) << table.error();
     if (c.refusal) {
-      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+      EXPECT_NE(table.error().find(c.refusal), std::string::npos) << table.error();
       EXPECT_FALSE(UPKFolder::UnPackFolder(c.pack, Out(), {}, {}));
       EXPECT_TRUE(fs::is_empty(Dest())) << "nothing made for a refused pack";
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/device/Device.hpp"
 #include "engine/input/Input.hpp"

@@ -76,9 +76,9 @@ TEST(PictureDecoding, RefusesWhatIsNoUsablePicture) {
       {"JPEG without a frame", std::string("\xFF\xD8\xFF\xD9", 4), "unreadable picture header"},
   };
   for (const Case& c : cases) {
-    std::string why;
-    EXPECT_FALSE(DecodePicture(c.bytes, &why)) << c.what;
-    EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    auto picture = DecodePicture(c.bytes);
+    EXPECT_FALSE(picture) << c.what;
+    EXPECT_NE(picture.error().find(c.reason), std::string::npos) << c.what << ": " << picture.error();
   }
 }
 

@@ -27,9 +27,8 @@ struct Clip {
 
 Clip ReadClip(const fs::path& file) {
   std::string bytes = ToolTest::Read(file);
-  std::string error;
-  auto info = Engine::ParseWav(bytes, &error);
-  EXPECT_TRUE(info) << file << ": " << error;
+  auto info = Engine::ParseWav(bytes);
+  EXPECT_TRUE(info) << file << ": " << info.error();
   if (!info) return {};
   return {*info, Engine::ReadPcm16(bytes, *info)};
 }

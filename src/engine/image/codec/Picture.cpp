@@ -78,11 +78,6 @@ bool EnsureDecoders() {
   return ok;
 }
 
-std::optional<RgbaPicture> Fail(std::string* error, std::string why) {
-  if (error) *error = std::move(why);
-  return std::nullopt;
-}
-
 }  // namespace
 
 PictureFormat DetectFormat(std::string_view b) {
@@ -103,30 +98,30 @@ std::optional<PictureSize> ReadSize(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::optional<RgbaPicture> DecodePicture(std::string_view bytes, std::string* error) {
+Result<RgbaPicture> DecodePicture(std::string_view bytes) {
   PictureFormat format = DetectFormat(bytes);
-  if (format == PictureFormat::Unknown) return Fail(error, "not a PNG or JPEG picture");
+  if (format == PictureFormat::Unknown) return Fail("not a PNG or JPEG picture");
   std::optional<PictureSize> size = ReadSize(bytes);
-  if (!size) return Fail(error, "unreadable picture header");
-  if (size->width <= 0 || size->height <= 0) return Fail(error, "picture without pixels");
+  if (!size) return Fail("unreadable picture header");
+  if (size->width <= 0 || size->height <= 0) return Fail("picture without pixels");
   if (size->width > kMaxSide || size->height > kMaxSide ||
       int64_t{size->width} * size->height > kMaxPixels) {
-    return Fail(error, "picture too large");
+    return Fail("picture too large");
   }
-  if (!EnsureDecoders()) return Fail(error, "no picture decoder");
+  if (!EnsureDecoders()) return Fail("no picture decoder");
 
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(error, "picture too large");
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail("picture too large");
   // SDL_image keeps its error text per thread; the decoders themselves hold no shared state.
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return Fail(error, "cannot read the bytes");
+  if (!rw) return Fail("cannot read the bytes");
   SDL_Surface* decoded = format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
   SDL_RWclose(rw);
-  if (!decoded) return Fail(error, std::string("damaged picture: ") + IMG_GetError());
+  if (!decoded) return Fail(std::string("damaged picture: ") + IMG_GetError());
   SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
                           ? decoded
                           : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
   if (rgba != decoded) SDL_FreeSurface(decoded);
-  if (!rgba) return Fail(error, std::string("cannot convert the picture: ") + SDL_GetError());
+  if (!rgba) return Fail(std::string("cannot convert the picture: ") + SDL_GetError());
 
   RgbaPicture out;
   out.width = rgba->w;
@@ -145,10 +140,9 @@ std::optional<RgbaPicture> DecodePicture(std::string_view bytes, std::string* er
 }
 
 std::shared_ptr<Texture> DecodeTexture(std::string_view bytes, const std::string& name) {
-  std::string why;
-  std::optional<RgbaPicture> picture = DecodePicture(bytes, &why);
+  Result<RgbaPicture> picture = DecodePicture(bytes);
   if (!picture) {
-    Log::Warn("picture {}: {}", name, why);
+    Log::Warn("picture {}: {}", name, picture.error());
     return nullptr;
   }
   return Texture::FromPixels(picture->width, picture->height, picture->pixels.data(), name);

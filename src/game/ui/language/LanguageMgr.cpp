@@ -24,10 +24,9 @@ std::string LanguageMgr::GetWord(int key) const {
 
 std::string LanguageMgr::FormatWord(int key, const std::vector<std::string>& args) const {
   std::string text = GetWord(key);
-  std::string error;
-  std::optional<std::string> formatted = Common::GameCore::FormatComposite(text, args, &error);
+  Engine::Result<std::string> formatted = Common::GameCore::FormatComposite(text, args);
   if (!formatted) {
-    Engine::Log::Error("language text {}: {}", key, error);
+    Engine::Log::Error("language text {}: {}", key, formatted.error());
     return text;
   }
   return std::move(*formatted);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/UI.hpp"
 #include "engine/window/FrontEnd.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/device/Device.hpp"

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "DataFixture.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/BigInt.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "game/DataFixture.hpp"
 #include "game/board/GlobalConfig.hpp"
 #include "game/board/Tables.hpp"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "DataFixture.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/math/BigInt.hpp"
 #include "engine/time/DateTime.hpp"
+#include "game/DataFixture.hpp"
 
 using DataTest::DataFixture;
 using Engine::BigInt;

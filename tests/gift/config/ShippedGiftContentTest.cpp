@@ -39,9 +39,8 @@ TEST_F(ShippedGiftContent, EveryGameHasItsPicturesSkinsAndTexts) {
   for (const GameListCfg* game : games) {
     SCOPED_TRACE(game->name);
     EXPECT_TRUE(fs::is_regular_file(Files() / (game->imgIcon + ".png")));
-    std::string why;
-    auto table = GameGift::RemoteData::ReadUpkTable(Read(Files() / game->PackgeName()), &why, game->PackgeName());
-    ASSERT_TRUE(table.has_value()) << "the game accepts a pack only inside the folder of its name: " << why;
+    auto table = GameGift::RemoteData::ReadUpkTable(Read(Files() / game->PackgeName()), game->PackgeName());
+    ASSERT_TRUE(table) << "the game accepts a pack only inside the folder of its name: " << table.error();
     std::set<std::string> pictures;
     for (const auto& f : table->files) pictures.insert(f.path.substr(0, f.path.find('.')));
     const GameAssetsCfg* assets = Cfg().GetConfig<GameAssetsCfg>(game->id);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "DataFixture.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/log/Log.hpp"
+#include "game/DataFixture.hpp"
 #include "game/board/LogicCtrl.hpp"
 
 using DataTest::DataFixture;

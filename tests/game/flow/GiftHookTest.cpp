@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DataFixture.hpp"
 #include "framework/config/ConfigMgr.hpp"
+#include "game/DataFixture.hpp"
 #include "game/flow/GiftControl.hpp"
 #include "gift/config/GiftTables.hpp"
 #include "gift/store/GameGiftPrefs.hpp"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/EngineComponents.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/core/Singleton.hpp"
 #include "engine/resources/Assets.hpp"
