@@ -341,7 +341,10 @@ void GameObject::Deactivate() {
   const HandleSnapshot<Component> comps(components_);
   for (const auto& h : comps) {
     Component* c = h.Get();
-    if (c) ++c->routineEpoch_;
+    if (c) {
+      ++c->routineEpoch_;
+      ++Component::routineEpochBumps_;
+    }
     if (c && c->enableCalled_) {
       c->enableCalled_ = false;
       World::Call(c, "OnDisable", [&] { c->OnDisable(); });

@@ -241,6 +241,9 @@ class Component : public Object {
   // Bumped when the object is deactivated or StopAllRoutines runs: routines started under an older
   // epoch are over.
   uint32_t routineEpoch_ = 0;
+  // Counts the bumps of every component's epoch: with it and the handle invalidations unchanged, no
+  // routine host has gone away.
+  static inline uint64_t routineEpochBumps_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
