@@ -248,6 +248,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_ || IsDestroyed()) return;
   ++hierarchyGeneration_;
+  GroupFader::WakeInteractableWatchers();
   LayoutChanges::Note();
   if (parent && parent->IsDestroyed()) {
     Log::Error("SetParent: '{}' cannot move under destroyed object '{}'", Path(), parent->name());

@@ -237,6 +237,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   friend class Scheduler;
+  friend class GroupFader;
   GameObject* gameObject_ = nullptr;
   // Bumped when the object is deactivated or StopAllRoutines runs: routines started under an older
   // epoch are over.
