@@ -329,7 +329,8 @@ void GameObject::Activate() {
       World::Call(c, "OnEnable", [&] { c->OnEnable(); });
     }
   }
-  if (!activeInHierarchy_) return;
+  // Most objects a pool shows and hides are leaves: no list to take.
+  if (!activeInHierarchy_ || children_.empty()) return;
   const HandleSnapshot<GameObject> kids(children_);
   for (const auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
@@ -351,6 +352,7 @@ void GameObject::Deactivate() {
       World::Call(c, "OnDisable", [&] { c->OnDisable(); });
     }
   }
+  if (children_.empty()) return;
   const HandleSnapshot<GameObject> kids(children_);
   for (const auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
