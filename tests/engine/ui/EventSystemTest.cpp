@@ -185,6 +185,34 @@ TEST_F(EventSystems, ARestingButtonShowsEveryChangeOfItsInteractivity) {
   }
 }
 
+// A fader turned off from another component's LateUpdate reaches a resting button in its place of
+// the pass: in the same frame from a component that runs before it, in the next from one after it.
+TEST_F(EventSystems, AFaderChangedDuringThePassReachesARestingButtonInItsOrder) {
+  struct Flipper : Behaviour {
+    GroupFader* fader = nullptr;
+    bool armed = false;
+    void LateUpdate() override {
+      if (armed) fader->SetInteractable(!fader->interactable());
+      armed = false;
+    }
+  };
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "flipped before the button's turn" : "flipped after the button's turn");
+    Build();
+    auto& fader = low->AddComponent<GroupFader>();
+    auto& early = back->AddComponent<Flipper>();
+    auto& button = front->AddComponent<Button>();
+    auto& late = badge->AddComponent<Flipper>();
+    early.fader = late.fader = &fader;
+    Frames(3);
+    (before ? early : late).armed = true;
+    Frames();
+    EXPECT_EQ(front->GetComponent<Image>()->tint(), before ? button.colors.disabled : button.colors.normal);
+    Frames();
+    EXPECT_EQ(front->GetComponent<Image>()->tint(), button.colors.disabled);
+  }
+}
+
 TEST_F(EventSystems, DragPastTheThresholdInAScrollListCancelsTheClick) {
   // A list (scroll view) with a button inside it.
   GameObject* list = Node(low, "List", {0, 0}, {500, 300});
