@@ -1,13 +1,13 @@
 #include "host/InterstitialPacing.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "engine/log/Log.hpp"
@@ -83,15 +83,43 @@ std::optional<int64_t> Stamp(const nlohmann::json& state, const char* name, cons
   return it->get<int64_t>();
 }
 
+// The state file's text; nullopt when nothing usable stands at `path`. Opened without blocking and
+// read only when it is a plain file of a sane size: a FIFO in its place would hold the launch until
+// some writer came, and a huge file is no state of ours.
+std::optional<std::string> ReadState(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) Engine::Log::Warn("host: {} cannot be read ({}); the pacing starts afresh", path, std::strerror(errno));
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Engine::Log::Warn("host: {} is not a plain file; the pacing starts afresh", path);
+  } else if (st.st_size > static_cast<off_t>(InterstitialPacing::kMaxStateBytes)) {
+    Engine::Log::Warn("host: {} holds {} bytes, far more than a pacing state; the pacing starts afresh", path,
+                      static_cast<int64_t>(st.st_size));
+  } else {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || bytes.size() + static_cast<size_t>(n) > InterstitialPacing::kMaxStateBytes) break;
+      bytes.append(buffer, static_cast<size_t>(n));
+    }
+    text = std::move(bytes);
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 void InterstitialPacing::Load() {
-  std::ifstream in(statePath_, std::ios::binary);
   bool known = false;
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json state = nlohmann::json::parse(text.str(), nullptr, false);
+  if (std::optional<std::string> text = ReadState(statePath_)) {
+    const nlohmann::json state = nlohmann::json::parse(*text, nullptr, false);
     if (!state.is_object()) {
       Engine::Log::Warn("host: {} is not a pacing state; the pacing starts afresh", statePath_);
     } else {
@@ -107,8 +135,11 @@ void InterstitialPacing::Load() {
       place(Stamp(state, "lastInterstitialEnd", statePath_), lastInterstitialEnd_, lastInterstitialEndUtc_);
       place(Stamp(state, "lastVideoEnd", statePath_), lastVideoEnd_, lastVideoEndUtc_);
       if (std::optional<int64_t> first = Stamp(state, "firstSeen", statePath_)) {
-        bornMs_ = *first;
-        known = true;
+        // A first sight later than now (stored while the device clock ran ahead) would keep the player
+        // new until that date, years perhaps: the player counts as first seen now instead.
+        const int64_t localNow = Common::GameCore::TimeUtil::ToTimeStamp(clock_.LocalNow());
+        bornMs_ = std::min(*first, localNow);
+        known = bornMs_ == *first;
       }
     }
   }
@@ -123,7 +154,9 @@ bool InterstitialPacing::Save() const {
   if (lastVideoEndUtc_) state["lastVideoEnd"] = *lastVideoEndUtc_;
   const std::string text = state.dump() + "\n";
   const std::string temp = statePath_ + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh file each time: whatever stood at the temporary name (a FIFO would block the open) goes.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   bool ok = fd >= 0;
   size_t done = 0;
   while (ok && done < text.size()) {

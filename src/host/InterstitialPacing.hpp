@@ -14,6 +14,7 @@
 // tolerantly (missing, damaged or odd members: the defaults for those) and written whole or not at
 // all (a temporary file renamed over it).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +57,8 @@ class InterstitialPacing {
  public:
   // The host's state file in the data folder.
   static constexpr const char* kStateFileName = "host-ads.json";
+  // A stored state is under a hundred bytes; a file past this is not one.
+  static constexpr size_t kMaxStateBytes = 64 * 1024;
 
   // `statePath` empty: nothing is kept across launches.
   InterstitialPacing(Engine::Clock& clock, InterstitialRules rules, std::string statePath = {});

@@ -1,6 +1,9 @@
 #pragma once
 // The interface toolkit in one include, its template registrations and the two per-frame phases.
 
+#include <cstdint>
+#include <string>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.hpp"
@@ -77,7 +80,17 @@ Color ReadColor(const nlohmann::json& props, const char* key, Color fallback);
 // The runtime's input phase for the interface: pointer events of this frame (after Input::BeginFrame).
 void RunInputPhase();
 // The runtime's layout phase: every canvas laid out for a screen of `screenSize` pixels.
+// With PASTURE_LAYOUT_CHECK set (or `forced`), every pass that skipped its walk is walked again and the
+// two frames compared; a difference is logged as an error and counted.
 void RunLayoutPhase(Vec2 screenSize);
+struct LayoutCheckStats {
+  bool forced = false;
+  uint64_t compared = 0;
+  uint64_t stale = 0;
+  std::string firstStale;
+};
+bool LayoutCheckEnabled();
+LayoutCheckStats& LayoutChecks();
 }  // namespace UI
 
 }  // namespace Engine

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +9,8 @@
 #include "engine/resources/Template.hpp"
 #include "engine/ui/RichText.hpp"
 #include "engine/ui/UI.hpp"
+#include "engine/ui/UISystem.hpp"
+#include "engine/log/Log.hpp"
 
 namespace Engine {
 namespace {
@@ -340,10 +344,77 @@ Color ReadColor(const nlohmann::json& props, const char* key, Color fallback) {
 
 void RunInputPhase() { EventSystem::ProcessCurrent(); }
 
+namespace {
+
+bool SameItem(const UIDrawItem& x, const UIDrawItem& y) {
+  const Affine2 &m = x.ctx.toScreen, &n = y.ctx.toScreen;
+  return x.graphic.Get() == y.graphic.Get() && m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx &&
+         m.ty == n.ty && x.ctx.rect == y.ctx.rect && x.ctx.alpha == y.ctx.alpha && x.ctx.pixelScale == y.ctx.pixelScale &&
+         x.ctx.referencePixelsPerUnit == y.ctx.referencePixelsPerUnit && x.clip == y.clip &&
+         x.blocksRaycasts == y.blocksRaycasts && x.drawn == y.drawn;
+}
+
+std::string Describe(const UIDrawItem& i) {
+  const Graphic* g = i.graphic.Get();
+  const Affine2& m = i.ctx.toScreen;
+  const Rect& r = i.ctx.rect;
+  return fmt::format("'{}' at ({:.2f}, {:.2f}) scale ({:.3f}, {:.3f}) rect {:.1f}x{:.1f} alpha {:.3f} clip {}",
+                     g ? g->gameObject().Path() : std::string("(gone)"), m.tx, m.ty, m.a, m.d, r.width, r.height,
+                     i.ctx.alpha, i.clip);
+}
+
+// The first difference between two recorded frames, empty when they record the same.
+std::string FrameDifference(const UIFrame& kept, const UIFrame& walked) {
+  if (kept.clips != walked.clips) return "the mask clips differ";
+  if (kept.batches.size() != walked.batches.size())
+    return fmt::format("{} batches kept, {} walked", kept.batches.size(), walked.batches.size());
+  for (size_t b = 0; b < kept.batches.size(); ++b) {
+    const UIBatch &x = kept.batches[b], &y = walked.batches[b];
+    if (x.canvas.Get() != y.canvas.Get() || x.sortingOrder != y.sortingOrder || x.hierarchy != y.hierarchy ||
+        x.raycast != y.raycast)
+      return fmt::format("batch {} differs in canvas, order or ray casting", b);
+    const size_t n = std::min(x.items.size(), y.items.size());
+    for (size_t i = 0; i < n; ++i)
+      if (!SameItem(x.items[i], y.items[i]))
+        return fmt::format("batch {} item {}: kept {}, walked {}", b, i, Describe(x.items[i]), Describe(y.items[i]));
+    if (x.items.size() != y.items.size())
+      return fmt::format("batch {}: {} items kept, {} walked (first extra: {})", b, x.items.size(), y.items.size(),
+                         Describe(x.items.size() > n ? x.items[n] : y.items[n]));
+  }
+  return {};
+}
+
+LayoutCheckStats g_checks;
+
+}  // namespace
+
+bool LayoutCheckEnabled() {
+  static const bool on = [] {
+    const char* env = std::getenv("PASTURE_LAYOUT_CHECK");
+    return env && *env && std::string(env) != "0";
+  }();
+  return g_checks.forced || on;
+}
+
+LayoutCheckStats& LayoutChecks() { return g_checks; }
+
 void RunLayoutPhase(Vec2 screenSize) {
   // The layout reads places and sizes: everything held back is written first.
   ShownValues::Flush();
+  const uint64_t skippedBefore = LayoutRebuilder::stats().skipped;
   LayoutRebuilder::RebuildAll(screenSize);
+  if (!LayoutCheckEnabled() || LayoutRebuilder::stats().skipped == skippedBefore) return;
+  // A skipped pass kept the last frame: walk anyway and compare, so a change that was never noted shows
+  // here instead of as a control drawn or hit where it no longer is.
+  if (g_checks.compared++ == 0) Log::Info("layout check: skipped passes are walked again and compared");
+  const UIFrame kept = LayoutRebuilder::frame();
+  LayoutRebuilder::Invalidate();
+  LayoutRebuilder::RebuildAll(screenSize);
+  std::string diff = FrameDifference(kept, LayoutRebuilder::frame());
+  if (diff.empty()) return;
+  ++g_checks.stale;
+  if (g_checks.firstStale.empty()) g_checks.firstStale = diff;
+  Log::Error("stale layout: a skipped pass kept a frame a walk no longer records: {}", diff);
 }
 
 }  // namespace UI

@@ -93,20 +93,28 @@ void GameControl::GuidePlayerGame() {
   if (!g0 || !g1) return;
   SetGroundObj(g0, 1);
   SetGroundObj(g1, 1);
-  const Engine::Camera* cam = objCam.Get();
-  if (!cam) {
+  if (!objCam.Get()) {
     Engine::Log::Error("GameControl: no board camera for the tutorial's drag step");
     return;
   }
-  const Engine::Vec3 p0 = g0->transform().position();
-  const Engine::Vec3 p1 = g1->transform().position();
-  const float canvasWidth = UI::MainUI::Instance() ? UI::MainUI::Instance()->size.x : 1080.0f;
-  const float left = cam->WorldToViewportPoint(p0 + Engine::Vec3{1.2f, 0, 0}).x;
-  const float right = cam->WorldToViewportPoint(p1 - Engine::Vec3{1.2f, 0, 0}).x;
-  const Engine::Vec2 size{std::fabs(left - right) * canvasWidth, 300};
-  const Engine::Vec3 centre = ToInterface(cam->WorldToScreenPoint((p0 + p1) * 0.5f)) + Engine::Vec3{0, 0.3f * UI::GuideUI::InterfaceUnit(), 0};
-  UI::GuideUI::SetPos(UI::GuideType::_10, centre, size, p0, p1);
-  Engine::Log::Info("GuidePlayerGame: hole {} x {}", size.x, size.y);
+  // The hole spans the first two grounds; asked again when the screen changes size.
+  UI::GuideUI::PointDrag(UI::GuideType::_10, []() -> std::optional<UI::GuideUI::DragPlace> {
+    GameControl* board = GameControl::Instance();
+    GroundItem* g0 = board ? board->GetGround(0) : nullptr;
+    GroundItem* g1 = board ? board->GetGround(1) : nullptr;
+    const Engine::Camera* cam = board ? board->objCam.Get() : nullptr;
+    if (!g0 || !g1 || !cam) return std::nullopt;
+    const Engine::Vec3 p0 = g0->transform().position();
+    const Engine::Vec3 p1 = g1->transform().position();
+    const float canvasWidth = UI::MainUI::Instance() ? UI::MainUI::Instance()->size.x : 1080.0f;
+    const float left = cam->WorldToViewportPoint(p0 + Engine::Vec3{1.2f, 0, 0}).x;
+    const float right = cam->WorldToViewportPoint(p1 - Engine::Vec3{1.2f, 0, 0}).x;
+    const Engine::Vec2 size{std::fabs(left - right) * canvasWidth, 300};
+    const Engine::Vec3 centre = board->ToInterface(cam->WorldToScreenPoint((p0 + p1) * 0.5f)) +
+                                Engine::Vec3{0, 0.3f * UI::GuideUI::InterfaceUnit(), 0};
+    Engine::Log::Info("GuidePlayerGame: hole {} x {}", size.x, size.y);
+    return UI::GuideUI::DragPlace{centre, size, p0, p1};
+  });
 }
 
 void GameControl::DieAll() {

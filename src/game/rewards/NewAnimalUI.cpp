@@ -177,7 +177,13 @@ void NewAnimalUI::OnShow() {
   WaitForRealSeconds(kGuideDelay, [this] {
     // Closed by then (the back key), there is no claim button to point at.
     if (!IsShown() || GuideUI::guideType() != GuideType::_10) return;
-    if (auto* claim = Find(kClaimBt)) GuideUI::SetPos(GuideType::_11, claim->transform().position());
+    if (auto* claim = Find(kClaimBt)) {
+      GuideUI::PointAt(GuideType::_11, [button = Engine::Handle<Engine::GameObject>(claim)]() -> std::optional<Engine::Vec3> {
+        const Engine::GameObject* go = button.Get();
+        if (!go) return std::nullopt;
+        return go->transform().position();
+      });
+    }
   });
 }
 

@@ -112,6 +112,20 @@ void GuideUI::SetPos(GuideType typeInt, Engine::Vec3 worldPos, Engine::Vec2 size
   if (GuideUI* view = View()) view->ShowDrag(typeInt, worldPos, size, startPos, endPos);
 }
 
+void GuideUI::PointAt(GuideType typeInt, TapWhere where) {
+  const std::optional<Engine::Vec3> at = where ? where() : std::nullopt;
+  if (!at) return;
+  SetPos(typeInt, *at);
+  if (GuideUI* view = View(); view && view->IsShown() && guideType() == typeInt) view->tapWhere_ = std::move(where);
+}
+
+void GuideUI::PointDrag(GuideType typeInt, DragWhere where) {
+  const std::optional<DragPlace> place = where ? where() : std::nullopt;
+  if (!place) return;
+  SetPos(typeInt, place->worldPos, place->size, place->startPos, place->endPos);
+  if (GuideUI* view = View(); view && view->IsShown() && guideType() == typeInt) view->dragWhere_ = std::move(where);
+}
+
 void GuideUI::ClearGuide(bool isClose) {
   CallTrace::Record("GuideUI.ClearGuide", {isClose ? "true" : "false"});
   GuideUI* view = View();
@@ -162,7 +176,43 @@ void GuideUI::OnClose() {
   SetguideType(GuideType::None);
 }
 
+Engine::Rect GuideUI::ScreenArea() { return Engine::Canvas::screenArea(); }
+
+void GuideUI::FollowResize() {
+  if (closing_ || guideType() == GuideType::None || (!tapWhere_ && !dragWhere_)) return;
+  const Engine::Rect area = ScreenArea();
+  if (!(area == placedArea_)) {
+    placedArea_ = area;
+    followFrames_ = 3;
+  }
+  if (followFrames_ <= 0) return;
+  --followFrames_;
+  if (Engine::RectTransform* panel = RectOf(Find(kPanel))) w = panel->size();
+  // Straight to the new place: the closing-in of the step's start is not shown again.
+  auto placeHole = [this](Engine::Vec3 at) {
+    if (!cilpRect) return;
+    Engine::DOKill(cilpRect->gameObject().transform());
+    cilpRect->SetAnchoredPosition(PanelPoint(at));
+    cilpRect->SetSizeDelta(holeSize_);
+  };
+  if (tapWhere_) {
+    const std::optional<Engine::Vec3> at = tapWhere_();
+    if (!at) return;
+    placeHole(*at);
+    if (Engine::RectTransform* hand = RectOf(handPoint)) {
+      Engine::DOKill(handPoint->transform());
+      hand->SetAnchoredPosition(PanelPoint(*at));
+    }
+  } else if (const std::optional<DragPlace> place = dragWhere_()) {
+    holeSize_ = place->size;
+    placeHole(place->worldPos);
+    StopLoops();
+    dargCor = StartRoutine(DargLoop(place->startPos, place->endPos));
+  }
+}
+
 void GuideUI::FrameUpdate() {
+  FollowResize();
   const GuideType step = guideType();
   if ((step == GuideType::_1 || step == GuideType::_2) && NewTouch()) {
     GiftStepTap();
@@ -185,6 +235,11 @@ void GuideUI::EnsureShown() {
 
 void GuideUI::BeginStep(GuideType type) {
   SetguideType(type);
+  // A step placed by position stays where it was put; PointAt/PointDrag give theirs after this.
+  tapWhere_ = {};
+  dragWhere_ = {};
+  followFrames_ = 0;
+  placedArea_ = ScreenArea();
   stepFrame_ = Engine::Time::frameCount();
   closing_ = false;
   GameToPlatform::Upload103("guide_step_show", "", GuideEntrance(type));
@@ -205,6 +260,7 @@ void GuideUI::MoveHole(Engine::Vec3 worldPos, Engine::Vec2 size) {
   Engine::GameObject& go = cilpRect->gameObject();
   Engine::DOKill(go.transform());
   MoveAnchored(cilpRect, PanelPoint(worldPos), kMoveSeconds);
+  holeSize_ = size;
   // Every step starts with the cover closing in from the screen's edges.
   cilpRect->SetSizeDelta(w);
   Engine::RectTransform* rect = cilpRect;
@@ -274,6 +330,8 @@ void GuideUI::ShowDrag(GuideType type, Engine::Vec3 worldPos, Engine::Vec2 size,
 
 void GuideUI::Clear(bool isClose) {
   StopLoops();
+  tapWhere_ = {};
+  dragWhere_ = {};
   closing_ = isClose;
   if (Engine::RectTransform* hand = RectOf(handPoint)) {
     Engine::DOKill(handPoint->transform());

@@ -7,10 +7,12 @@
 // Positions are interface world positions: screen pixels, origin bottom-left (what a control's
 // transform().position() gives). Sizes are canvas units of the 1080 x 1920 reference.
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/Sprite.hpp"
 #include "engine/routine/Routine.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "framework/ui/BaseView.hpp"
@@ -58,6 +60,18 @@ class GuideUI : public Common::GameCore::MVC::BaseView {
   // The drag step: the hole at worldPos of `size`, the hand from startPos to endPos (board world).
   static void SetPos(GuideType typeInt, Engine::Vec3 worldPos, Engine::Vec2 size, Engine::Vec3 startPos,
                      Engine::Vec3 endPos);
+  // Where a step's control stands now (none: leave the step where it is). A step started with one
+  // asks it again after the screen changed size, so that the hole and the hand stay on the control:
+  // a hole left where the control was would take every touch but one that misses the control.
+  using TapWhere = std::function<std::optional<Engine::Vec3>()>;
+  struct DragPlace {
+    Engine::Vec3 worldPos;
+    Engine::Vec2 size;
+    Engine::Vec3 startPos, endPos;
+  };
+  using DragWhere = std::function<std::optional<DragPlace>()>;
+  static void PointAt(GuideType typeInt, TapWhere where);
+  static void PointDrag(GuideType typeInt, DragWhere where);
   // Ends the running step; with isClose the view closes, which ends the step.
   static void ClearGuide(bool isClose);
   // A board world position as an interface world position.
@@ -81,6 +95,9 @@ class GuideUI : public Common::GameCore::MVC::BaseView {
   void BeginStep(GuideType type);
   void PopBubble();
   void MoveHole(Engine::Vec3 worldPos, Engine::Vec2 size);
+  // Places the running step again from its TapWhere/DragWhere when the screen's size changed.
+  void FollowResize();
+  static Engine::Rect ScreenArea();
   // An interface world position as the anchored position of a child anchored at the panel's centre.
   Engine::Vec2 PanelPoint(Engine::Vec3 worldPos) const;
   void SetText(std::optional<int> textId);
@@ -105,6 +122,13 @@ class GuideUI : public Common::GameCore::MVC::BaseView {
   // The frame in which the step began: the touch that started it is not a tap on it.
   int64_t stepFrame_ = -1;
   bool closing_ = false;
+  TapWhere tapWhere_;
+  DragWhere dragWhere_;
+  Engine::Vec2 holeSize_{};
+  Engine::Rect placedArea_{};
+  // Frames left in which the step is placed again after a size change: the main screen moves some
+  // controls in its own frame after the layout that followed the change.
+  int followFrames_ = 0;
 };
 
 }  // namespace Pasture::UI

@@ -553,7 +553,7 @@ void MainUI::OnWithdrawalClick() {
   if (GuideUI::guideType() == GuideType::_0) {
     GameDataPrefs::Instance().SetGuide_GameGift(true);
     Pasture::GiftControl::MarkExchangeGuided();
-    GuideUI::SetPos(GuideType::_1, Pasture::GiftControl::ExchangeTopPosition());
+    GuideUI::PointAt(GuideType::_1, [] { return std::optional(Pasture::GiftControl::ExchangeTopPosition()); });
   }
 }
 
@@ -588,21 +588,25 @@ Engine::Vec3 MainUI::CentreOf(const char* path) const {
   return {c.x, c.y, 0};
 }
 
-void MainUI::GuidePlayerGame12() {
-  Engine::Vec3 p = CentreOf(kOutputBt);
-  p.y += kGuideRaise12 * GuideUI::InterfaceUnit();
-  GuideUI::SetPos(GuideType::_12, p);
+// Where a tutorial step points on the main screen: a control's centre, raised by `raise` interface
+// units; asked again when the screen changes size.
+static GuideUI::TapWhere MainScreenSpot(const char* path, float raise) {
+  return [path, raise]() -> std::optional<Engine::Vec3> {
+    const MainUI* main = MainUI::Instance();
+    if (!main) return std::nullopt;
+    Engine::Vec3 p = main->CentreOf(path);
+    p.y += raise * GuideUI::InterfaceUnit();
+    return p;
+  };
 }
 
-void MainUI::GuidePlayerGame13() {
-  Engine::Vec3 p = CentreOf(kQuickPurchaseBt);
-  p.y += kGuideRaise13 * GuideUI::InterfaceUnit();
-  GuideUI::SetPos(GuideType::_13, p);
-}
+void MainUI::GuidePlayerGame12() { GuideUI::PointAt(GuideType::_12, MainScreenSpot(kOutputBt, kGuideRaise12)); }
+
+void MainUI::GuidePlayerGame13() { GuideUI::PointAt(GuideType::_13, MainScreenSpot(kQuickPurchaseBt, kGuideRaise13)); }
 
 void MainUI::GuideWithdRawal() {
   if (GameDataPrefs::Instance().Guide_GameGift()) return;
-  GuideUI::SetPos(GuideType::_0, CentreOf(kWithdrawalBt));
+  GuideUI::PointAt(GuideType::_0, MainScreenSpot(kWithdrawalBt, 0));
 }
 
 void MainUI::RefreshGiftIcon() {

@@ -255,6 +255,56 @@ TEST_F(Tutorial, DuringTheDragStepADropOnAnEmptyGroundStaysHome) {
   EXPECT_EQ(RectAt(GuideUI::kCilp)->sizeDelta(), (Vec2{1080, 1920}));
 }
 
+// A window resized during a step: the hole and the hand move with the control they point at (a hole
+// left behind would let no touch reach the control). One tap step on a main-screen button and the
+// drag step across the first two grounds, through portrait, 3:4, landscape and back.
+TEST_F(Tutorial, AStepFollowsItsControlThroughResizes) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{1080, 1440}, {1920, 1080}, {1600, 1000}, {720, 1280}, {1080, 1920}};
+  auto resizeAndSettle = [this](Size s) {
+    ASSERT_TRUE(front_->Resize(s.w, s.h));
+    Run(0.1);
+  };
+  {
+    SCOPED_TRACE("tap step _0 on the withdrawal button");
+    LaunchBoard();
+    Prefs().SetGuide_GameGift(false);
+    Main()->GuideWithdRawal();
+    ASSERT_EQ(GuideUI::guideType(), GuideType::_0);
+    Run(0.6);
+    const Vec2 hole = RectAt(GuideUI::kCilp)->sizeDelta();
+    for (const Size& s : sizes) {
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+      resizeAndSettle(s);
+      const Vec3 button = Main()->CentreOf(Pasture::UI::MainUI::kWithdrawalBt);
+      ExpectCentredAt(Hole(), {button.x, button.y});
+      ExpectCentredAt(RectAt(GuideUI::kPar)->screenRect(), {button.x, button.y});
+      EXPECT_EQ(RectAt(GuideUI::kCilp)->sizeDelta(), hole);
+    }
+  }
+  {
+    SCOPED_TRACE("drag step _10 across the first two grounds");
+    NextCase();
+    Launch([] {
+      StoreAnimals({0, 0, 0});
+      Prefs().SetGuide_PlayerGame(false);
+    });
+    Run(0.8);
+    ASSERT_EQ(GuideUI::guideType(), GuideType::_10);
+    for (const Size& s : sizes) {
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+      resizeAndSettle(s);
+      const float left = Board()->objCam->WorldToScreenPoint(GroundPos(0)).x;
+      const float right = Board()->objCam->WorldToScreenPoint(GroundPos(1)).x;
+      EXPECT_NEAR(Hole().center().x, (left + right) / 2, 0.5f);
+      // The hole takes both grounds in, whatever their size on this screen.
+      EXPECT_LT(Hole().x, left);
+      EXPECT_GT(Hole().x + Hole().width, right);
+    }
+  }
+}
+
 TEST_F(Tutorial, TheGiftStepsMoveOnWithATouchThatIsNotOnTheLanguageButton) {
   LaunchBoard();
   GuideUI::SetPos(GuideType::_1, {540, 1500, 0});

@@ -2,8 +2,10 @@
 // interstitials, the pause after a rewarded video, ads on screen, and rules read from the settings.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -256,6 +258,80 @@ TEST(InterstitialPacingState, ADamagedOrMissingFileGivesTheDefaultsAndIsWrittenA
   launch.pacing.AdEnded(false);
   EXPECT_EQ(launch.pacing.Judge(10, 0), PacingVerdict::TooSoon);
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// What can stand at the state file's place besides a state: none may hold the launch, hide the ads
+// for good, or stop this run's pacing; each is replaced by a plain state at the first write when the
+// place allows it.
+TEST(InterstitialPacingState, OddThingsInTheFilesPlaceNeitherBlockNorSilenceThePacing) {
+  struct Odd {
+    const char* what;
+    std::function<void(const std::string& path, int64_t nowMs)> make;
+    bool writable;  // whether the first write can replace it
+  };
+  const std::vector<Odd> odds = {
+      {"a FIFO (opening it for reading would wait for a writer)", [](const std::string& p, int64_t) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, true},
+      {"a folder", [](const std::string& p, int64_t) { std::filesystem::create_directory(p); }, false},
+      {"10 MB of padding around a state",
+       [](const std::string& p, int64_t now) {
+         PastureTest::WriteFile(p, "{\"firstSeen\": " + std::to_string(now - 86'400'000) + "}" + std::string(10 << 20, ' '));
+       },
+       true},
+      {"a first sight decades ahead (stored while the clock ran ahead)",
+       [](const std::string& p, int64_t now) {
+         PastureTest::WriteFile(p, "{\"version\": 1, \"firstSeen\": " + std::to_string(now + 30LL * 365 * 86'400'000) + "}");
+       },
+       true},
+      {"the largest first sight", [](const std::string& p, int64_t) { PastureTest::WriteFile(p, "{\"firstSeen\": 9223372036854775807}"); }, true},
+      {"stamps beyond any integer and NaN spelled out",
+       [](const std::string& p, int64_t) {
+         PastureTest::WriteFile(p, "{\"firstSeen\": 1e400, \"lastInterstitialEnd\": NaN, \"lastVideoEnd\": 18446744073709551615}");
+       },
+       true},
+  };
+  const Engine::DateTime t0 = Engine::DateTime::FromParts(2026, 3, 1);
+  for (const Odd& odd : odds) {
+    SCOPED_TRACE(odd.what);
+    PastureTest::TempDir dir;
+    const std::string path = dir.File(InterstitialPacing::kStateFileName);
+    odd.make(path, t0.ToUnixMilliseconds());
+    Launch launch(path, t0);
+    // The host has no older sight of the player it can trust: new now, an old player once the first
+    // seconds have passed, whatever the file said.
+    EXPECT_EQ(launch.pacing.Judge(10, std::nullopt), PacingVerdict::NewPlayer);
+    launch.clock.Advance(301 * kSecond);
+    EXPECT_EQ(launch.pacing.Judge(10, std::nullopt), PacingVerdict::Show);
+    launch.pacing.AdStarted(false);
+    launch.pacing.AdEnded(false);
+    EXPECT_EQ(launch.pacing.Judge(10, std::nullopt), PacingVerdict::TooSoon);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    if (odd.writable) {
+      ASSERT_TRUE(std::filesystem::is_regular_file(path));
+      const nlohmann::json state = nlohmann::json::parse(ReadAll(path), nullptr, false);
+      ASSERT_TRUE(state.is_object()) << ReadAll(path).substr(0, 200);
+      EXPECT_LE(state.value("firstSeen", int64_t{-1}), Common::GameCore::TimeUtil::ToTimeStamp(launch.clock.LocalNow()));
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+    }
+  }
+}
+
+// A temporary file left by a kill mid-write (or anything else at its name) is no obstacle to the next
+// write, and the state it would have replaced stays readable.
+TEST(InterstitialPacingState, ALeftoverTemporaryFileIsReplaced) {
+  PastureTest::TempDir dir;
+  const std::string path = dir.File(InterstitialPacing::kStateFileName);
+  const Engine::DateTime t0 = Engine::DateTime::FromParts(2026, 3, 1);
+  { Launch first(path, t0); }
+  ASSERT_EQ(::mkfifo((path + ".tmp").c_str(), 0644), 0);
+  Launch second(path, t0.AddSeconds(3600));
+  ASSERT_EQ(second.pacing.Judge(10, std::nullopt), PacingVerdict::Show);
+  second.pacing.AdStarted(false);
+  second.pacing.AdEnded(false);
+  const nlohmann::json state = nlohmann::json::parse(ReadAll(path), nullptr, false);
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state.value("lastInterstitialEnd", int64_t{-1}), t0.AddSeconds(3600).ToUnixMilliseconds());
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 }  // namespace
