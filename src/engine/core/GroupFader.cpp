@@ -42,4 +42,22 @@ bool GroupFader::EffectiveBlocksRaycasts(const GameObject& object) {
   return v;
 }
 
+void GroupFader::WakeOnInteractableChange(Component& c) {
+  // Entries of destroyed components are dropped now and then, when the list has doubled.
+  if (watchers_.size() >= 2 * watchersPruned_ + 16) {
+    std::erase_if(watchers_, [](const Handle<Component>& h) { return !h; });
+    watchersPruned_ = watchers_.size();
+  }
+  watchers_.emplace_back(&c);
+}
+
+void GroupFader::WakeInteractableWatchers() {
+  // Asking for the pass again runs no component code, so nothing can add to the list meanwhile.
+  for (const Handle<Component>& h : watchers_) {
+    if (Component* c = h.Get()) c->SetWantsLateUpdate(true);
+  }
+  watchers_.clear();
+  watchersPruned_ = 0;
+}
+
 }  // namespace Engine

@@ -33,6 +33,7 @@ void HandleTable::Invalidate(uint32_t slot) {
   auto& s = Slots()[slot];
   s.object = nullptr;
   ++s.generation;
+  ++invalidations_;
 }
 
 void HandleTable::Release(uint32_t slot) {

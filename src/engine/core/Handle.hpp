@@ -28,8 +28,11 @@ class HandleTable {
   static void Release(uint32_t slot);     // the slot may be reused
   static const HandleSlot& Get(uint32_t slot) { return slots_[slot]; }
   static size_t LiveCount();
+  // How many times any handle has turned empty: unchanged means every handle alive before still is.
+  static uint64_t Invalidations() { return invalidations_; }
 
  private:
+  static inline uint64_t invalidations_ = 0;
   // Slot 0 is the null handle. A plain static (no function-local guard): handles are read in every
   // frame loop pass, and no object exists before main().
   static inline std::vector<HandleSlot> slots_ = std::vector<HandleSlot>(1);

@@ -248,6 +248,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_ || IsDestroyed()) return;
   ++hierarchyGeneration_;
+  GroupFader::WakeInteractableWatchers();
   LayoutChanges::Note();
   if (parent && parent->IsDestroyed()) {
     Log::Error("SetParent: '{}' cannot move under destroyed object '{}'", Path(), parent->name());
@@ -328,7 +329,8 @@ void GameObject::Activate() {
       World::Call(c, "OnEnable", [&] { c->OnEnable(); });
     }
   }
-  if (!activeInHierarchy_) return;
+  // Most objects a pool shows and hides are leaves: no list to take.
+  if (!activeInHierarchy_ || children_.empty()) return;
   const HandleSnapshot<GameObject> kids(children_);
   for (const auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();
@@ -341,12 +343,16 @@ void GameObject::Deactivate() {
   const HandleSnapshot<Component> comps(components_);
   for (const auto& h : comps) {
     Component* c = h.Get();
-    if (c) ++c->routineEpoch_;
+    if (c) {
+      ++c->routineEpoch_;
+      ++Component::routineEpochBumps_;
+    }
     if (c && c->enableCalled_) {
       c->enableCalled_ = false;
       World::Call(c, "OnDisable", [&] { c->OnDisable(); });
     }
   }
+  if (children_.empty()) return;
   const HandleSnapshot<GameObject> kids(children_);
   for (const auto& h : kids) {
     if (GameObject* g = h.Get(); g && g->parent_ == this) g->RefreshActivation();

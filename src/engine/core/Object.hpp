@@ -137,12 +137,14 @@ class Transform {
   void SetLocalPosition(Vec3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
+    ++localVersion_;
     LayoutChanges::Note();
   }
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
     if (q == localRotation_) return;
     localRotation_ = q;
+    ++localVersion_;
     LayoutChanges::Note();
   }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
@@ -151,6 +153,7 @@ class Transform {
   void SetLocalScale(Vec3 s) {
     if (s == localScale_) return;
     localScale_ = s;
+    ++localVersion_;
     LayoutChanges::Note();
   }
 
@@ -173,11 +176,27 @@ class Transform {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
 
+  // Moves with every change of the local placement, so a cache of the world placement built on it
+  // (engine/world's LocalToWorldMatrix) can tell whether it still holds.
+  uint64_t localVersion() const { return localVersion_; }
+  // That cache, kept with the transform so that it goes with it: the world matrix (row-major), the
+  // version of this working out (0: none yet), and what it was built on.
+  struct WorldCache {
+    float m[4][4];
+    uint64_t version = 0;
+    uint64_t localVersion = 0;
+    const Transform* parent = nullptr;
+    uint64_t parentVersion = 0;
+  };
+  WorldCache& worldCache() const { return worldCache_; }
+
  private:
   GameObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  uint64_t localVersion_ = 0;
+  mutable WorldCache worldCache_;
 };
 
 // Base of everything attached to a GameObject. The lifecycle hooks run in the frame loop:
@@ -237,10 +256,14 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   friend class Scheduler;
+  friend class GroupFader;
   GameObject* gameObject_ = nullptr;
   // Bumped when the object is deactivated or StopAllRoutines runs: routines started under an older
   // epoch are over.
   uint32_t routineEpoch_ = 0;
+  // Counts the bumps of every component's epoch: with it and the handle invalidations unchanged, no
+  // routine host has gone away.
+  static inline uint64_t routineEpochBumps_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -1,6 +1,7 @@
 #include "engine/routine/Routine.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/Object.hpp"
@@ -51,7 +52,7 @@ void SetWait(std::coroutine_handle<RoutinePromise> h, WaitKind kind, double unti
   RoutineState* st = owner->state;
   if (!st) return;  // awaited outside any scheduler: it simply stays suspended
   st->wait = kind;
-  if (kind == WaitKind::EndOfFrame && st->scheduler) st->scheduler->NoteEndOfFrameWait();
+  if (st->scheduler) st->scheduler->NoteWait(kind, until);
   st->frameRequested = Time::frameCount();
   st->until = until;
   st->predicate = std::move(predicate);
@@ -168,7 +169,10 @@ void Scheduler::Stop(const Routine& routine) {
   }
 }
 
-void Scheduler::StopAll(const Component& host) { ++const_cast<Component&>(host).routineEpoch_; }
+void Scheduler::StopAll(const Component& host) {
+  ++const_cast<Component&>(host).routineEpoch_;
+  ++Component::routineEpochBumps_;
+}
 
 bool Scheduler::HostAlive(const RoutineState& st) {
   const Component* host = st.host.Get();
@@ -202,10 +206,44 @@ void Scheduler::Resume(const std::shared_ptr<RoutineState>& st) {
   }
 }
 
+namespace {
+constexpr double kNoWait = std::numeric_limits<double>::infinity();
+}  // namespace
+
+// Grows whenever a routine host may have gone away: a handle turned empty (destroyed) or an epoch
+// bumped (deactivated, StopAllRoutines).
+uint64_t Scheduler::HostChanges() { return detail::HandleTable::Invalidations() + Component::routineEpochBumps_; }
+
+void Scheduler::NoteWait(WaitKind kind, double until) {
+  switch (kind) {
+    case WaitKind::GameTime: nextGameTime_ = std::min(nextGameTime_, until); break;
+    case WaitKind::RealTime: nextRealTime_ = std::min(nextRealTime_, until); break;
+    case WaitKind::NextFrame:
+    case WaitKind::Predicate:
+    case WaitKind::Object: everyFrameWaits_ = true; break;
+    case WaitKind::EndOfFrame: NoteEndOfFrameWait(); break;
+    case WaitKind::None: break;
+  }
+}
+
 void Scheduler::RunDue() {
   const int64_t frame = Time::frameCount();
   const double now = Time::time();
   double realNow = -1;
+  // A frame in which no wait has come and no host went away would only look at every routine to
+  // find none due and none to stop.
+  const uint64_t changes = HostChanges();
+  if (!everyFrameWaits_ && changes == hostChangesSeen_ && now < nextGameTime_ &&
+      (nextRealTime_ == kNoWait || Time::realtimeSinceStartup() < nextRealTime_)) {
+    if (compactPending_) Compact();
+    return;
+  }
+  // This look notes again what the routines it leaves waiting want; those it resumes note their
+  // next wait themselves. A host that goes away during the look is seen at the next one.
+  hostChangesSeen_ = changes;
+  everyFrameWaits_ = false;
+  nextGameTime_ = kNoWait;
+  nextRealTime_ = kNoWait;
   const size_t n = states_.size();
   for (size_t i = 0; i < n; ++i) {
     RoutineState& s = *states_[i];
@@ -241,6 +279,8 @@ void Scheduler::RunDue() {
     if (due) {
       auto keep = states_[i];
       Resume(keep);
+    } else if (s.wait != WaitKind::EndOfFrame) {
+      NoteWait(s.wait, s.until);
     }
   }
   if (compactPending_) Compact();

@@ -242,6 +242,10 @@ class Scheduler {
   // A routine of this scheduler began an end-of-frame wait (its awaitable says so): the end-of-frame
   // pass looks at the routines only while some may wait there.
   void NoteEndOfFrameWait() { endOfFrameWaits_ = true; }
+  // A routine of this scheduler began a wait: the frame pass looks at the routines only in frames
+  // where one may be due (a timed wait has come, a wait is looked at every frame, or a host may have
+  // gone away since the last look).
+  void NoteWait(detail::WaitKind kind, double until);
 
  private:
   friend class Routine;
@@ -252,11 +256,18 @@ class Scheduler {
   // Not stopped, not finished, and its host still alive and active under the epoch it started in:
   // a routine whose host was destroyed or deactivated is over at once, not only after the next pass.
   static bool Live(const detail::RoutineState& st);
+  static uint64_t HostChanges();
   void Compact();
 
   std::vector<std::shared_ptr<detail::RoutineState>> states_;
   bool compactPending_ = false;
   bool endOfFrameWaits_ = false;
+  // What the waits begun since the last full look want: the earliest timed waits (infinity: none),
+  // whether one is looked at every frame, and the count of host changes that look saw.
+  double nextGameTime_ = 0;
+  double nextRealTime_ = 0;
+  bool everyFrameWaits_ = true;
+  uint64_t hostChangesSeen_ = ~uint64_t{0};
   Scheduler* previous_ = nullptr;
 };
 

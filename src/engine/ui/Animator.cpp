@@ -706,17 +706,21 @@ void Animator::FireEvents(const Clip& clip, double from, double to) {
     }
   }
   for (const std::string& name : fired) {
-    const std::vector<Component*>& components = gameObject().Components();
-    // Which components take events is looked up again only when the object's components changed.
-    bool same = handlerScan_.size() == components.size();
-    for (size_t i = 0; same && i < components.size(); ++i) same = handlerScan_[i] == Handle<Component>(components[i]);
-    if (!same) {
+    // Which components take events is looked up again only when the object's components changed
+    // (compared in place: no copy of the list per event).
+    size_t live = 0;
+    bool same = true;
+    gameObject().ForEachComponent([&](Component* c) {
+      same = same && live < handlerScan_.size() && handlerScan_[live] == Handle<Component>(c);
+      ++live;
+    });
+    if (!same || live != handlerScan_.size()) {
       handlerScan_.clear();
       handlers_.clear();
-      for (Component* c : components) {
+      gameObject().ForEachComponent([&](Component* c) {
         handlerScan_.emplace_back(c);
         handlers_.push_back(dynamic_cast<IAnimationEventHandler*>(c));
-      }
+      });
     }
     // By index, each handle checked before its call: a handler may add or remove components (and
     // a later event of this step looks them up again).

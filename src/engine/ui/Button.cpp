@@ -49,10 +49,22 @@ bool Selectable::ChainInteractable() {
   return faderInteractable_;
 }
 
-void Selectable::LateUpdate() {
+void Selectable::RefreshVisual() {
   const bool usable = interactable_ && isActiveAndEnabled() && ChainInteractable();
   if (visualValid_ && usable == shownUsable_ && pressed_ == shownPressed_) return;
   ApplyVisual();
+}
+
+void Selectable::LateUpdate() {
+  RefreshVisual();
+  // Pointer presses show themselves at once; its own flag and enabling ask for this pass again, and
+  // so does any change of the faders' generation.
+  SetWantsLateUpdate(false);
+  const uint64_t generation = GroupFader::InteractableGeneration();
+  if (watchGeneration_ != generation) {
+    watchGeneration_ = generation;
+    GroupFader::WakeOnInteractableChange(*this);
+  }
 }
 
 void Selectable::ApplyVisual() {

@@ -27,7 +27,10 @@ class Selectable : public Behaviour,
   };
 
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool v) { interactable_ = v; }
+  void SetInteractable(bool v) {
+    interactable_ = v;
+    SetWantsLateUpdate(true);
+  }
   // Own flag, enabled and active, and every group fader above allows interaction.
   bool IsInteractable() const;
 
@@ -50,9 +53,15 @@ class Selectable : public Behaviour,
 
  protected:
   void Awake() override;
-  void OnEnable() override { visualValid_ = false; }
+  void OnEnable() override {
+    visualValid_ = false;
+    SetWantsLateUpdate(true);
+  }
   void OnDisable() override;
+  // Shows what changed, then rests until its flag, a pointer, enabling it or the faders above change.
   void LateUpdate() override;
+  // Shows its state if it changed since last shown (for controls that also have work every frame).
+  void RefreshVisual();
   void ApplyVisual();
 
  private:
@@ -68,6 +77,8 @@ class Selectable : public Behaviour,
   bool shownUsable_ = false;
   bool shownPressed_ = false;
   uint64_t faderGeneration_ = ~uint64_t{0};
+  // The fader generation it last asked to be woken at (none yet: the all-ones value).
+  uint64_t watchGeneration_ = ~uint64_t{0};
   bool faderInteractable_ = true;
   bool ChainInteractable();
 };

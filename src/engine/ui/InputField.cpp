@@ -116,7 +116,7 @@ void InputField::Refresh() {
 }
 
 void InputField::LateUpdate() {
-  Selectable::LateUpdate();
+  RefreshVisual();
   Text* t = textComponent_.Get();
   if (!t) return;
   Image* caret = caret_.Get();

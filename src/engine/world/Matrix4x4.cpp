@@ -1,6 +1,7 @@
 #include "engine/world/Matrix4x4.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Object.hpp"
 
@@ -90,10 +91,42 @@ std::optional<Matrix4x4> Matrix4x4::NormalMatrix() const {
   return r;
 }
 
-Matrix4x4 LocalToWorldMatrix(const Transform& transform) {
-  Matrix4x4 local = Matrix4x4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
+namespace {
+// Numbers every working out of a world matrix, so a child knows whether its parent's changed since.
+uint64_t g_worldVersion = 0;
+
+// The world matrix of `transform`, worked out again only where its own local placement, its parent
+// or the parent's world matrix changed since the last time: the same products in the same order as
+// building it from the root, so the answer is the same to the last bit.
+const Transform::WorldCache& CachedWorld(const Transform& transform) {
+  Transform::WorldCache& cache = transform.worldCache();
   const Transform* up = transform.parent();
-  return up ? LocalToWorldMatrix(*up) * local : local;
+  const Transform::WorldCache* above = up ? &CachedWorld(*up) : nullptr;
+  const uint64_t parentVersion = above ? above->version : 0;
+  if (cache.version != 0 && cache.localVersion == transform.localVersion() && cache.parent == up &&
+      cache.parentVersion == parentVersion) {
+    return cache;
+  }
+  const Matrix4x4 local = Matrix4x4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
+  Matrix4x4 world = local;
+  if (above) {
+    Matrix4x4 parentWorld;
+    std::memcpy(parentWorld.m, above->m, sizeof parentWorld.m);
+    world = parentWorld * local;
+  }
+  std::memcpy(cache.m, world.m, sizeof cache.m);
+  cache.version = ++g_worldVersion;
+  cache.localVersion = transform.localVersion();
+  cache.parent = up;
+  cache.parentVersion = parentVersion;
+  return cache;
+}
+}  // namespace
+
+Matrix4x4 LocalToWorldMatrix(const Transform& transform) {
+  Matrix4x4 world;
+  std::memcpy(world.m, CachedWorld(transform).m, sizeof world.m);
+  return world;
 }
 
 }  // namespace Engine

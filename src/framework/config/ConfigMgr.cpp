@@ -12,9 +12,10 @@ namespace Common::GameCore {
 
 ConfigMgr::ConfigMgr() { Init(); }
 
-ConfigMgr::~ConfigMgr() = default;
+ConfigMgr::~ConfigMgr() { ++tablesCleared_; }
 
 void ConfigMgr::Init() {
+  ++tablesCleared_;
   // Rows handed out before stay readable, as after any other replacement.
   for (const auto& [name, table] : m_AllCfgMapping) m_Replaced.push_back(table.Storage());
   m_AllCfgMapping.clear();

@@ -164,6 +164,9 @@ class ConfigMgr : public Engine::Singleton<ConfigMgr> {
   NameMap<std::vector<SourceStamp>> m_Failed;  // tables whose last load (per row type) failed
   MessageRegistry m_MessageMapping;
   std::vector<std::shared_ptr<const void>> m_Replaced;  // rows of replaced tables, kept alive
+  // Moves whenever registered tables go away (Init, the manager's end), in any manager: a table
+  // pointer kept from before is good while it stands.
+  static inline uint64_t tablesCleared_ = 0;
 };
 
 // ---- implementation of the generic operations ----
@@ -227,7 +230,24 @@ bool ConfigMgr::InitCoinfig(std::string_view json, std::string_view tableName) {
 
 template <class T>
 const T* ConfigMgr::GetConfig(int key) {
-  return Lookup<T>(T::TableName, key, T::FullName);
+  // Rows of one table are asked for many times a second (an animal's row for each like it makes):
+  // the table found last is kept until the tables are cleared, as a reload replaces a table's rows
+  // where it stands.
+  static const ConfigMgr* keptBy = nullptr;
+  static uint64_t keptAt = 0;
+  static const ConfigTable* kept = nullptr;
+  if (keptBy != this || keptAt != tablesCleared_) {
+    kept = FindOrLoad<T>(T::TableName);
+    if (!kept) return nullptr;
+    keptBy = this;
+    keptAt = tablesCleared_;
+  }
+  const IConfig* row = kept->Find(key);
+  if (!row) {
+    LogMissingRow(T::FullName, key);
+    return nullptr;
+  }
+  return As<T>(*kept, row, T::TableName);
 }
 
 template <class T>

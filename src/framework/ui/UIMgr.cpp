@@ -124,7 +124,10 @@ void UIMgr::BindCanvases() {
 void UIMgr::Update() {
   retired_.clear();
   BackKey();
-  for (MVC::CanvasLayer* layer : updateOrder_) layer->FrameUpdate();
+  // Most layers hold no view most of the time: those cost no call.
+  for (MVC::CanvasLayer* layer : updateOrder_) {
+    if (!layer->viewList.empty()) layer->FrameUpdate();
+  }
 }
 
 void UIMgr::BackKey() {

@@ -81,9 +81,16 @@ constexpr int kOutputVibration = 30;
 MainUI* MainUI::Instance() {
   UIMgr* mgr = UIMgr::Get();
   if (!mgr) return nullptr;
-  auto it = mgr->AllViewDict().find("MainUI");
-  if (it == mgr->AllViewDict().end()) return nullptr;
-  auto* view = dynamic_cast<MainUI*>(it->second.get());
+  // The manager holds one view of a class: the one found last stays it for as long as it lives (a
+  // deleted view's handle is empty at once). Pop-ups and counters ask many times a second.
+  static Common::GameCore::MVC::ViewHandleOf<MainUI> found;
+  MainUI* view = found.Get();
+  if (!view) {
+    auto it = mgr->AllViewDict().find("MainUI");
+    if (it == mgr->AllViewDict().end()) return nullptr;
+    view = dynamic_cast<MainUI*>(it->second.get());
+    if (view) found = Common::GameCore::MVC::ViewHandleOf<MainUI>(*view);
+  }
   return view && view->IsLoaded() ? view : nullptr;
 }
 

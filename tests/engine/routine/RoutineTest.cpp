@@ -316,4 +316,74 @@ TEST_F(Routines, RoutinesStartedDuringAPassWaitForTheirTurn) {
   EXPECT_EQ(order, (std::vector<std::string>{"inner-1@1", "inner-2@2"}));
 }
 
+Routine Every(double seconds, std::string name, std::vector<std::string>& log) {
+  for (;;) {
+    co_await WaitForSeconds(seconds);
+    log.push_back(name + "@" + std::to_string(Time::frameCount()));
+  }
+}
+
+Routine EveryRealtime(double seconds, int& ticks) {
+  for (;;) {
+    co_await WaitForSecondsRealtime(seconds);
+    ++ticks;
+  }
+}
+
+// With only timed waits, the frames in which none has come skip the look at the routines; what
+// comes due, what is started meanwhile and which hosts went away must be seen as if every frame
+// looked.
+TEST_F(Routines, TimedWaitsAloneAreSeenOnTheirFrameInTheirOrder) {
+  host.StartRoutine(Every(0.5, "a", log));
+  host.StartRoutine(Every(0.25, "b", log));
+  runtime.RunFor(0.5);
+  EXPECT_EQ(log, (std::vector<std::string>{"b@15", "a@30", "b@30"})) << "both due in one frame: started order";
+  // Started between frames with a wait shorter than any the last look saw.
+  host.StartRoutine(Every(1.0 / 60, "c", log));
+  log.clear();
+  runtime.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"c@31"}));
+  int real = 0;
+  GameObject* other = CreateGameObject("realtime host");
+  other->AddComponent<Host>().StartRoutine(EveryRealtime(0.1, real));
+  runtime.RunFor(0.5);
+  EXPECT_EQ(real, 5) << "real-time waits count too";
+}
+
+TEST_F(Routines, AHostGoneBetweenTimedWaitsEndsItsRoutineAtTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*, Host&)> act;
+  };
+  const std::vector<Case> cases = {
+      {"destroy host object", [](GameObject* g, Host&) { Destroy(g); }},
+      {"destroy host component", [](GameObject*, Host& h) { Destroy(&h); }},
+      {"deactivate and reactivate in one frame", [](GameObject* g, Host&) {
+         g->SetActive(false);
+         g->SetActive(true);
+       }},
+      {"stop all", [](GameObject*, Host& h) { h.StopAllRoutines(); }},
+  };
+  std::vector<std::string> kept;
+  host.StartRoutine(Every(10.0, "kept", kept));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* g = CreateGameObject("h");
+    Host& h = g->AddComponent<Host>();
+    std::vector<std::string> gone;
+    h.StartRoutine(Every(0.5, "gone", gone));
+    runtime.Frame();
+    const size_t before = runtime.routines().Count();
+    c.act(g, h);
+    // No wait comes due in this frame; the routine of the host that went away is dropped in it.
+    runtime.Frame();
+    EXPECT_EQ(runtime.routines().Count(), before - 1);
+    runtime.RunFor(1.0);
+    EXPECT_TRUE(gone.empty());
+  }
+  EXPECT_EQ(kept.size(), 0u);
+  runtime.RunFor(10.0);
+  EXPECT_EQ(kept.size(), 1u) << "the other host's routine still runs";
+}
+
 }  // namespace

@@ -135,6 +135,84 @@ TEST_F(EventSystems, NonInteractableGroupsStillBlockButSilenceButtons) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A button rests out of the LateUpdate pass while nothing changes; whatever changes what it shows
+// brings it back within the frame.
+TEST_F(EventSystems, ARestingButtonShowsEveryChangeOfItsInteractivity) {
+  struct Case {
+    const char* name;
+    bool usable;  // what the button shows after the change
+    std::function<void(Button&, GroupFader&, GameObject* other)> act;
+  };
+  const std::vector<Case> cases = {
+      {"own flag off", false, [](Button& b, GroupFader&, GameObject*) { b.SetInteractable(false); }},
+      {"fader above off", false, [](Button&, GroupFader& f, GameObject*) { f.SetInteractable(false); }},
+      {"fader above off, then disabled", true, [](Button&, GroupFader& f, GameObject*) {
+         f.SetInteractable(false);
+         f.SetEnabled(false);
+       }},
+      {"moved under a fader that is off", false, [](Button& b, GroupFader&, GameObject* other) {
+         other->AddComponent<GroupFader>().SetInteractable(false);
+         b.gameObject().SetParent(other);
+       }},
+      {"disabled, fader off meanwhile, enabled", false, [](Button& b, GroupFader& f, GameObject*) {
+         b.SetEnabled(false);
+         f.SetInteractable(false);
+         b.SetEnabled(true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    auto& fader = back->AddComponent<GroupFader>();
+    GameObject* other = Node(low, "Other", {0, 0}, {10, 10});
+    front->SetParent(back);
+    Frames(3);
+    const size_t resting = World::Current().lateUpdateListSize();
+    auto& button = front->AddComponent<Button>();
+    Frames(3);
+    EXPECT_EQ(World::Current().lateUpdateListSize(), resting) << "the button rests";
+    // A pooled item's fader coming and going under the same canvas leaves the button resting.
+    GameObject* item = Node(low, "Item", {0, 0}, {10, 10});
+    item->AddComponent<GroupFader>();
+    Frames(2);
+    item->SetActive(false);
+    Frames(2);
+    EXPECT_LE(World::Current().lateUpdateListSize(), resting);
+    EXPECT_EQ(front->GetComponent<Image>()->tint(), button.colors.normal);
+    c.act(button, fader, other);
+    Frames();
+    EXPECT_EQ(front->GetComponent<Image>()->tint(), c.usable ? button.colors.normal : button.colors.disabled);
+  }
+}
+
+// A fader turned off from another component's LateUpdate reaches a resting button in its place of
+// the pass: in the same frame from a component that runs before it, in the next from one after it.
+TEST_F(EventSystems, AFaderChangedDuringThePassReachesARestingButtonInItsOrder) {
+  struct Flipper : Behaviour {
+    GroupFader* fader = nullptr;
+    bool armed = false;
+    void LateUpdate() override {
+      if (armed) fader->SetInteractable(!fader->interactable());
+      armed = false;
+    }
+  };
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "flipped before the button's turn" : "flipped after the button's turn");
+    Build();
+    auto& fader = low->AddComponent<GroupFader>();
+    auto& early = back->AddComponent<Flipper>();
+    auto& button = front->AddComponent<Button>();
+    auto& late = badge->AddComponent<Flipper>();
+    early.fader = late.fader = &fader;
+    Frames(3);
+    (before ? early : late).armed = true;
+    Frames();
+    EXPECT_EQ(front->GetComponent<Image>()->tint(), before ? button.colors.disabled : button.colors.normal);
+    Frames();
+    EXPECT_EQ(front->GetComponent<Image>()->tint(), button.colors.disabled);
+  }
+}
+
 TEST_F(EventSystems, DragPastTheThresholdInAScrollListCancelsTheClick) {
   // A list (scroll view) with a button inside it.
   GameObject* list = Node(low, "List", {0, 0}, {500, 300});

@@ -270,6 +270,21 @@ TEST_F(ConfigMgrTables, ReplacingOrClearingKeepsHandedOutRowsReadable) {
   EXPECT_EQ(nine->Path(), "nine");
 }
 
+// Lookups keep the table they found: a replacement, a cleared registry and a table loaded again
+// from another file must each show in the next lookup.
+TEST_F(ConfigMgrTables, LookupsFollowTheTableThatStandsNow) {
+  WriteTable("AudioCfg", kAudioRows);
+  ASSERT_NE(Mgr().GetConfig<AudioCfg>(3), nullptr);
+  ASSERT_NE(Mgr().LoadConfig<AudioCfg>("AudioCfg", ConfigTest::Scrambled(R"([{"key": 3, "name": "replaced"}])")), nullptr);
+  ASSERT_NE(Mgr().GetConfig<AudioCfg>(3), nullptr);
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(3)->Path(), "replaced");
+  Mgr().Init();
+  WriteTable("AudioCfg", R"([{"key": 3, "name": "reread"}])");
+  ASSERT_NE(Mgr().GetConfig<AudioCfg>(3), nullptr);
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(3)->Path(), "reread");
+  EXPECT_EQ(Mgr().GetConfig<AudioCfg>(1), nullptr);
+}
+
 TEST_F(ConfigMgrTables, RowTypesSharingATableName) {
   WriteTable("AudioCfg", R"([{"key": 1, "name": "click", "pitch": 3}])");
   ASSERT_NE(Mgr().GetConfig<AudioCfg>(1), nullptr);
