@@ -58,6 +58,7 @@ void SequenceTween::Place(Item item, bool first) {
                   : std::upper_bound(items_.begin(), items_.end(), item, byStart);
   duration_ = std::max(duration_, item.tween ? item.end : item.start);
   items_.insert(at, std::move(item));
+  settled_ = 0;
 }
 
 void SequenceTween::Shift(double by) {
@@ -190,6 +191,11 @@ void SequenceTween::Render(int64_t, double pos, int direction, uint64_t epoch) {
   }
 }
 
+bool SequenceTween::Settled(const Item& it) const {
+  if (!it.tween) return it.fired == sweep_;
+  return it.tween->IsKilled() || it.local >= it.tween->FullDuration();
+}
+
 void SequenceTween::Forward(double from, double to, bool fire, uint64_t epoch) {
   const bool inclusive = fresh_;
   stops_.clear();
@@ -207,7 +213,8 @@ void SequenceTween::Forward(double from, double to, bool fire, uint64_t epoch) {
   bool first = true;
   for (size_t k = 0; k < stops_.size(); ++k) {
     const double t = stops_[k];
-    for (size_t i = 0; i < items_.size(); ++i) {
+    while (settled_ < items_.size() && Settled(items_[settled_])) ++settled_;
+    for (size_t i = settled_; i < items_.size(); ++i) {
       Item& it = items_[i];
       if (it.start > t) break;
       if (!it.tween) {
@@ -238,6 +245,7 @@ void SequenceTween::Forward(double from, double to, bool fire, uint64_t epoch) {
 }
 
 void SequenceTween::Backward(double from, double to, bool fire, uint64_t epoch) {
+  settled_ = 0;
   stops_.clear();
   for (const Item& it : items_) {
     if (it.start > to && it.start < from) stops_.push_back(it.start);

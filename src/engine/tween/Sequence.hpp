@@ -60,7 +60,11 @@ class SequenceTween final : public Tween {
   void KillChildren();
   void Forward(double from, double to, bool fire, uint64_t epoch);
   void Backward(double from, double to, bool fire, uint64_t epoch);
-  void NewSweep() { ++sweep_; }
+  void NewSweep() {
+    ++sweep_;
+    settled_ = 0;
+  }
+  bool Settled(const Item& it) const;
 
   std::vector<Item> items_;  // by start time; equal starts keep the order they were added in
   double lastInsert_ = 0;
@@ -69,6 +73,10 @@ class SequenceTween final : public Tween {
   int lastDirection_ = 0;
   uint64_t sweep_ = 1;
   std::vector<double> stops_;  // scratch
+  // Items before this index are done for the sweep going forward (callbacks fired, tweens at their
+  // end or killed), so a forward step need not look at them again; anything that can undo that (a
+  // new sweep, a step backward, a new item) sets it back to 0.
+  size_t settled_ = 0;
 };
 
 }  // namespace Engine

@@ -361,4 +361,41 @@ TEST_F(TweenSequence, GotoPlacesNestedItemsSilently) {
   EXPECT_EQ(events, (std::vector<std::string>{"a done", "callback"}));
 }
 
+// The short items end long before the first, long one: a forward walk that stops looking at finished
+// items must still see them again once the timeline goes back over them.
+TEST_F(TweenSequence, ItemsFinishedEarlyReplayAfterASeekBackOrARestart) {
+  float slow = 0, quick = 0, late = 0;
+  auto seq = Tweens::Sequence();
+  seq.Append(Linear(slow, 1, 2))
+      .Join(Linear(quick, 1, 0.5f).OnComplete(Record("quick done")))
+      .InsertCallback(0.25f, Record("callback"))
+      .Insert(1, Linear(late, 1, 0.5f).OnComplete(Record("late done")))
+      .SetAutoKill(false);
+  for (int i = 0; i < 8; ++i) Step(0.25f);  // to the end in small steps
+  EXPECT_EQ(events, (std::vector<std::string>{"callback", "quick done", "late done"}));
+  EXPECT_EQ(slow, 1);
+  EXPECT_EQ(quick, 1);
+  EXPECT_EQ(late, 1);
+
+  seq.Goto(0.25f);  // back over every item, silently
+  EXPECT_FLOAT_EQ(slow, 0.125f);
+  EXPECT_FLOAT_EQ(quick, 0.5f);
+  EXPECT_EQ(late, 0);
+  seq.Play();
+  events.clear();
+  for (int i = 0; i < 3; ++i) Step(0.25f);  // 1.0
+  EXPECT_FLOAT_EQ(slow, 0.5f);
+  EXPECT_EQ(quick, 1);
+  EXPECT_EQ(late, 0);
+  Step(0.25f);  // 1.25
+  EXPECT_FLOAT_EQ(late, 0.5f);
+  EXPECT_EQ(events, (std::vector<std::string>{"quick done"}));
+
+  seq.Restart();
+  events.clear();
+  for (int i = 0; i < 8; ++i) Step(0.25f);
+  EXPECT_EQ(events, (std::vector<std::string>{"callback", "quick done", "late done"}));
+  EXPECT_EQ(late, 1);
+}
+
 }  // namespace
