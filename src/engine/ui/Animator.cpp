@@ -1,6 +1,7 @@
 #include "engine/ui/Animator.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -89,7 +90,13 @@ void Animator::AddParameter(const std::string& name, ParamType type, float defau
   }
   paramIndex_.emplace(name, static_cast<int>(params_.size()));
   params_.push_back({name, type, defaultValue});
+  paramsStamp_ = NextParametersStamp();
   paramsChanged_ = true;
+}
+
+uint64_t Animator::NextParametersStamp() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
 }
 void Animator::AddClip(Clip clip) {
   Rouse();
@@ -169,6 +176,7 @@ void Animator::Adopt(std::shared_ptr<const Definition> definition) {
   unscaledTime = shared_->unscaledTime;
   params_ = shared_->params;
   paramIndex_ = shared_->paramIndex;
+  paramsStamp_ = NextParametersStamp();
   states_ = shared_->states;
   transitions_ = shared_->transitions;
   paramsChanged_ = true;
@@ -269,12 +277,12 @@ int Animator::FindParam(const std::string& name) const {
 }
 
 void Animator::SetTrigger(const std::string& name) { SetFloat(name, 1); }
-void Animator::ResetTrigger(const std::string& name) {
-  if (int i = FindParam(name); i >= 0) {
-    Rouse();
-    params_[static_cast<size_t>(i)].value = 0;
-    paramsChanged_ = true;
-  }
+void Animator::ResetTrigger(const std::string& name) { ResetTriggerAt(FindParam(name)); }
+void Animator::ResetTriggerAt(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= params_.size()) return;
+  Rouse();
+  params_[static_cast<size_t>(index)].value = 0;
+  paramsChanged_ = true;
 }
 void Animator::SetBool(const std::string& name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
 bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0; }

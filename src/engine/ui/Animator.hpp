@@ -29,6 +29,7 @@
 // (ShownValues::deferred), a step inside a clip holds its values back until someone looks; a step
 // that ends a clip, a transition and Play still write at once.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -114,6 +115,12 @@ class Animator : public Behaviour, public IShownValues {
   void SetInteger(const std::string& name, int v);
   int GetInteger(const std::string& name) const;
   bool HasParameter(const std::string& name) const { return FindParam(name) >= 0; }
+  // For callers that reset the same triggers many times a second: the index of a parameter (-1:
+  // none), valid while ParametersStamp() stays the same. The stamp is unique to each layout of the
+  // parameters across all animators, so a stamp kept from an animator since destroyed never matches.
+  int ParameterIndex(const std::string& name) const { return FindParam(name); }
+  uint64_t ParametersStamp() const { return paramsStamp_; }
+  void ResetTriggerAt(int index);
 
   // Jumps to a state (false when there is none of that name).
   bool Play(const std::string& state, float normalizedTime = 0);
@@ -224,6 +231,8 @@ class Animator : public Behaviour, public IShownValues {
 
   std::vector<Param> params_;
   std::map<std::string, int, std::less<>> paramIndex_;
+  uint64_t paramsStamp_ = NextParametersStamp();
+  static uint64_t NextParametersStamp();
   std::map<std::string, Clip> clips_;
   // The clips of the definition this animator was loaded from, shared with its other copies and
   // looked up after clips_ (which holds those added to this animator alone).

@@ -65,6 +65,7 @@ bool UnitObj::Init(int32_t num) {
   obj_Num = num;
 
   triggers_ = {};
+  triggerStamp_ = 0;
   auto& config = Common::GameCore::ConfigMgr::Instance();
   const auto* row = config.GetConfig<Cfg::AnimalTypeCfg>(num);
   if (row) {
@@ -267,9 +268,16 @@ void UnitObj::FireObjTrigger(const std::string& name) {
   Engine::Animator* model = objAnimator.Get();
   // The newest state wins: a trigger of the same frame that the animator has not taken yet goes.
   if (model) {
-    for (const std::string& other : triggers_) {
-      // A trigger the animator does not know is ignored.
-      if (!other.empty() && other != name) model->ResetTrigger(other);
+    // Looked up once per layout of the animator's parameters, not by name on every fire.
+    if (triggerStamp_ != model->ParametersStamp()) {
+      for (size_t k = 0; k < triggers_.size(); ++k) {
+        triggerParams_[k] = triggers_[k].empty() ? -1 : model->ParameterIndex(triggers_[k]);
+      }
+      triggerStamp_ = model->ParametersStamp();
+    }
+    for (size_t k = 0; k < triggers_.size(); ++k) {
+      // A trigger the animator does not know (index -1) is ignored.
+      if (!triggers_[k].empty() && triggers_[k] != name) model->ResetTriggerAt(triggerParams_[k]);
     }
   }
   FireTrigger(model, name);

@@ -80,6 +80,10 @@ class UnitObj : public UnitBase {
 
   // Trigger names of the current level, read from the tables once per model.
   std::array<std::string, 5> triggers_;
+  // The object animator's parameter index of each trigger above, for the parameters' layout of
+  // triggerStamp_ (0: not worked out).
+  std::array<int, 5> triggerParams_{};
+  uint64_t triggerStamp_ = 0;
   std::string lastObjTrigger_;
   std::string lastUnitTrigger_;
   // Between a merge and the new animal's pop-in the level badge stays hidden, whoever places the unit.

@@ -405,3 +405,39 @@ TEST_F(TemplateAnimators, ADamagedEntryIsRefusedEveryTimeAndAMendedFileIsReadAne
 }
 
 }  // namespace
+
+namespace {
+
+// Callers keep a parameter's index while the stamp stays: every change of the layout must show in the
+// stamp, and an index must keep naming the parameter it was looked up for.
+TEST_F(Animators, TriggerIndicesStayRightAsParametersAreAdded) {
+  const int open = anim->ParameterIndex("Open");
+  ASSERT_GE(open, 0);
+  EXPECT_EQ(anim->ParameterIndex("Missing"), -1);
+  const uint64_t loaded = anim->ParametersStamp();
+  for (int i = 0; i < 10; ++i) {  // past the few a plain scan looks through
+    anim->AddParameter("Extra" + std::to_string(i), Animator::ParamType::Trigger);
+  }
+  EXPECT_NE(anim->ParametersStamp(), loaded);
+  EXPECT_EQ(anim->ParameterIndex("Open"), open);
+  const int extra = anim->ParameterIndex("Extra9");
+  ASSERT_GE(extra, 0);
+
+  anim->SetTrigger("Open");
+  anim->SetTrigger("Extra9");
+  anim->ResetTriggerAt(extra);
+  EXPECT_FALSE(anim->GetBool("Extra9"));
+  EXPECT_TRUE(anim->GetBool("Open"));
+  anim->ResetTriggerAt(-1);  // a trigger the animator does not know: nothing happens
+  anim->ResetTriggerAt(1000);
+  EXPECT_TRUE(anim->GetBool("Open"));
+  anim->ResetTriggerAt(open);
+  Frames();
+  EXPECT_EQ(anim->currentStateName(), "Idle") << "the reset trigger must not play the pop";
+
+  Animator& other = frame->AddComponent<Animator>();
+  ASSERT_TRUE(other.Load(nlohmann::json::parse(kDialogAnimator)));
+  EXPECT_NE(other.ParametersStamp(), anim->ParametersStamp());
+}
+
+}  // namespace
