@@ -359,9 +359,26 @@ void MainUI::SetOnlineState(bool full, bool force) {
 }
 
 void MainUI::PresentLikeDoubled() {
-  ShowButtonText(kLikeDoubledText, likeDoubledText);
-  SetFill(kLikeDoubledFill, likeDoubledFill, 1);
-  SetAnimatorBool(kLikeDoubledBt, "Play", likeDoubledAnim);
+  Engine::Text* label = likeDoubledLabel_.Get();
+  if (!label) {
+    label = Find<Engine::Text>(kLikeDoubledText);
+    likeDoubledLabel_ = Engine::Handle<Engine::Text>(label);
+  }
+  ShowButtonText(label, likeDoubledText);
+  Engine::Image* fill = likeDoubledFill_.Get();
+  if (!fill) {
+    fill = Find<Engine::Image>(kLikeDoubledFill);
+    likeDoubledFill_ = Engine::Handle<Engine::Image>(fill);
+  }
+  SetFill(fill, likeDoubledFill, 1);
+  Engine::Animator* animator = likeDoubledAnimator_.Get();
+  if (!animator) {
+    Engine::GameObject* go = Find(kLikeDoubledBt);
+    animator = go ? go->GetComponent<Engine::Animator>() : nullptr;
+    likeDoubledAnimator_ = Engine::Handle<Engine::Animator>(animator);
+  }
+  static const std::string kPlay = "Play";
+  if (animator && animator->HasParameter(kPlay)) animator->SetBool(kPlay, likeDoubledAnim);
 }
 
 void MainUI::PresentAutoMerge() {
@@ -678,7 +695,10 @@ bool MainUI::IsLikeCounterRaised() const {
 // ---------------------------------------------------------------- control helpers
 
 void MainUI::ShowButtonText(const char* path, const ButtonText& text) {
-  Engine::Text* label = Find<Engine::Text>(path);
+  ShowButtonText(Find<Engine::Text>(path), text);
+}
+
+void MainUI::ShowButtonText(Engine::Text* label, const ButtonText& text) {
   if (!label || text.textId == 0) return;
   const LanguageMgr& words = LanguageMgr::Instance();
   label->SetText(text.time.empty() ? words.GetWord(text.textId) : words.FormatWord(text.textId, {text.time}));
@@ -688,8 +708,9 @@ void MainUI::SetImageColor(const char* path, Engine::Color color) {
   if (Engine::Image* image = Find<Engine::Image>(path)) image->SetColor(color);
 }
 
-void MainUI::SetFill(const char* path, bool shown, float amount) {
-  Engine::Image* fill = Find<Engine::Image>(path);
+void MainUI::SetFill(const char* path, bool shown, float amount) { SetFill(Find<Engine::Image>(path), shown, amount); }
+
+void MainUI::SetFill(Engine::Image* fill, bool shown, float amount) {
   if (!fill) return;
   if (fill->gameObject().activeSelf() != shown) fill->gameObject().SetActive(shown);
   fill->SetFillAmount(amount);

@@ -20,6 +20,7 @@
 #include "engine/math/BigInt.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/tween/Tween.hpp"
+#include "engine/ui/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/resources/Template.hpp"
 #include "engine/ui/Text.hpp"
@@ -288,10 +289,17 @@ class MainUI : public Common::GameCore::MVC::BaseView {
   void PresentAutoMerge();
   void Connect(const char* path, const char* entrance, void (MainUI::*action)());
   void ShowButtonText(const char* path, const ButtonText& text);
+  void ShowButtonText(Engine::Text* label, const ButtonText& text);
   void SetImageColor(const char* path, Engine::Color color);
   void SetFill(const char* path, bool shown, float amount);
+  void SetFill(Engine::Image* fill, bool shown, float amount);
   void PlayTrigger(const char* path, const char* trigger);
   void SetAnimatorBool(const char* path, const char* name, bool value);
+  // The doubled likes' button is shown again every second: its parts are looked up by path once and
+  // kept (again once one is gone).
+  Engine::Handle<Engine::Text> likeDoubledLabel_;
+  Engine::Handle<Engine::Image> likeDoubledFill_;
+  Engine::Handle<Engine::Animator> likeDoubledAnimator_;
   // Takes the size of the main canvas' parent; true when it changed.
   bool ReadSize();
   // Places every badge again (after a resize).
