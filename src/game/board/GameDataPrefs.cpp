@@ -247,6 +247,12 @@ void GameDataPrefs::WriteLikes(const Engine::BigInt& value) {
 
 Engine::BigInt GameDataPrefs::LikeCountBig() { return ReadLikes(); }
 
+const Engine::BigInt& GameDataPrefs::LikeCountNow() {
+  if (likesKnown_ && likesReadAt_ == Common::GameCore::CommonPrefsMgr::ChangeCount()) return likesValue_;
+  likesRead_ = ReadLikes();
+  return likesRead_;
+}
+
 void GameDataPrefs::SetLikeCountBig(const Engine::BigInt& value) {
   WriteLikes(value);
   if (const auto& hook = LikeRefreshHook()) hook();

@@ -52,6 +52,9 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   std::string LikeCount();
   // Likes as a number; stored text that is not an integer reads as 0 (logged).
   Engine::BigInt LikeCountBig();
+  // The same without a copy, for the readers of every pop-up; valid until the next call of any
+  // member of this class.
+  const Engine::BigInt& LikeCountNow();
   // Stores the likes and refreshes the main screen's counter.
   void SetLikeCountBig(const Engine::BigInt& value);
   Engine::BigInt LikeCountBig_NoRefresh();
@@ -186,6 +189,7 @@ class GameDataPrefs : public Engine::Singleton<GameDataPrefs>, public Common::Ga
   bool likesKnown_ = false;
   // CommonPrefsMgr::ChangeCount when the pair above was last found to match the store's text.
   uint64_t likesReadAt_ = 0;
+  Engine::BigInt likesRead_;  // what LikeCountNow returns when the pair above does not stand
 
   std::unordered_set<std::string> reported_;
 };

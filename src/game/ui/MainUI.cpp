@@ -390,7 +390,7 @@ void MainUI::PresentAutoMerge() {
 // ---------------------------------------------------------------- counters
 
 void MainUI::RefreshLike() {
-  if (Engine::Text* text = likeCountText.Get()) text->SetText(Utils::ToKMBTShow(GameDataPrefs::Instance().LikeCountBig()));
+  if (Engine::Text* text = likeCountText.Get()) text->SetText(Utils::ToKMBTShow(GameDataPrefs::Instance().LikeCountNow()));
   RefreshQuiPurAfford();
 }
 

@@ -277,7 +277,7 @@ void MainUI::ShowLikeItem(Game::UnitObj* unitObj) {
     if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
   }
   GameDataPrefs& prefs = GameDataPrefs::Instance();
-  prefs.SetLikeCountBig(prefs.LikeCountBig() + amount);
+  prefs.SetLikeCountBig(prefs.LikeCountNow() + amount);
 }
 
 void MainUI::ShowLikeItem_Release(int32_t level) {

@@ -404,6 +404,7 @@ TEST_F(GameData, LikesKeepTheirDigitsAndOnlyTheRefreshingSetterRefreshes) {
   EXPECT_EQ(Prefs().GetString("LikeCount", ""), "-25");
   Data().SetLikeCountBig_NoRefresh(huge);
   Relaunch();
+  EXPECT_EQ(Data().LikeCountNow(), huge);  // nothing read yet in this run
   EXPECT_EQ(Data().LikeCountBig(), huge);
   // Without a hook a refreshing write is just a write.
   GameDataPrefs::SetLikeRefreshHook({});
@@ -411,10 +412,13 @@ TEST_F(GameData, LikesKeepTheirDigitsAndOnlyTheRefreshingSetterRefreshes) {
   EXPECT_EQ(Data().LikeCountBig_NoRefresh(), BigInt(3));
   // The likes last written are not parsed again, but the store's text decides: one written there
   // directly is read, and a negative one still reads as none.
+  EXPECT_EQ(Data().LikeCountNow(), BigInt(3));
   Prefs().SetString("LikeCount", "42");
+  EXPECT_EQ(Data().LikeCountNow(), BigInt(42));
   EXPECT_EQ(Data().LikeCountBig(), BigInt(42));
   Data().SetLikeCountBig_NoRefresh(BigInt(-5));
   Engine::LogCapture log;
+  EXPECT_EQ(Data().LikeCountNow(), BigInt(0));
   EXPECT_EQ(Data().LikeCountBig(), BigInt(0));
   EXPECT_EQ(Data().LikeCountBig_NoRefresh(), BigInt(0));
 }
