@@ -98,23 +98,55 @@ class BigInt {
   BigInt& operator++() { return *this += 1; }
   BigInt& operator--() { return *this -= 1; }
 
-  friend BigInt operator+(BigInt a, const BigInt& b) { return a += b; }
-  friend BigInt operator-(BigInt a, const BigInt& b) { return a -= b; }
-  friend BigInt operator*(BigInt a, const BigInt& b) { return a *= b; }
-  friend BigInt operator/(BigInt a, const BigInt& b) { return a /= b; }
-  friend BigInt operator%(BigInt a, const BigInt& b) { return a %= b; }
+  // The parameter is returned by name so that it is moved out, not copied from the compound
+  // assignment's reference.
+  friend BigInt operator+(BigInt a, const BigInt& b) {
+    a += b;
+    return a;
+  }
+  friend BigInt operator-(BigInt a, const BigInt& b) {
+    a -= b;
+    return a;
+  }
+  friend BigInt operator*(BigInt a, const BigInt& b) {
+    a *= b;
+    return a;
+  }
+  friend BigInt operator/(BigInt a, const BigInt& b) {
+    a /= b;
+    return a;
+  }
+  friend BigInt operator%(BigInt a, const BigInt& b) {
+    a %= b;
+    return a;
+  }
   // Mixed forms with signed built-in integers skip the temporary BigInt. (Unsigned ones go through
   // the BigInt forms, so values above INT64_MAX keep their value.)
   template <std::signed_integral T>
-  friend BigInt operator+(BigInt a, T b) { return a += b; }
+  friend BigInt operator+(BigInt a, T b) {
+    a += b;
+    return a;
+  }
   template <std::signed_integral T>
-  friend BigInt operator+(T a, BigInt b) { return b += a; }
+  friend BigInt operator+(T a, BigInt b) {
+    b += a;
+    return b;
+  }
   template <std::signed_integral T>
-  friend BigInt operator-(BigInt a, T b) { return a -= b; }
+  friend BigInt operator-(BigInt a, T b) {
+    a -= b;
+    return a;
+  }
   template <std::signed_integral T>
-  friend BigInt operator*(BigInt a, T b) { return a *= b; }
+  friend BigInt operator*(BigInt a, T b) {
+    a *= b;
+    return a;
+  }
   template <std::signed_integral T>
-  friend BigInt operator*(T a, BigInt b) { return b *= a; }
+  friend BigInt operator*(T a, BigInt b) {
+    b *= a;
+    return b;
+  }
 
   friend bool operator==(const BigInt& a, const BigInt& b) { return mpz_cmp(a.v_.get_mpz_t(), b.v_.get_mpz_t()) == 0; }
   friend std::strong_ordering operator<=>(const BigInt& a, const BigInt& b) {
