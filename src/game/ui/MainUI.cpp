@@ -170,9 +170,10 @@ void MainUI::OnShow() {
 
 // ---------------------------------------------------------------- production
 
-Engine::BigInt MainUI::GetLikeCount(int32_t objNum) const {
+const Engine::BigInt& MainUI::GetLikeCount(int32_t objNum) const {
+  static const Engine::BigInt kNone;
   const Cfg::AnimalTypeCfg* row = AnimalRow(objNum);
-  if (!row) return {};
+  if (!row) return kNone;
   LikeAmount& known = likeAmounts_[objNum];
   if (known.row != row || known.speed != likeSpeed || known.earn != row->EarnSpeedBig()) {
     known.row = row;
@@ -452,7 +453,7 @@ void MainUI::RefreshUpLevel() {
 }
 
 void MainUI::RefreshQuiPurAfford() {
-  const bool affordable = GameDataPrefs::Instance().LikeCountBig() >= quiPurValue;
+  const bool affordable = GameDataPrefs::Instance().LikeCountNow() >= quiPurValue;
   if (quiPurAffordShown_ && *quiPurAffordShown_ == affordable) return;
   quiPurAffordShown_ = affordable;
   if (Engine::Text* text = Find<Engine::Text>(kQuiPurText)) text->SetColor(affordable ? Engine::Color::White() : kShortTint);

@@ -115,7 +115,8 @@ class MainUI : public Common::GameCore::MVC::BaseView {
 
   // ---- production
   // Likes of one animal of level objNum in one 2-second cycle (double likes included).
-  Engine::BigInt GetLikeCount(int32_t objNum) const;
+  // Valid until the next call (the amounts are kept per level).
+  const Engine::BigInt& GetLikeCount(int32_t objNum) const;
   // The shown speed: the cycle's amounts of the animals that still exist, halved (truncating).
   void RefreshLikeSpeed(const std::vector<Engine::Handle<Game::UnitObj>>& unitObjs);
   Engine::BigInt GetLikeSpeed() const { return likeSpeedBig; }
