@@ -271,7 +271,7 @@ void MainUI::PrepareLikeFlight() {
 
 void MainUI::ShowLikeItem(Game::UnitObj* unitObj) {
   if (!unitObj) return;
-  const Engine::BigInt amount = GetLikeCount(unitObj->obj_Num);
+  const Engine::BigInt& amount = GetLikeCount(unitObj->obj_Num);
   const PoolLikeItem::Source source{false, unitObj->transform().position(), unitObj->groundItem};
   if (std::optional<Engine::Vec2> start = LikeItemStart(source)) {
     if (PoolLikeItem* item = TakeLikeItem()) item->ShowAnim(*start, Utils::ToKMBTShow(amount), source, CurrentLikeItemScale());
