@@ -284,6 +284,12 @@ void Animator::ResetTriggerAt(int index) {
   params_[static_cast<size_t>(index)].value = 0;
   paramsChanged_ = true;
 }
+void Animator::SetTriggerAt(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= params_.size()) return;
+  Rouse();
+  params_[static_cast<size_t>(index)].value = 1;
+  paramsChanged_ = true;
+}
 void Animator::SetBool(const std::string& name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
 bool Animator::GetBool(const std::string& name) const { return GetFloat(name) != 0; }
 void Animator::SetFloat(const std::string& name, float v) {

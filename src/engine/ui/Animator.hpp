@@ -121,6 +121,7 @@ class Animator : public Behaviour, public IShownValues {
   int ParameterIndex(const std::string& name) const { return FindParam(name); }
   uint64_t ParametersStamp() const { return paramsStamp_; }
   void ResetTriggerAt(int index);
+  void SetTriggerAt(int index);
 
   // Jumps to a state (false when there is none of that name).
   bool Play(const std::string& state, float normalizedTime = 0);

@@ -18,10 +18,15 @@ void RestingAnimator::Update() {
 }
 
 bool FireTrigger(Engine::Animator* animator, const std::string& trigger) {
-  if (!animator || trigger.empty() || !animator->HasParameter(trigger)) return false;
+  if (!animator || trigger.empty()) return false;
+  return FireTriggerAt(animator, animator->ParameterIndex(trigger));
+}
+
+bool FireTriggerAt(Engine::Animator* animator, int index) {
+  if (!animator || index < 0) return false;
   if (auto* resting = dynamic_cast<RestingAnimator*>(animator)) resting->Wake();
   animator->SetEnabled(true);
-  animator->SetTrigger(trigger);
+  animator->SetTriggerAt(index);
   return true;
 }
 

@@ -35,5 +35,7 @@ class RestingAnimator : public Engine::Animator, public Engine::IAnimationEventH
 // Wakes the animator and sets the trigger. A null animator or a trigger the animator does not know
 // is ignored; false then.
 bool FireTrigger(Engine::Animator* animator, const std::string& trigger);
+// The same for a trigger whose parameter index the caller already holds (-1: the animator has none).
+bool FireTriggerAt(Engine::Animator* animator, int index);
 
 }  // namespace Pasture::Game

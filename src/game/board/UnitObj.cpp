@@ -275,9 +275,19 @@ void UnitObj::FireObjTrigger(const std::string& name) {
       }
       triggerStamp_ = model->ParametersStamp();
     }
+    int fired = -2;  // -2: the name is none of this animal's triggers
     for (size_t k = 0; k < triggers_.size(); ++k) {
+      if (triggers_[k].empty()) continue;
       // A trigger the animator does not know (index -1) is ignored.
-      if (!triggers_[k].empty() && triggers_[k] != name) model->ResetTriggerAt(triggerParams_[k]);
+      if (triggers_[k] != name) {
+        model->ResetTriggerAt(triggerParams_[k]);
+      } else if (fired == -2) {
+        fired = triggerParams_[k];
+      }
+    }
+    if (fired != -2) {
+      FireTriggerAt(model, fired);
+      return;
     }
   }
   FireTrigger(model, name);

@@ -434,6 +434,13 @@ TEST_F(Animators, TriggerIndicesStayRightAsParametersAreAdded) {
   anim->ResetTriggerAt(open);
   Frames();
   EXPECT_EQ(anim->currentStateName(), "Idle") << "the reset trigger must not play the pop";
+  anim->SetTriggerAt(-1);
+  anim->SetTriggerAt(1000);
+  Frames();
+  EXPECT_EQ(anim->currentStateName(), "Idle");
+  anim->SetTriggerAt(open);
+  Frames();
+  EXPECT_EQ(anim->currentStateName(), "Pop");
 
   Animator& other = frame->AddComponent<Animator>();
   ASSERT_TRUE(other.Load(nlohmann::json::parse(kDialogAnimator)));
