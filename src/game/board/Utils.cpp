@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "framework/text/DotNetFormat.hpp"
 #include "framework/text/DotNetParse.hpp"
 #include "framework/text/TimeSpan.hpp"
@@ -50,10 +52,12 @@ std::string Utils::ToShow(int32_t value) { return Format("{0:#,0.##}", value); }
 std::string Utils::GetTimeText(double timeValue) {
   if (timeValue < 0) timeValue = 0;
   const Common::Text::TimeSpan span = Common::Text::TimeSpan::FromSeconds(timeValue);
-  if (span.Days() == 0 && span.Hours() == 0) return Format("{0:D2}:{1:D2}", span.Minutes(), span.Seconds());
-  if (span.Days() == 0) return Format("{0:D2}:{1:D2}:{2:D2}", span.Hours(), span.Minutes(), span.Seconds());
+  // Every part is at least 0 here, so plain zero padding is the culture-free "D2"; the boosts' labels
+  // show this every second.
+  if (span.Days() == 0 && span.Hours() == 0) return fmt::format("{:02}:{:02}", span.Minutes(), span.Seconds());
+  if (span.Days() == 0) return fmt::format("{:02}:{:02}:{:02}", span.Hours(), span.Minutes(), span.Seconds());
   const auto totalHours = static_cast<int64_t>(span.TotalHours());
-  return Format("{0:D2}:{1:D2}:{2:D2}", totalHours, span.Minutes(), span.Seconds());
+  return fmt::format("{:02}:{:02}:{:02}", totalHours, span.Minutes(), span.Seconds());
 }
 
 Engine::BigInt Utils::ToBigInt(std::string_view value) {
