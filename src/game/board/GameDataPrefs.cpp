@@ -236,7 +236,14 @@ Engine::BigInt GameDataPrefs::ReadLikes() {
 // action (a purchase or a release pays in the same commit as its board change).
 void GameDataPrefs::WriteLikes(const Engine::BigInt& value) {
   std::string text = value.ToString();
+  // The likes are written at every pop-up: a ground count read before this write is still the stored
+  // one when the write was the only change since (the count moves by one per write).
+  const uint64_t before = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  const bool groundFresh = passGroundReadAt_ != 0 && passGroundReadAt_ == before;
   Prefs().SetString(kLikeCount, text, Common::GameCore::WriteRate::Bounded);
+  if (groundFresh && Common::GameCore::CommonPrefsMgr::ChangeCount() == before + 1) {
+    passGroundReadAt_ = Common::GameCore::CommonPrefsMgr::ChangeCount();
+  }
   // A read compares the stored text with this one, so the pair is right whatever the store kept; a
   // negative value is left to the read's report.
   likesKnown_ = !value.IsNegative();

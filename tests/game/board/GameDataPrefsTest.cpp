@@ -438,6 +438,16 @@ TEST_F(GameData, TheGroundCountReadEveryFrameFollowsEveryWrite) {
   Data().SetPassGroundCount(11);
   Relaunch();
   EXPECT_EQ(Data().PassGroundCount(), 11);
+  // The likes are written between two reads all the time: such a write keeps the count read before
+  // it, and a write of the count just before a likes write is still seen.
+  Data().SetLikeCountBig(BigInt(5));
+  EXPECT_EQ(Data().PassGroundCount(), 11);
+  Prefs().SetInt("PassGroundCount", 12);
+  Data().SetLikeCountBig(BigInt(6));
+  EXPECT_EQ(Data().PassGroundCount(), 12);
+  Data().SetLikeCountBig(BigInt(7));
+  Prefs().SetInt("PassGroundCount", 13);
+  EXPECT_EQ(Data().PassGroundCount(), 13);
 }
 
 TEST_F(GameData, DayKeyTurnsAtUniversalMidnightInEveryZone) {
