@@ -62,16 +62,11 @@ json GroundRect(const Game::GameControl& board, const Game::GroundItem* ground) 
   const Engine::Camera* cam = board.objCam.Get();
   const Engine::SpriteRenderer* sprite = ground ? ground->sprite.Get() : nullptr;
   if (!cam || !sprite) return nullptr;
-  const Engine::Bounds b = sprite->bounds();
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  for (int corner = 0; corner < 8; ++corner) {
-    const Engine::Vec3 w{b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
-                         b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
-                         b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
-    const Engine::Vec3 s = cam->WorldToScreenPoint(w);
-    const Engine::Vec2 d = UiDriver::ToDriver({s.x, s.y});
-    x0 = std::min(x0, d.x), x1 = std::max(x1, d.x), y0 = std::min(y0, d.y), y1 = std::max(y1, d.y);
-  }
+  const Engine::Camera::ScreenExtent e = cam->WorldToScreenExtent(sprite->bounds());
+  // The driver's y runs down: the screen's highest corner is its top.
+  const Engine::Vec2 topLeft = UiDriver::ToDriver({e.min.x, e.max.y});
+  const Engine::Vec2 bottomRight = UiDriver::ToDriver({e.max.x, e.min.y});
+  const float x0 = topLeft.x, y0 = topLeft.y, x1 = bottomRight.x, y1 = bottomRight.y;
   auto round1 = [](float v) { return std::round(v * 10) / 10; };
   return json::array({round1(x0), round1(y0), round1(x1 - x0), round1(y1 - y0)});
 }

@@ -99,6 +99,19 @@ Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+Camera::ScreenExtent Camera::WorldToScreenExtent(const Bounds& b) const {
+  ScreenExtent e{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 w{b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
+                 b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
+                 b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
+    const Vec3 s = WorldToScreenPoint(w);
+    e.min = {std::min(e.min.x, s.x), std::min(e.min.y, s.y)};
+    e.max = {std::max(e.max.x, s.x), std::max(e.max.y, s.y)};
+  }
+  return e;
+}
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
 
 Vec3 Camera::WindowToScreenPoint(Vec3 window) const {

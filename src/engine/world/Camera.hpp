@@ -84,6 +84,11 @@ class Camera : public Component {
   Vec3 ViewportToScreenPoint(Vec3 viewport) const;
   Vec3 WindowToScreenPoint(Vec3 window) const;
   Vec3 ScreenToWindowPoint(Vec3 screen) const;
+  // The screen-space extent of a world box: the least and the greatest x and y of its eight corners.
+  struct ScreenExtent {
+    Vec2 min, max;
+  };
+  ScreenExtent WorldToScreenExtent(const Bounds& box) const;
   // Rays start on the near plane and run away from the camera: along forward for an orthographic
   // camera, through the point from the camera's position for a perspective one. z is ignored.
   Ray ViewportPointToRay(Vec3 viewport) const;

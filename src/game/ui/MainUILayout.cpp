@@ -79,16 +79,8 @@ std::vector<Engine::Rect> MainUI::GroundScreenRects() {
     const Game::GroundItem* ground = entry.ground.Get();
     const Engine::SpriteRenderer* sprite = ground ? ground->sprite.Get() : nullptr;
     if (!sprite || !ground->gameObject().activeInHierarchy()) continue;
-    const Engine::Bounds b = sprite->bounds();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int corner = 0; corner < 8; ++corner) {
-      const Engine::Vec3 w{b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x),
-                           b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
-                           b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
-      const Engine::Vec3 s = cam->WorldToScreenPoint(w);
-      x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
-    }
-    out.push_back({x0, y0, x1 - x0, y1 - y0});
+    const Engine::Camera::ScreenExtent e = cam->WorldToScreenExtent(sprite->bounds());
+    out.push_back({e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y});
   }
   return out;
 }
