@@ -74,6 +74,16 @@ std::string UtcStamp() {
   return buf;
 }
 
+// A name beside `file` to keep it aside under, taken by nothing yet (not even a dangling link, which
+// a rename onto it would replace).
+std::string FreeAsideName(const std::string& file) {
+  const std::string stem = file + ".corrupt-" + UtcStamp();
+  std::string name = stem;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n) name = stem + "-" + std::to_string(n);
+  return name;
+}
+
 // Runs SQL and collects the first column of every row (PRAGMA answers).
 int Exec(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
   auto collect = [](void* out, int columns, char** values, char**) -> int {
@@ -319,9 +329,8 @@ bool SqliteStore::CreateFresh() {
 }
 
 bool SqliteStore::MoveDamagedFileAside() {
-  std::string target = path_ + ".corrupt-" + UtcStamp();
+  const std::string target = FreeAsideName(path_);
   std::error_code ec;
-  for (int n = 2; fs::exists(target, ec); ++n) target = path_ + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
   fs::rename(path_, target, ec);
   if (ec) {
     Log::Error("store: {} is damaged and cannot be moved aside ({})", path_, ec.message());
@@ -408,8 +417,7 @@ bool SqliteStore::KeepCopy() {
   if (rc == SQLITE_OK && !copyPlaceChecked_) {
     std::string unusable;
     if (fs::exists(fs::symlink_status(target, ec)) && !IsSoundStore(target, unusable)) {
-      std::string aside = target + ".corrupt-" + UtcStamp();
-      for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = target + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+      const std::string aside = FreeAsideName(target);
       fs::rename(target, aside, ec);
       if (ec) {
         rc = SQLITE_ERROR;
