@@ -48,9 +48,6 @@ const ScaledCopies::Copy* ScaledCopies::Find(SDL_Renderer* renderer, uint64_t ke
   SDL_Rect whole{0, 0, w, h};
   SDL_RenderCopyEx(renderer, tex, &src, &whole, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  // Large backdrops are opaque; the software renderer copies those rows many times faster than it
-  // blends them, and they are what every repainted rectangle starts with.
-  bool opaque = false;
   // Where it has any colour at all: an icon or a glow is mostly clear around its middle, and a
   // blend of clear pixels changes nothing, so they are left out when it is drawn.
   PixelBox ink{0, 0, w, h};
@@ -60,7 +57,9 @@ const ScaledCopies::Copy* ScaledCopies::Find(SDL_Renderer* renderer, uint64_t ke
   const int band = std::max(1, std::min(h, kBandPixels / std::max(w, 1)));
   std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(band));
   bool read = true;
-  opaque = true;
+  // Large backdrops are opaque; the software renderer copies those rows many times faster than it
+  // blends them, and they are what every repainted rectangle starts with.
+  bool opaque = true;
   PixelBox inked{w, h, 0, 0};
   for (int y0 = 0; y0 < h && read; y0 += band) {
     const int rows = std::min(band, h - y0);
