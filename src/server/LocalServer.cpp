@@ -459,14 +459,7 @@ struct LocalServer::Impl {
       }
       body = std::move(*plain);
     }
-    std::string text;
-    text.append(req.method).append("\n").append(q.path).append("\n").append(q.text).append("\n").append(body);
-    std::string expected = Engine::Crypto::Base64UrlEncode(Engine::Crypto::HmacSha256(row->apiSecret, text));
-    if (!Engine::Crypto::ConstantTimeEquals(expected, signature)) {
-      Refuse(res, 401, "bad signature");
-      return nullptr;
-    }
-    if (!services.AcceptOnce(signature, *stamp, res)) return nullptr;
+    if (!services.AcceptSigned(row->apiSecret, req.method, q, body, signature, *stamp, res)) return nullptr;
     const std::string* device = q.Find("device");
     std::optional<std::string> cipher = device ? Engine::Crypto::Base64UrlDecode(*device) : std::nullopt;
     std::optional<std::string> plainDevice = cipher ? Engine::Crypto::DesEcbDecrypt(row->desKey, *cipher) : std::nullopt;
