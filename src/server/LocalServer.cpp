@@ -60,11 +60,6 @@ bool ValidName(std::string_view name) {
   return true;
 }
 
-// The query of the request target exactly as it arrived, and its items, not percent-decoded: the
-// signature covers the raw text, so the values are compared in the form that was signed.
-using RawQuery = ServiceQuery;
-RawQuery SplitTarget(const std::string& target) { return ServiceQuery::Split(target); }
-
 std::string ErrorBody(std::string_view message) {
   nlohmann::json j;
   j["error"] = message;
@@ -425,7 +420,7 @@ struct LocalServer::Impl {
   }
 
   // Runs the checks of a signed request; the matching key row, or nullptr with the answer set.
-  const ServerKeys* Authenticate(const httplib::Request& req, const RawQuery& q, httplib::Response& res) {
+  const ServerKeys* Authenticate(const httplib::Request& req, const ServiceQuery& q, httplib::Response& res) {
     const std::string* appKey = q.Find("app_key");
     if (!appKey || appKey->empty()) {
       Refuse(res, 401, "missing app key");
@@ -497,7 +492,7 @@ struct LocalServer::Impl {
   }
 
   void HandleV4(const httplib::Request& req, httplib::Response& res) {
-    RawQuery q = SplitTarget(req.target);
+    ServiceQuery q = ServiceQuery::Split(req.target);
     const ServerKeys* row = Authenticate(req, q, res);
     if (!row) return;
     const std::string* names = q.Find("config_names");
@@ -562,7 +557,7 @@ struct LocalServer::Impl {
   }
 
   void HandleV5(const httplib::Request& req, httplib::Response& res) {
-    RawQuery q = SplitTarget(req.target);
+    ServiceQuery q = ServiceQuery::Split(req.target);
     const ServerKeys* row = Authenticate(req, q, res);
     if (!row) return;
     const std::string* name = q.Find("config_name");
