@@ -24,25 +24,13 @@
 #include "engine/render/Texture.hpp"
 #include "engine/window/Window.hpp"
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define PASTURE_COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
-#define PASTURE_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
-#else
-#define PASTURE_COUNT_TOGGLE() ((void)0)
-#define PASTURE_UNDER_VALGRIND() false
-#endif
+#include "CountedFrames.hpp"
 
 namespace {
 
 using namespace Engine;
 
-struct CountedFrames {
-  long frames = 0;
-  ~CountedFrames() {
-    if (PASTURE_UNDER_VALGRIND()) std::fprintf(stderr, "measured frames: %ld\n", frames);
-  }
-} counted;
+CountedFrames counted;
 
 TexturePtr Picture(int w, int h, int rim, uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzInput.hpp"
 #include "engine/crypto/Crypto.hpp"
 #include "server/LocalServer.hpp"
 #include "server/RequestText.hpp"
@@ -62,19 +63,6 @@ int StatusOf(const std::string& answer) {
   return status;
 }
 
-std::vector<std::string_view> Split(std::string_view s, size_t parts) {
-  std::vector<std::string_view> out;
-  while (out.size() + 1 < parts) {
-    size_t nul = s.find('\0');
-    if (nul == std::string_view::npos) break;
-    out.push_back(s.substr(0, nul));
-    s = s.substr(nul + 1);
-  }
-  out.push_back(s);
-  out.resize(parts);
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StatusOf(Server().AnswerRaw(rest));
     return 0;
   }
-  auto parts = Split(rest, 5);
+  auto parts = PastureFuzz::SplitAtNul(rest, 5);
   const std::string path = (mode & 2) ? "/api/v5/configurations" : "/api/v4/configurations";
   const std::string_view own = parts[0], stamp = parts[1], device = parts[2], extra = parts[3], body = parts[4];
   std::string query = std::string(own) + "&app_key=" + kKeys.apiKey +

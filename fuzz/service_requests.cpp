@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FuzzInput.hpp"
 #include "engine/crypto/Crypto.hpp"
 #include "server/LocalServer.hpp"
 
@@ -58,19 +59,6 @@ int StatusOf(const std::string& answer) {
   return status;
 }
 
-std::vector<std::string_view> Split(std::string_view s, size_t parts) {
-  std::vector<std::string_view> out;
-  while (out.size() + 1 < parts) {
-    size_t nul = s.find('\0');
-    if (nul == std::string_view::npos) break;
-    out.push_back(s.substr(0, nul));
-    s = s.substr(nul + 1);
-  }
-  out.push_back(s);
-  out.resize(parts);
-  return out;
-}
-
 // Every signed request gets a query of its own, so that no two share a signature (a replay).
 std::string Nonce() {
   static uint64_t n = 0;
@@ -94,7 +82,7 @@ std::string Lottery(uint8_t pick, std::string_view rest) {
   static const char* kRoutes[][2] = {{"GET", "/api/v3/activity"}, {"POST", "/api/v3/activity"},
                                      {"POST", "/api/v3/activity/claim"}, {"GET", "/api/v3/activity/detail"}};
   const std::string method = kRoutes[pick % 4][0], path = kRoutes[pick % 4][1];
-  auto parts = Split(rest, 3);
+  auto parts = PastureFuzz::SplitAtNul(rest, 3);
   auto encrypted = [](std::string_view plain) {
     return Crypto::Base64UrlEncode(*Crypto::DesEcbEncrypt(kLottery.desKey, plain));
   };

@@ -24,6 +24,11 @@ void Statistics::Record(StatEvent event) {
     out_.close();
     out_.clear();
     out_.open(path, std::ios::app);
+    // A run killed in the middle of a line left it unended: the next line starts on a line of its own.
+    if (std::ifstream last(path, std::ios::binary | std::ios::ate); last && last.tellg() > 0) {
+      last.seekg(-1, std::ios::end);
+      if (last.get() != '\n') out_ << '\n';
+    }
     outPath_ = std::move(path);
   }
   // Texts that are not UTF-8 (a remark built from outside input) are written with replacement

@@ -78,4 +78,17 @@ TEST_F(StatisticsFile, MemoryKeepsTheLatestEventsAndTextThatIsNotUtf8IsWritten) 
   EXPECT_EQ(row.at("remark"), "id \xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// A run killed while writing a line left it unended: the next event is a line of its own.
+TEST_F(StatisticsFile, AnEventAfterALineCutShortStartsALineOfItsOwn) {
+  PastureTest::WriteFile(first.Path() / "statistics.jsonl", R"({"code": "earlier"})" "\n" R"({"code": "cu)");
+  Engine::Device::SetDataPath(first.Path().string());
+  Record("a");
+  std::ifstream in(first.File("statistics.jsonl"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], R"({"code": "cu)");
+  EXPECT_EQ(nlohmann::json::parse(lines[2]).at("code"), "a");
+}
+
 }  // namespace
