@@ -66,6 +66,19 @@ ServiceQuery ServiceQuery::Split(const std::string& target) {
   return q;
 }
 
+bool ServiceContext::AcceptSigned(std::string_view signKey, const std::string& method, const ServiceQuery& q,
+                                  std::string_view body, const std::string& signature, int64_t stamp,
+                                  httplib::Response& res) const {
+  std::string text;
+  text.append(method).append("\n").append(q.path).append("\n").append(q.text).append("\n").append(body);
+  const std::string expected = Engine::Crypto::Base64UrlEncode(Engine::Crypto::HmacSha256(signKey, text));
+  if (!Engine::Crypto::ConstantTimeEquals(expected, signature)) {
+    refuse(res, 401, "bad signature");
+    return false;
+  }
+  return AcceptOnce(signature, stamp, res);
+}
+
 bool ServiceContext::AcceptOnce(const std::string& signature, int64_t stamp, httplib::Response& res) const {
   const int64_t now = nowMs();
   if (stamp < now - windowMs || stamp > now + windowMs) {
@@ -255,15 +268,7 @@ std::optional<nlohmann::json> AccountService::ReadRequest(const httplib::Request
     s.Refuse(res, 400, "undecryptable body");
     return std::nullopt;
   }
-  std::string text;
-  text.append(req.method).append("\n").append(q.path).append("\n").append(q.text).append("\n").append(*plain);
-  const std::string expected =
-      Engine::Crypto::Base64UrlEncode(Engine::Crypto::HmacSha256(s.options.keys.signKey, text));
-  if (!Engine::Crypto::ConstantTimeEquals(expected, signature)) {
-    s.Refuse(res, 401, "bad signature");
-    return std::nullopt;
-  }
-  if (!s.context.AcceptOnce(signature, *stamp, res)) return std::nullopt;
+  if (!s.context.AcceptSigned(s.options.keys.signKey, req.method, q, *plain, signature, *stamp, res)) return std::nullopt;
   nlohmann::json body = nlohmann::json::parse(*plain, nullptr, false);
   if (!body.is_object() || !body.contains("device") || !body["device"].is_object()) {
     s.Refuse(res, 400, "unreadable body");

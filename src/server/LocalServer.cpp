@@ -60,11 +60,6 @@ bool ValidName(std::string_view name) {
   return true;
 }
 
-// The query of the request target exactly as it arrived, and its items, not percent-decoded: the
-// signature covers the raw text, so the values are compared in the form that was signed.
-using RawQuery = ServiceQuery;
-RawQuery SplitTarget(const std::string& target) { return ServiceQuery::Split(target); }
-
 std::string ErrorBody(std::string_view message) {
   nlohmann::json j;
   j["error"] = message;
@@ -425,7 +420,7 @@ struct LocalServer::Impl {
   }
 
   // Runs the checks of a signed request; the matching key row, or nullptr with the answer set.
-  const ServerKeys* Authenticate(const httplib::Request& req, const RawQuery& q, httplib::Response& res) {
+  const ServerKeys* Authenticate(const httplib::Request& req, const ServiceQuery& q, httplib::Response& res) {
     const std::string* appKey = q.Find("app_key");
     if (!appKey || appKey->empty()) {
       Refuse(res, 401, "missing app key");
@@ -459,14 +454,7 @@ struct LocalServer::Impl {
       }
       body = std::move(*plain);
     }
-    std::string text;
-    text.append(req.method).append("\n").append(q.path).append("\n").append(q.text).append("\n").append(body);
-    std::string expected = Engine::Crypto::Base64UrlEncode(Engine::Crypto::HmacSha256(row->apiSecret, text));
-    if (!Engine::Crypto::ConstantTimeEquals(expected, signature)) {
-      Refuse(res, 401, "bad signature");
-      return nullptr;
-    }
-    if (!services.AcceptOnce(signature, *stamp, res)) return nullptr;
+    if (!services.AcceptSigned(row->apiSecret, req.method, q, body, signature, *stamp, res)) return nullptr;
     const std::string* device = q.Find("device");
     std::optional<std::string> cipher = device ? Engine::Crypto::Base64UrlDecode(*device) : std::nullopt;
     std::optional<std::string> plainDevice = cipher ? Engine::Crypto::DesEcbDecrypt(row->desKey, *cipher) : std::nullopt;
@@ -504,7 +492,7 @@ struct LocalServer::Impl {
   }
 
   void HandleV4(const httplib::Request& req, httplib::Response& res) {
-    RawQuery q = SplitTarget(req.target);
+    ServiceQuery q = ServiceQuery::Split(req.target);
     const ServerKeys* row = Authenticate(req, q, res);
     if (!row) return;
     const std::string* names = q.Find("config_names");
@@ -569,7 +557,7 @@ struct LocalServer::Impl {
   }
 
   void HandleV5(const httplib::Request& req, httplib::Response& res) {
-    RawQuery q = SplitTarget(req.target);
+    ServiceQuery q = ServiceQuery::Split(req.target);
     const ServerKeys* row = Authenticate(req, q, res);
     if (!row) return;
     const std::string* name = q.Find("config_name");

@@ -210,15 +210,7 @@ void LotteryService::Handle(const httplib::Request& req, httplib::Response& res)
     s.Refuse(res, 400, "the lottery takes no body");
     return;
   }
-  std::string text;
-  text.append(req.method).append("\n").append(q.path).append("\n").append(q.text).append("\n");
-  const std::string expected =
-      Engine::Crypto::Base64UrlEncode(Engine::Crypto::HmacSha256(s.options.keys.clientSecret, text));
-  if (!Engine::Crypto::ConstantTimeEquals(expected, signature)) {
-    s.Refuse(res, 401, "bad signature");
-    return;
-  }
-  if (!s.context.AcceptOnce(signature, *stamp, res)) return;
+  if (!s.context.AcceptSigned(s.options.keys.clientSecret, req.method, q, "", signature, *stamp, res)) return;
   std::optional<std::string> deviceText = s.DecryptQuery(q, "device");
   nlohmann::json device = deviceText ? nlohmann::json::parse(*deviceText, nullptr, false) : nlohmann::json();
   auto did = device.is_object() ? device.find("did") : device.end();

@@ -42,6 +42,7 @@ struct Response;
 namespace Pasture::Server {
 
 class ReplayStore;
+struct ServiceQuery;
 
 struct ServiceKeys {
   std::string clientId;      // the row's apiKey
@@ -75,6 +76,11 @@ struct ServiceContext {
   // false with the refusal set. No store, or one that cannot answer, refuses: a replay could not be
   // told from a new request.
   bool AcceptOnce(const std::string& signature, int64_t stamp, httplib::Response& res) const;
+  // The signature checked as the Base64Url HMAC-SHA256 under signKey of "method\npath\nquery\nbody",
+  // then taken once (AcceptOnce); false with the refusal set.
+  bool AcceptSigned(std::string_view signKey, const std::string& method, const ServiceQuery& q,
+                    std::string_view body, const std::string& signature, int64_t stamp,
+                    httplib::Response& res) const;
 };
 
 // The query of a request target as received (not percent-decoded): the signature covers it so. The

@@ -93,33 +93,35 @@ void KeptCopies::Load() {
 bool KeptCopies::Save() {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, entry] : entries_) doc[key] = {{"etag", entry.etag}, {"digest", entry.digest}};
-  const std::string text = doc.dump(1);
-  const fs::path target(file_);
-  const fs::path temp = file_ + ".part";
-  std::error_code ec;
-  if (!InRealFolder(target)) {
-    Engine::Log::Warn("gift download validators not written: {} is not a real folder", target.parent_path().string());
+  if (!InRealFolder(file_)) {
+    Engine::Log::Warn("gift download validators not written: {} is not a real folder", fs::path(file_).parent_path().string());
     return false;
   }
-  fs::remove(temp, ec);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(temp, ec);
-      Engine::Log::Warn("gift download validators cannot be written to {}", file_);
-      return false;
-    }
-  }
-  // The rename replaces a link in the file's place rather than writing through it.
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  if (!WriteWhole(file_, doc.dump(1))) {
     Engine::Log::Warn("gift download validators cannot be written to {}", file_);
     return false;
   }
   return true;
+}
+
+bool KeptCopies::WriteWhole(const std::string& path, const std::string& bytes) {
+  const fs::path temp = path + ".part";
+  std::error_code ec;
+  fs::remove(temp, ec);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, path, ec);
+  if (!ec) return true;
+  std::error_code ignored;  // the rename's failure is the answer, whatever the clean-up gives
+  fs::remove(temp, ignored);
+  return false;
 }
 
 std::optional<std::string> KeptCopies::FileDigest(const std::string& path) {

@@ -40,6 +40,9 @@ class KeptCopies {
   // The digest of a folder's entries: every name, and for real files their bytes; a link or a folder
   // inside counts by its kind only. nullopt when `path` is not a real folder or cannot be read.
   static std::optional<std::string> FolderDigest(const std::string& path);
+  // Writes `bytes` beside `path`, then renames that over it: a crash leaves the old copy or the new
+  // one, and a link in its place is replaced, never followed. false (nothing left beside it) on failure.
+  static bool WriteWhole(const std::string& path, const std::string& bytes);
 
  private:
   void Load();

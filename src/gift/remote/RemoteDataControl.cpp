@@ -87,21 +87,6 @@ bool IsOldPackFolder(const fs::path& folder) {
   return !ec && pictures > 0;
 }
 
-// Writes a downloaded file beside the others; a link in its place is replaced, never followed.
-bool WritePicture(const fs::path& path, const std::string& bytes) {
-  std::error_code ec;
-  const fs::path temp = path.string() + ".part";
-  fs::remove(temp, ec);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
-}
-
 using Fetch = NetLayer::ConfigFetch;
 
 std::string TablesKey(const std::string& slot) { return "tables/" + slot; }
@@ -295,7 +280,7 @@ Engine::Promise<RemoteDataControl::V4Answer> RemoteDataControl::FetchTables(cons
         // asked about.
         std::error_code ec;
         if (answer.etag.empty() || !EnsureGiftFolders() || !EnsureRealFolder(TablesFolder()) ||
-            !WritePicture(file, answer.kept)) {
+            !KeptCopies::WriteWhole(file.string(), answer.kept)) {
           Kept().Forget(key);
           if (IsRealFile(file)) fs::remove(file, ec);
         } else {
@@ -364,7 +349,7 @@ Engine::Promise<Engine::SpritePtr> RemoteDataControl::LoadSprite(const std::stri
   }
   Bounded(remoteDataWebApi->GetConfigV5(iconName), requestWait_, V5{false, {}})
       .Then([this, iconName, path, finish](const V5& answer) mutable {
-        if (!answer.first || !EnsureGiftFolders() || !WritePicture(path, answer.second)) {
+        if (!answer.first || !EnsureGiftFolders() || !KeptCopies::WriteWhole(path.string(), answer.second)) {
           Engine::Log::Warn("gift picture {} could not be downloaded", iconName);
           finish(nullptr);
           return;

@@ -452,6 +452,19 @@ TEST(GiftKeptCopies, ALinkInTheModulesPlaceIsNeitherReadNorWrittenThrough) {
   EXPECT_FALSE(fs::exists(real / "validators.json.part"));
 }
 
+// A copy that cannot take its place (a folder with files stands there) is reported as not written,
+// and nothing is left beside it.
+TEST(GiftKeptCopies, AWriteThatCannotReplaceItsTargetFails) {
+  PastureTest::TempDir root;
+  const fs::path target = root.Path() / "icon.png";
+  PastureTest::WriteFile(target / "inside", "kept");
+  EXPECT_FALSE(GameGift::RemoteData::KeptCopies::WriteWhole(target.string(), "bytes"));
+  EXPECT_EQ(Read(target / "inside"), "kept");
+  EXPECT_FALSE(fs::exists(root.Path() / "icon.png.part"));
+  EXPECT_TRUE(GameGift::RemoteData::KeptCopies::WriteWhole((root.Path() / "other.png").string(), "bytes"));
+  EXPECT_EQ(Read(root.Path() / "other.png"), "bytes");
+}
+
 TEST_F(GiftRemote, PackPicturesAreDecodedWhenFirstShownAndDroppedWhenNothingShowsThem) {
   // One real picture and one file that is not a picture at all.
   Content("files/pack_3", GameGift::RemoteData::BuildUpk({{"pack_3/banner_3.png", png_}, {"pack_3/notes.png", "not a picture"}}));
